@@ -1,0 +1,64 @@
+// A date and a time of day, in no time zone.
+
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+struct CivilTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// From the year 1 to 9999. Day 0 is 30 December 1899; a time of day alone lies on that day.
+class DateTime {
+ public:
+  constexpr DateTime() = default;
+
+  // None for a day or a time that does not exist.
+  static std::optional<DateTime> FromCivil(const CivilTime& civil);
+  // From the days since day 0, with the time of day as their fraction.
+  static std::optional<DateTime> FromSerial(double days);
+  // What the clock on the wall shows.
+  static DateTime Now();
+
+  CivilTime Civil() const;
+  double Serial() const;
+  DateTime DatePart() const;
+  DateTime TimePart() const;
+  bool HasTime() const { return *this != DatePart(); }
+
+  friend auto operator<=>(DateTime, DateTime) = default;
+
+ private:
+  constexpr explicit DateTime(int64_t milliseconds) : milliseconds_(milliseconds) {}
+
+  int64_t milliseconds_ = 0;
+};
+
+// Reads the usual forms, each with an optional time of day, or a time alone: 1996-07-04 (also with
+// "T" before the time), 7/4/96, 7-4-1996, 4-Jul-1996, July 4, 1996. Of three numbers the month
+// comes first unless the year does. A two-digit year is 19xx.
+std::optional<DateTime> ParseDate(std::string_view text);
+
+// How dates are stored: "1996-07-04", with " 13:05:00" and ".250" where they are not zero.
+std::string IsoText(DateTime date);
+void AppendIso(std::string& text, DateTime date);
+
+// The standard text: "07/04/1996", "07/04/1996 13:05:00", or "13:05:00" for a time alone.
+std::string DateText(DateTime date);
+
+// The mask knows yyyy, yy, mmmm, mmm, mm, m, dd, d, hh, nn and ss in either case, and copies
+// everything else. An empty mask gives the standard text.
+std::string FormatDate(DateTime date, std::string_view mask);
+void AppendDate(std::string& text, DateTime date, std::string_view mask);
+
+// 1 to 12 for an English month name or its first three letters, in any case.
+std::optional<int> MonthFromName(std::string_view name);
+
+}  // namespace qv

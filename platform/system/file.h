@@ -1,0 +1,83 @@
+// Files and directories. Every failure throws an Error that names the file.
+
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/date_time.h"
+#include "platform/system/path.h"
+
+namespace qv {
+
+// The absolute name by which the operating system knows the path. Each component is found without
+// regard to case; one that does not exist stays as written. A component with a lower-case letter
+// still has its case, so its exact match wins. Otherwise two entries that fit are kAmbiguousPath.
+std::string Locate(const Path& path);
+
+bool IsFile(const Path& path);
+bool IsDirectory(const Path& path);
+// Whether both name one file, by whatever spelling or link, whether or not it exists yet.
+bool IsSameFile(const Path& a, const Path& b);
+int64_t FileSize(const Path& path);
+// In universal time; none for a missing file.
+std::optional<DateTime> ModifiedTime(const Path& path);
+
+// The names, sorted without regard to case.
+std::vector<std::string> ListFiles(const Path& directory);
+std::vector<std::string> ListDirectories(const Path& directory);
+
+void MakeDirectories(const Path& directory);
+void RemoveFile(const Path& path);                  // a missing file counts as removed
+void RenameFile(const Path& from, const Path& to);  // replaces `to` in one step, durably
+void CopyFile(const Path& from, const Path& to);    // `to` is complete or untouched
+
+std::string ReadFile(const Path& path);
+// A reader, or a crash, sees the old content or the new. An existing file keeps its permissions.
+void ReplaceFile(const Path& path, std::string_view bytes, int permissions = 0666);
+void AppendToFile(const Path& path, std::string_view bytes);
+
+// An open file, unbuffered. It is not passed on to programs that are started.
+class File {
+ public:
+  enum class Mode {
+    kRead,
+    kUpdate,  // read and write a file that exists
+    kCreate,  // read and write a file that is made, or emptied
+    kAppend,  // write at the end of a file that is made when missing
+  };
+
+  File() = default;
+  File(const Path& path, Mode mode);
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();  // closes without a word; a writer calls Close
+
+  bool is_open() const { return descriptor_ >= 0; }
+  int descriptor() const { return descriptor_; }
+  const std::string& name() const { return name_; }
+
+  int64_t Size() const;
+  // Fewer bytes than asked for means the end of the file.
+  size_t ReadAt(int64_t offset, char* buffer, size_t size) const;
+  // Throws kPastEndOfFile, before it allocates, when the file does not hold them all.
+  std::string ReadExactly(int64_t offset, size_t size) const;
+
+  void Write(std::string_view bytes);
+  void WriteAt(int64_t offset, std::string_view bytes);
+  void Truncate(int64_t size);
+  void Sync();
+  void Close();
+
+  // An advisory lock on the whole file, held until it is closed; false when another holds it.
+  bool TryLock();
+
+ private:
+  int descriptor_ = -1;
+  std::string name_;
+};
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+// Numbers as text, whatever the locale.
+
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// The number that the whole text spells, with blanks around it, a sign, a point and an exponent
+// allowed.
+std::optional<double> ParseNumber(std::string_view text);
+std::optional<int64_t> ParseInteger(std::string_view text);
+
+// The number that the text begins with, blanks skipped; 0 when there is none.
+double Val(std::string_view text);
+// The same, without its fraction and held within the range of an int.
+int IntVal(std::string_view text);
+
+// The shortest text that reads back as the same number. It never has an exponent.
+std::string NumberText(double number);
+void AppendNumber(std::string& text, double number);
+void AppendInteger(std::string& text, int64_t number);
+
+// With exactly that many decimals. What is rounded is the shortest text, half away from zero, so
+// 2.675 gives "2.68". There is no "-0".
+std::string FixedText(double number, int decimals);
+void AppendFixed(std::string& text, double number, int decimals);
+
+// The double with the same shortest text: 0.1f gives 0.1, not 0.100000001490116.
+double Widen(float number);
+
+}  // namespace qv

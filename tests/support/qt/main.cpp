@@ -1,0 +1,13 @@
+// The entry of every test program that opens windows. They are offscreen unless QT_QPA_PLATFORM
+// asks for a real display.
+
+#include <gmock/gmock.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", /*replace=*/0);
+  testing::InitGoogleMock(&argc, argv);
+  const QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
