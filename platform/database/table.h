@@ -1,0 +1,99 @@
+// The one table interface behind which every driver stands.
+
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/database/table_def.h"
+#include "platform/system/value.h"
+
+namespace qv::db {
+
+// Names one record of a table for as long as the table is open.
+using Bookmark = int64_t;
+
+inline constexpr size_t kMaxSeekKeys = 8;
+
+// A cursor over a table or over the result of a query (a record set). It opens on its first record,
+// streams the others, and must not outlive its database. Fields are addressed by position, from 0.
+class Table {
+ public:
+  virtual ~Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const TableDef& def() const { return def_; }
+  virtual bool updatable() const = 0;
+
+  // Exact, and may read the whole table. The cursor stays where it is.
+  virtual int64_t RecordCount() = 0;
+  // The records that the file still holds but has marked as deleted.
+  virtual int64_t DeletedCount() { return 0; }
+
+  // Each move answers whether there is a record to stand on. A walk visits every record once,
+  // whatever is edited, deleted or committed on the way, and none that was added after it began.
+  virtual bool MoveFirst() = 0;
+  virtual bool MoveNext() = 0;
+  // To the record of that number, from 0, in the order of a walk. The default walks there.
+  virtual bool MoveToRow(int64_t row);
+  bool HasRecord() const { return has_record_; }
+
+  // Tables only. Seek goes to the first record whose leading index fields equal the keys, text
+  // without regard to case. A key that is no value of its field's type throws kTypeMismatch.
+  virtual void SetIndex(std::string_view name);
+  virtual bool Seek(std::span<const Value> keys);
+  virtual Bookmark bookmark() const;
+  virtual bool MoveTo(Bookmark bookmark);
+
+  // Of the record being added or edited, else of the current one (kNoCurrentRecord without it).
+  // The reference is good until the next call that moves or writes.
+  const Value& Get(int field) const;
+  const Value& Get(std::string_view field) const { return Get(def_.FieldPosition(field)); }
+
+  // Writing: AddNew or Edit, Set, then Update. Beginning again drops what was pending. Set throws
+  // what Coerce does and then leaves the field as it was. A failed Update (kDuplicateKey, kNullKey)
+  // writes nothing and keeps the record pending. An add does not move the cursor.
+  enum class Pending { kNothing, kEdit, kAdd };
+  Pending pending() const { return pending_; }
+  void AddNew();
+  void Edit();
+  void Set(int field, const Value& value);
+  void Set(std::string_view field, const Value& value) { Set(def_.FieldPosition(field), value); }
+  void Update();
+  void CancelUpdate() { pending_ = Pending::kNothing; }
+
+  // Afterwards there is no current record, and MoveNext goes on to the next.
+  void Delete();
+
+  // False when storing the text would lose a character, so that the caller can say so.
+  virtual bool CanHold(std::string_view /*text*/) const { return true; }
+
+ protected:
+  explicit Table(TableDef def);
+
+  // A driver reads each record into record() and ends every move with `return Arrive(found)`.
+  std::vector<Value>& record() { return record_; }
+  bool Arrive(bool found) { return has_record_ = found; }
+
+  // For a format that holds less than the field's type does; throws as Coerce does.
+  virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
+
+  // `assigned` tells which fields were Set. The others are null in a new record and unchanged in an
+  // edited one, and should keep their default or their exact bytes.
+  virtual void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned);
+  virtual void ReplaceRecord(std::span<const Value> values, const std::vector<bool>& assigned);
+  virtual void EraseRecord();
+
+ private:
+  TableDef def_;
+  std::vector<Value> record_;
+  bool has_record_ = false;
+  Pending pending_ = Pending::kNothing;
+  std::vector<Value> draft_;
+  std::vector<bool> assigned_;
+};
+
+}  // namespace qv::db

@@ -1,0 +1,88 @@
+// What a table is made of, in the same terms for every driver.
+
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/value.h"
+
+namespace qv::db {
+
+// The numbers are stored in libraries and sent to host programs.
+enum class FieldType {
+  kNone = 0,
+  kYesNo = 1,
+  kByte = 2,
+  kInteger = 3,
+  kLong = 4,
+  kCurrency = 5,
+  kSingle = 6,
+  kDouble = 7,
+  kDate = 8,
+  kText = 10,
+  kLongBinary = 11,
+  kMemo = 12,
+  kCounter = 16,  // in a library's field rows only; in a table it is a kLong with kAutoIncrement
+};
+
+constexpr bool IsNumeric(FieldType type) {
+  return type >= FieldType::kYesNo && type <= FieldType::kDouble;
+}
+constexpr bool IsLarge(FieldType type) {
+  return type == FieldType::kLongBinary || type == FieldType::kMemo;
+}
+
+// The storage size of a type that has one (0 for the large types), else `size`.
+int FieldTypeSize(FieldType type, int size);
+
+// The attribute of a field that the table fills itself.
+inline constexpr int kAutoIncrement = 16;
+
+struct FieldDef {
+  std::string name;
+  FieldType type = FieldType::kText;
+  int size = 0;  // characters for kText, where 0 is no limit; else bytes
+  int attributes = 0;
+
+  friend bool operator==(const FieldDef&, const FieldDef&) = default;
+};
+
+struct IndexField {
+  std::string name;
+  bool descending = false;
+
+  friend bool operator==(const IndexField&, const IndexField&) = default;
+};
+
+// To and from an index expression such as "+[Name];-[Born]". Signs and brackets may be missing.
+std::vector<IndexField> ParseIndexFields(std::string_view expression);
+std::string IndexExpression(const std::vector<IndexField>& fields);
+
+struct IndexDef {
+  std::string name;
+  std::vector<IndexField> fields;
+  bool primary = false;  // unique, and no key is null
+  bool unique = false;
+
+  friend bool operator==(const IndexDef&, const IndexDef&) = default;
+};
+
+// Names are found without regard to case, and a field's with or without its square brackets.
+struct TableDef {
+  std::string name;
+  std::vector<FieldDef> fields;
+  std::vector<IndexDef> indexes;
+
+  std::optional<int> FindField(std::string_view field) const;
+  int FieldPosition(std::string_view field) const;  // throws kNameNotFound
+  const IndexDef* FindIndex(std::string_view index) const;
+};
+
+// Converts a value to what the field stores, or throws kOverflow, kTypeMismatch or kFieldTooSmall.
+// An empty value, and an empty text for a field that is not Text or Memo, become null.
+void Coerce(const Value& value, const FieldDef& field, Value& stored);
+
+}  // namespace qv::db
