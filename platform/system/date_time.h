@@ -22,7 +22,8 @@ class DateTime {
 
   // None for a day or a time that does not exist.
   static std::optional<DateTime> FromCivil(const CivilTime& civil);
-  // From the days since day 0, with the time of day as their fraction.
+  // From the days since day 0, with the time of day as their fraction. The scale is even:
+  // -0.25 is six in the evening before day 0.
   static std::optional<DateTime> FromSerial(double days);
   // What the clock on the wall shows.
   static DateTime Now();

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsAscii(std::string_view bytes);
 bool IsUtf8(std::string_view bytes);
 

@@ -11,9 +11,9 @@
 
 namespace qv {
 
-// A line ends with LF or CR LF, or at the end of the file. A byte order mark at the start and an
-// end-of-file mark (Ctrl-Z) at the very end are skipped. A line that is not valid UTF-8 is read as
-// Windows-1252. Only what the file held when it was opened is read.
+// A line ends with LF or CR LF, or at the end of the file; a lone CR is data. A byte order mark at
+// the start and an end-of-file mark (Ctrl-Z) at the very end are skipped. A line that is not valid
+// UTF-8 is read as Windows-1252. Only what the file held when it was opened is read.
 class LineReader {
  public:
   // A longer line, in bytes, is passed over and throws kTextTooLong.
@@ -31,7 +31,11 @@ class LineReader {
   int64_t size() const { return size_; }
 
  private:
+  // Drops what has been handed out and reads on; false at the end of the file.
+  bool ReadBlock();
+
   File file_;
+  int64_t start_ = 0;  // of the first line
   int64_t size_ = 0;
   std::string buffer_;
   int64_t buffer_offset_ = 0;

@@ -27,7 +27,7 @@ class Value {
   };
 
   // NOLINTBEGIN(google-explicit-constructor): a Value stands in for any of these.
-  Value() = default;
+  Value() : integer_(0) {}
   template <std::integral Integer>
   Value(Integer number) : kind_(Kind::kInteger), integer_(static_cast<int64_t>(number)) {
     if constexpr (std::same_as<Integer, bool>) integer_ = -integer_;

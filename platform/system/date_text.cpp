@@ -1,0 +1,227 @@
+// Dates from text and as text.
+
+#include <algorithm>
+#include <array>
+
+#include "platform/system/date_time.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+// One of the three parts of a date.
+struct DatePiece {
+  int number = 0;
+  size_t digits = 0;  // 0 for the name of a month
+
+  bool IsMonthName() const { return digits == 0; }
+  int AsYear() const { return digits <= 2 ? 1900 + number : number; }
+};
+
+// Each Read function takes what it has read off the text, and answers false when it is not there.
+class DateParser {
+ public:
+  explicit DateParser(std::string_view text) : text_(Trim(text)) {}
+
+  std::optional<DateTime> Parse() {
+    if (StartsWithTime()) {
+      civil_ = DateTime().Civil();
+    } else {
+      if (!ReadDay()) return std::nullopt;
+      if (text_.empty()) return DateTime::FromCivil(civil_);
+      if (!Skip('T') && !Skip(' ')) return std::nullopt;
+      text_ = TrimLeft(text_);
+    }
+    if (!ReadTime() || !text_.empty()) return std::nullopt;
+    return DateTime::FromCivil(civil_);
+  }
+
+ private:
+  bool StartsWithTime() const { return text_.size() > 2 && (text_[1] == ':' || text_[2] == ':'); }
+
+  bool Skip(char c) {
+    if (!text_.starts_with(c)) return false;
+    text_.remove_prefix(1);
+    return true;
+  }
+
+  // Answers how many digits there were.
+  size_t ReadDigits(int& number, size_t most) {
+    size_t count = 0;
+    for (number = 0; count < most && count < text_.size() && IsDigit(text_[count]); ++count) {
+      number = number * 10 + (text_[count] - '0');
+    }
+    text_.remove_prefix(count);
+    return count;
+  }
+
+  std::string_view ReadWord() {
+    const std::string_view word(text_.begin(), std::ranges::find_if_not(text_, IsAsciiLetter));
+    text_.remove_prefix(word.size());
+    return word;
+  }
+
+  bool ReadPiece(DatePiece& piece) {
+    piece.digits = ReadDigits(piece.number, 4);
+    if (piece.digits > 0) return text_.empty() || !IsDigit(text_[0]);
+    piece.number = MonthFromName(ReadWord()).value_or(0);
+    return piece.number > 0;
+  }
+
+  bool ReadDay() {
+    DatePiece first, second, third;
+    if (!ReadPiece(first)) return false;
+    SkipSeparator();
+    if (!ReadPiece(second)) return false;
+    SkipSeparator();
+    if (!ReadPiece(third) || third.IsMonthName()) return false;
+    if (first.IsMonthName() && second.IsMonthName()) return false;
+
+    if (first.digits > 2) {
+      civil_ = {first.number, second.number, third.number};
+    } else if (second.IsMonthName()) {
+      civil_ = {third.AsYear(), second.number, first.number};
+    } else {
+      civil_ = {third.AsYear(), first.number, second.number};
+    }
+    return true;
+  }
+
+  void SkipSeparator() {
+    if (Skip('-') || Skip('/')) return;
+    if (!Skip(',')) Skip('.');
+    text_ = TrimLeft(text_);
+  }
+
+  bool ReadTime() {
+    if (!ReadDigits(civil_.hour, 2) || !Skip(':') || !ReadDigits(civil_.minute, 2)) return false;
+    if (Skip(':')) {
+      if (!ReadDigits(civil_.second, 2)) return false;
+      if (Skip('.') && !ReadFraction()) return false;
+    }
+    return text_.empty() || Skip('Z') || ReadHalfOfDay();
+  }
+
+  bool ReadFraction() {
+    const size_t digits = ReadDigits(civil_.millisecond, 3);
+    for (size_t i = digits; i < 3; ++i) civil_.millisecond *= 10;
+    int finer = 0;
+    ReadDigits(finer, 6);
+    return digits > 0;
+  }
+
+  bool ReadHalfOfDay() {
+    text_ = TrimLeft(text_);
+    const std::string_view word = ReadWord();
+    const bool afternoon = EqualsNoCase(word, "PM");
+    if (civil_.hour > 12 || !(afternoon || EqualsNoCase(word, "AM"))) return false;
+    civil_.hour = civil_.hour % 12 + (afternoon ? 12 : 0);
+    return true;
+  }
+
+  std::string_view text_;
+  CivilTime civil_;
+};
+
+// The last `width` digits of the number.
+void AppendDigits(std::string& text, int number, int width) {
+  constexpr int kPowers[] = {1, 10, 100, 1000};
+  while (width-- > 0) text += static_cast<char>('0' + number / kPowers[width] % 10);
+}
+
+void AppendUnpadded(std::string& text, int number, int least_width) {
+  AppendDigits(text, number, number >= 10 ? 2 : least_width);
+}
+
+void AppendClock(std::string& text, const CivilTime& civil) {
+  AppendDigits(text, civil.hour, 2);
+  AppendDigits(text += ':', civil.minute, 2);
+  AppendDigits(text += ':', civil.second, 2);
+}
+
+void AppendStandard(std::string& text, DateTime date) {
+  const CivilTime civil = date.Civil();
+  if (date.DatePart() == DateTime()) return AppendClock(text, civil);
+  AppendDigits(text, civil.month, 2);
+  AppendDigits(text += '/', civil.day, 2);
+  AppendDigits(text += '/', civil.year, 4);
+  if (date.HasTime()) AppendClock(text += ' ', civil);
+}
+
+// Writes what the front of the mask stands for and answers how many of its letters that took.
+int AppendMaskPart(std::string& text, const CivilTime& civil, std::string_view mask) {
+  const char letter = static_cast<char>(mask[0] | 0x20);
+  int run = 1;
+  while (run < 4 && run < std::ssize(mask) && (mask[run] | 0x20) == letter) ++run;
+
+  if (letter == 'm' && run >= 3) {
+    text += kMonthNames[civil.month - 1].substr(0, run == 3 ? 3 : std::string_view::npos);
+    return run;
+  }
+  if (letter == 'y' && run == 4) {
+    AppendDigits(text, civil.year, 4);
+    return run;
+  }
+  run = std::min(run, 2);
+  if (letter == 'm' || letter == 'd') {
+    AppendUnpadded(text, letter == 'm' ? civil.month : civil.day, run);
+  } else if (run == 2 && letter == 'y') {
+    AppendDigits(text, civil.year, 2);
+  } else if (run == 2 && letter == 'h') {
+    AppendDigits(text, civil.hour, 2);
+  } else if (run == 2 && letter == 'n') {
+    AppendDigits(text, civil.minute, 2);
+  } else if (run == 2 && letter == 's') {
+    AppendDigits(text, civil.second, 2);
+  } else {
+    text += mask.substr(0, run);
+  }
+  return run;
+}
+
+}  // namespace
+
+std::optional<DateTime> ParseDate(std::string_view text) { return DateParser(text).Parse(); }
+
+std::string IsoText(DateTime date) {
+  std::string text;
+  AppendIso(text, date);
+  return text;
+}
+
+void AppendIso(std::string& text, DateTime date) {
+  const CivilTime civil = date.Civil();
+  AppendDigits(text, civil.year, 4);
+  AppendDigits(text += '-', civil.month, 2);
+  AppendDigits(text += '-', civil.day, 2);
+  if (date.HasTime()) AppendClock(text += ' ', civil);
+  if (civil.millisecond != 0) AppendDigits(text += '.', civil.millisecond, 3);
+}
+
+std::string DateText(DateTime date) { return FormatDate(date, ""); }
+
+std::string FormatDate(DateTime date, std::string_view mask) {
+  std::string text;
+  AppendDate(text, date, mask);
+  return text;
+}
+
+void AppendDate(std::string& text, DateTime date, std::string_view mask) {
+  if (mask.empty()) return AppendStandard(text, date);
+  const CivilTime civil = date.Civil();
+  while (!mask.empty()) mask.remove_prefix(AppendMaskPart(text, civil, mask));
+}
+
+std::optional<int> MonthFromName(std::string_view name) {
+  for (int month = 1; const std::string_view full : kMonthNames) {
+    if (EqualsNoCase(name, full) || EqualsNoCase(name, full.substr(0, 3))) return month;
+    ++month;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qv

@@ -1,0 +1,214 @@
+#include "platform/system/file.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <utility>
+
+#include "platform/system/error.h"
+#include "platform/system/guards.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kCopyBlock = 1 << 20;
+
+// Makes a system call, again when a signal interrupts it, and throws when it fails.
+template <class Call>
+auto Checked(const std::string& file, Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0) return result;
+    if (errno != EINTR) throw SystemError(errno, file);
+  }
+}
+
+int OpenFlags(File::Mode mode) {
+  switch (mode) {
+    case File::Mode::kUpdate:
+      return O_RDWR;
+    case File::Mode::kCreate:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case File::Mode::kAppend:
+      return O_RDWR | O_CREAT | O_APPEND;
+    default:
+      return O_RDONLY;
+  }
+}
+
+int OpenDescriptor(const std::string& name, int flags, int permissions) {
+  const int descriptor = open(name.c_str(), flags | O_CLOEXEC, permissions);
+  if (descriptor >= 0) return descriptor;
+  const int reason = errno;
+  const bool no_directory = reason == ENOENT && access(fs::path(name).parent_path().c_str(), F_OK);
+  throw SystemError(no_directory ? ENOTDIR : reason, name);
+}
+
+// Not every file system can flush a directory, and the rename has succeeded either way.
+void RenameDurably(const std::string& from, const std::string& to) {
+  Checked(from, [&] { return rename(from.c_str(), to.c_str()); });
+  const int directory = open(fs::path(to).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (directory < 0) return;
+  fsync(directory);
+  close(directory);
+}
+
+// Has `fill` write a new file beside the old one, then puts it in its place. A link is followed.
+void WriteBeside(const Path& path, int permissions, const std::function<void(File&)>& fill) {
+  std::string name = Locate(path);
+  struct stat old;
+  const bool exists = stat(name.c_str(), &old) == 0;
+  if (exists) {
+    Checked(name, [&] { return access(name.c_str(), W_OK); });
+    name = fs::canonical(name);
+  }
+  const std::string draft = fmt::format("{}.{:x}.new", name, std::random_device()());
+  close(OpenDescriptor(draft, O_WRONLY | O_CREAT | O_EXCL, exists ? 0600 : permissions | 0600));
+  ScopeExit discard([&] { unlink(draft.c_str()); });
+
+  File file(draft, File::Mode::kUpdate);
+  fill(file);
+  if (exists) Checked(name, [&] { return fchmod(file.descriptor(), old.st_mode & 0777); });
+  file.Sync();
+  file.Close();
+  RenameDurably(draft, name);
+  discard.Dismiss();
+}
+
+struct stat StatusOf(const File& file) {
+  struct stat status;
+  Checked(file.name(), [&] { return fstat(file.descriptor(), &status); });
+  return status;
+}
+
+}  // namespace
+
+void MakeDirectories(const Path& directory) {
+  const std::string name = Locate(directory);
+  std::error_code error;
+  fs::create_directories(name, error);
+  if (error) throw SystemError(error.value(), name);
+}
+
+void RemoveFile(const Path& path) {
+  const std::string name = Locate(path);
+  if (unlink(name.c_str()) != 0 && errno != ENOENT) throw SystemError(errno, name);
+}
+
+void RenameFile(const Path& from, const Path& to) { RenameDurably(Locate(from), Locate(to)); }
+
+void CopyFile(const Path& from, const Path& to) {
+  const File source(from, File::Mode::kRead);
+  WriteBeside(to, StatusOf(source).st_mode & 0777, [&](File& copy) {
+    std::string block(kCopyBlock, '\0');
+    int64_t offset = 0;
+    while (const size_t size = source.ReadAt(offset, block.data(), block.size())) {
+      copy.Write({block.data(), size});
+      offset += size;
+    }
+  });
+}
+
+std::string ReadFile(const Path& path) {
+  const File file(path, File::Mode::kRead);
+  std::string bytes(file.Size(), '\0');
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+void ReplaceFile(const Path& path, std::string_view bytes, int permissions) {
+  WriteBeside(path, permissions, [&](File& file) { file.Write(bytes); });
+}
+
+void AppendToFile(const Path& path, std::string_view bytes) {
+  File file(path, File::Mode::kAppend);
+  file.Write(bytes);
+  file.Close();
+}
+
+File::File(const Path& path, Mode mode) : name_(Locate(path)) {
+  if (std::error_code error; fs::is_directory(name_, error)) throw SystemError(EISDIR, name_);
+  descriptor_ = OpenDescriptor(name_, OpenFlags(mode), 0666);
+}
+
+File::File(File&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  File taken(std::move(other));
+  std::swap(descriptor_, taken.descriptor_);
+  std::swap(name_, taken.name_);
+  return *this;
+}
+
+File::~File() {
+  if (is_open()) close(descriptor_);
+}
+
+int64_t File::Size() const { return StatusOf(*this).st_size; }
+
+size_t File::ReadAt(int64_t offset, char* buffer, size_t size) const {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t count = Checked(
+        name_, [&] { return pread(descriptor_, buffer + done, size - done, offset + done); });
+    if (count == 0) break;
+    done += count;
+  }
+  return done;
+}
+
+std::string File::ReadExactly(int64_t offset, size_t size) const {
+  const int64_t file_size = Size();
+  if (offset >= 0 && offset <= file_size && size <= static_cast<size_t>(file_size - offset)) {
+    std::string bytes(size, '\0');
+    if (ReadAt(offset, bytes.data(), size) == size) return bytes;
+  }
+  throw Error(kPastEndOfFile, "Input past end of file: " + name_);
+}
+
+void File::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    bytes.remove_prefix(
+        Checked(name_, [&] { return write(descriptor_, bytes.data(), bytes.size()); }));
+  }
+}
+
+void File::WriteAt(int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count =
+        Checked(name_, [&] { return pwrite(descriptor_, bytes.data(), bytes.size(), offset); });
+    bytes.remove_prefix(count);
+    offset += count;
+  }
+}
+
+void File::Truncate(int64_t size) {
+  Checked(name_, [&] { return ftruncate(descriptor_, size); });
+}
+
+void File::Sync() {
+  // A pipe or a terminal has nothing to make durable.
+  if (fdatasync(descriptor_) != 0 && errno != EINVAL) throw SystemError(errno, name_);
+}
+
+void File::Close() {
+  if (is_open() && close(std::exchange(descriptor_, -1)) != 0) throw SystemError(errno, name_);
+}
+
+bool File::TryLock() {
+  if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  throw SystemError(errno, name_);
+}
+
+}  // namespace qv

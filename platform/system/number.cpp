@@ -1,0 +1,113 @@
+#include "platform/system/number.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+// Room for any double written out in full: 309 digits before the point, or 324 after it.
+constexpr size_t kLongestNumber = 344;
+
+// Takes the number off the front of the text. Words such as "inf" and "nan" are no numbers.
+template <class Number>
+std::optional<Number> PopNumber(std::string_view& text) {
+  const bool has_sign = text.starts_with('+') || text.starts_with('-');
+  const std::string_view digits = text.substr(has_sign);
+  if (digits.empty() || !(IsDigit(digits[0]) || digits[0] == '.')) return std::nullopt;
+
+  Number number;
+  const char* end = text.data() + text.size();
+  const auto [rest, error] = std::from_chars(text.data() + text.starts_with('+'), end, number);
+  if (error != std::errc()) return std::nullopt;
+  text = {rest, end};
+  return number;
+}
+
+template <class Number>
+std::optional<Number> ParseWhole(std::string_view text) {
+  text = Trim(text);
+  const std::optional<Number> number = PopNumber<Number>(text);
+  return text.empty() ? number : std::nullopt;
+}
+
+// Adds one to the last digit of the unsigned number that begins at `start`.
+void RoundUp(std::string& text, size_t start) {
+  for (size_t i = text.size(); i-- > start;) {
+    if (text[i] == '.') continue;
+    if (text[i] != '9') {
+      ++text[i];
+      return;
+    }
+    text[i] = '0';
+  }
+  text.insert(start, 1, '1');
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text) { return ParseWhole<double>(text); }
+
+std::optional<int64_t> ParseInteger(std::string_view text) { return ParseWhole<int64_t>(text); }
+
+double Val(std::string_view text) {
+  text = TrimLeft(text);
+  return PopNumber<double>(text).value_or(0);
+}
+
+int IntVal(std::string_view text) {
+  using Limits = std::numeric_limits<int>;
+  return static_cast<int>(std::clamp<double>(Val(text), Limits::min(), Limits::max()));
+}
+
+std::string NumberText(double number) {
+  std::string text;
+  AppendNumber(text, number);
+  return text;
+}
+
+void AppendNumber(std::string& text, double number) {
+  if (number == 0) number = 0;  // drops the sign of -0
+  char digits[kLongestNumber];
+  text.append(digits,
+              std::to_chars(digits, std::end(digits), number, std::chars_format::fixed).ptr);
+}
+
+void AppendInteger(std::string& text, int64_t number) {
+  char digits[std::numeric_limits<int64_t>::digits10 + 2];
+  text.append(digits, std::to_chars(digits, std::end(digits), number).ptr);
+}
+
+std::string FixedText(double number, int decimals) {
+  std::string text;
+  AppendFixed(text, number, decimals);
+  return text;
+}
+
+void AppendFixed(std::string& text, double number, int decimals) {
+  if (!std::isfinite(number)) return AppendNumber(text, number);
+  const size_t start = text.size();
+  AppendNumber(text, std::abs(number));
+
+  const size_t point = std::min(text.find('.', start), text.size());
+  if (point == text.size()) text += '.';
+  const size_t end = point + 1 + std::max(decimals, 0);
+  const bool round_up = end < text.size() && text[end] >= '5';
+  text.resize(decimals > 0 ? end : point, '0');
+  if (round_up) RoundUp(text, start);
+  if (number < 0 && text.find_first_not_of("0.", start) != text.npos) text.insert(start, 1, '-');
+}
+
+double Widen(float number) {
+  char digits[32];
+  double wide = number;
+  std::from_chars(digits, std::to_chars(digits, std::end(digits), number).ptr, wide);
+  return wide;
+}
+
+}  // namespace qv

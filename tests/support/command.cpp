@@ -1,0 +1,135 @@
+#include "tests/support/command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "platform/system/error.h"
+#include "platform/system/guards.h"
+
+namespace qv::test {
+namespace {
+
+// A stream that lies in memory never fills up, so nobody has to read it while the program runs.
+int MemoryStream(std::string_view content = "") {
+  const int stream = memfd_create("stream", MFD_CLOEXEC);
+  if (stream < 0 || pwrite(stream, content.data(), content.size(), 0) != std::ssize(content)) {
+    throw SystemError(errno, "a stream in memory");
+  }
+  fcntl(stream, F_SETFL, O_APPEND);
+  return stream;
+}
+
+std::string ContentOf(int stream) {
+  std::string content;
+  char block[1 << 16];
+  for (ssize_t size; (size = pread(stream, block, sizeof block, std::ssize(content))) > 0;) {
+    content.append(block, size);
+  }
+  return content;
+}
+
+std::vector<std::string> EnvironmentOf(const Command& command) {
+  std::vector<std::string> entries;
+  for (char** inherited = environ; *inherited != nullptr; ++inherited) {
+    const std::string entry = *inherited;
+    if (!command.environment.contains(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+  }
+  for (const auto& [name, value] : command.environment) {
+    if (value) entries.push_back(name + "=" + *value);
+  }
+  return entries;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+Child::Child(const Command& command) : out_(MemoryStream()), err_(MemoryStream()) {
+  const int in = MemoryStream(command.input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const ScopeExit tidy([&] {
+    posix_spawn_file_actions_destroy(&actions);
+    close(in);
+  });
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out_, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err_, STDERR_FILENO);
+
+  const std::string& program = command.arguments.at(0);
+  if (const int reason = posix_spawnp(&pid_, program.c_str(), &actions, nullptr,
+                                      Pointers(command.arguments).data(),
+                                      Pointers(EnvironmentOf(command)).data())) {
+    close(out_);
+    close(err_);
+    throw SystemError(reason, program);
+  }
+}
+
+Child::~Child() {
+  if (IsRunning()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(out_);
+  close(err_);
+}
+
+bool Child::IsRunning() {
+  if (int status = 0; !status_ && waitpid(pid_, &status, WNOHANG) != 0) {
+    status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  return !status_;
+}
+
+void Child::Signal(int number) {
+  if (IsRunning()) kill(pid_, number);
+}
+
+std::string Child::Out() const { return ContentOf(out_); }
+
+std::string Child::Err() const { return ContentOf(err_); }
+
+Finished Child::Wait(std::chrono::seconds limit) {
+  const auto ended = [this] { return !IsRunning(); };
+  if (!Eventually(ended, limit)) {
+    ADD_FAILURE() << "The program did not end. It wrote:\n" << Out() << Err();
+    Signal(SIGKILL);
+    Eventually(ended);
+  }
+  return {.status = status_.value_or(128 + SIGKILL), .out = Out(), .err = Err()};
+}
+
+Finished Run(const Command& command) { return Child(command).Wait(); }
+
+std::string OutputOf(std::vector<std::string> arguments) {
+  const std::string program = arguments.at(0);
+  const Finished finished = Run({.arguments = std::move(arguments)});
+  EXPECT_EQ(finished.status, 0) << program << ": " << finished.err;
+  return finished.out;
+}
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace qv::test
