@@ -1,0 +1,24 @@
+// The program's own rules for names, dates and numbers in text.
+
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/system/date_time.h"
+
+namespace qv {
+
+// O'Brien, McDonald-Smith, MacLeod.
+std::string CapitalizeName(std::string_view text);
+
+// Reads a date written in an order such as "MM/DD/YY" or, without a delimiter, "YYYYMMDD".
+std::optional<DateTime> TextToDate(std::string_view order, std::string_view text,
+                                   std::string_view delimiter);
+bool IsValidDate(std::string_view text);
+
+// With that many decimals and no zero before the point, but never empty.
+std::string NumToText(double number, int decimals);
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+// The two ways in which the program reads and writes INI files.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/system/path.h"
+
+namespace qv {
+
+class User;
+
+// By exact section and key. A missing file reads as empty and is created by a write.
+std::string ReadINI(std::string_view section, std::string_view key, const Path& file);
+void WriteINI(std::string_view section, std::string_view key, std::string_view value,
+              const Path& file);
+// An empty key removes the whole section.
+void DeleteINI(std::string_view section, std::string_view key, const Path& file);
+
+// The lenient pair: a line matches when what stands before its "=" merely contains the section or
+// the key, and the last match wins. The reader tells the user of a missing file.
+std::string qvReadINI(User& user, const Path& file, std::string_view section, std::string_view key);
+void SetIniValue(const Path& file, std::string_view header, std::string_view key,
+                 std::string_view value);
+
+}  // namespace qv

@@ -1,0 +1,93 @@
+// What every part of the program stands on, and the one way to run a step that can fail.
+
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <string_view>
+
+#include "main/common/host_events.h"
+#include "main/common/run_status.h"
+#include "main/common/run_window.h"
+#include "main/common/settings.h"
+#include "main/common/user.h"
+#include "platform/database/engine.h"
+#include "platform/system/error.h"
+
+namespace qv {
+
+enum class ErrorAnswer { kRetry, kIgnore, kAbort };
+enum class Outcome { kDone, kIgnored, kAbandoned };
+
+// Leaves a procedure whose failure the user has already been told of. The nearest Attempt ends it.
+struct Abandoned {};
+
+// main/app owns the one instance and supplies the three interfaces.
+class Services {
+ public:
+  Services(User& user, RunWindow& run_window, HostEvents& host)
+      : user(user), run_window(run_window), host(host) {}
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  // Asks the host, then the user, what to do about a failure, and writes ERROR.LOG. `attempt`
+  // counts the tries of the same step, so that a retry which nobody is asked about has an end.
+  ErrorAnswer ErrorFunction(std::string_view label, const Error& error, bool show_buttons = true,
+                            int stage = 0, int attempt = 1);
+  // For a fault that the program found itself: the window only has OK.
+  void ReportError(std::string_view label, const Error& error) {
+    ErrorFunction(label, error, false);
+  }
+
+  // Runs `step`, again for as long as its failure is answered with Retry; so a step must be safe to
+  // repeat. Nothing is thrown, which makes this the way to guard a whole command too.
+  template <class Action>
+  Outcome Attempt(std::string_view label, Action&& step, int stage = 0) {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        step();
+        return Outcome::kDone;
+      } catch (const Abandoned&) {
+        return Outcome::kAbandoned;
+      } catch (const std::exception& failure) {
+        const ErrorAnswer answer = HandleFailure(label, failure, stage, attempt);
+        if (answer == ErrorAnswer::kIgnore) return Outcome::kIgnored;
+        if (answer == ErrorAnswer::kAbort) return Outcome::kAbandoned;
+      }
+    }
+  }
+
+  // One step of a longer procedure: false when it was ignored; Abort throws Abandoned.
+  template <class Action>
+  bool Step(std::string_view label, Action&& step, int stage = 0) {
+    const Outcome outcome = Attempt(label, step, stage);
+    if (outcome == Outcome::kAbandoned) throw Abandoned();
+    return outcome == Outcome::kDone;
+  }
+
+  // For long loops: cheap enough to call for each record, and true about every 50 ms.
+  bool YieldIsDue();
+  void YieldWhenDue() {
+    if (YieldIsDue()) user.Yield();
+  }
+
+  // Stops the run after the current record, without a question, and shows "Cancelled".
+  void CancelRun();
+
+  Settings settings;
+  RunStatus run;
+  db::Engine engine;
+  User& user;
+  RunWindow& run_window;
+  HostEvents& host;
+
+ private:
+  // With error trapping off, a failure is reported bare and ends the program.
+  ErrorAnswer HandleFailure(std::string_view label, const std::exception& failure, int stage,
+                            int attempt);
+
+  int gOutOfMemoryRetries = 0;
+  std::chrono::nanoseconds next_yield_{0};
+};
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+// Adding, removing and renumbering a setup's fields, with every reference to them kept right. Each
+// of these is all or nothing.
+
+#pragma once
+
+#include <string_view>
+
+#include "main/library/library.h"
+
+namespace qv {
+
+// Takes the next number of that side from the setup's header.
+int IssueFieldOrder(Library& library, std::string_view setup_id, Side side);
+
+// Adds a row for a physical field of the table, under an alias of its own.
+FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldDef& field);
+
+// Leaves a gap in the numbers until SetupFieldOrderFix closes it.
+void SetupFieldRemove(Library& library, Side side, const FieldRow& field);
+void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side);
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+// The library: the database that holds every setup, and the drivers and look-up lists.
+
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/common/services.h"
+#include "main/library/library_table.h"
+#include "main/library/rows.h"
+#include "platform/database/database.h"
+#include "platform/system/path.h"
+
+namespace qv {
+
+// Makes a library of the current schema with the shipped rows. It appears complete or not at all.
+void CreateLibrary(db::Engine& engine, const Path& file, std::string_view locale);
+
+// Whether the file opens and has a table of setups. Looking changes nothing.
+bool IsLibrary(db::Engine& engine, const Path& file);
+
+class Library {
+ public:
+  explicit Library(Services& services);
+  ~Library();
+
+  Services& services() const { return services_; }
+
+  // Opens the file in place of any that is open, and throws what the engine does. The tables are
+  // there after OpenSystemFiles; CloseSystemFiles also closes the library and the work database.
+  void Open(const Path& file);
+  void OpenSystemFiles();
+  void CloseSystemFiles();
+  bool DbIsOpen() const { return gLibraryDb != nullptr; }
+
+  // Closes the windows, repairs the file and opens it again. A question, when there is one, is
+  // asked first and false is the answer to No or to a failure.
+  bool RepairLibrary(const std::string& question);
+
+  // Reads the installed drivers into gDrivers.
+  void LoadDrivers();
+  // The row for a table's connect string; for ODBC, whatever items follow the prefix.
+  std::optional<DriverRow> DriverFor(std::string_view connect) const;
+
+  // The one row; a library without it gets it with the first change.
+  ParametersRow Parameters() const;
+
+  // Each id is stored as issued before it is answered.
+  std::string NewSetupId();
+  std::string NewTableId();
+  std::string NewConditionId();
+  std::string NewReplaceId();
+
+  // The look-ups that everybody needs. Rows of fields come in field order.
+  std::optional<SetupRow> FindSetup(std::string_view setup_id) const;
+  std::optional<TableRow> FindTable(std::string_view table_id) const;
+  std::optional<FieldRow> FindField(Side side, std::string_view setup_id, int field_order) const;
+  std::vector<TableRow> TablesOf(std::string_view setup_id) const;
+  std::vector<FieldRow> FieldsOf(Side side, std::string_view setup_id) const;
+  // In physical order.
+  std::vector<FieldRow> FieldsOf(const TableRow& table) const;
+  LibraryTable<FieldRow>& Detail(Side side) {
+    return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
+  }
+
+  // Deletes every row of a setup, in one transaction.
+  void SetupDeleteRows(std::string_view setup_id);
+
+  // The work database, made on first need and deleted by CloseSystemFiles.
+  db::Database& OpenTempDb();
+
+  Path gLibraryFile;
+  std::shared_ptr<db::Database> gLibraryDb;
+  std::vector<DriverRow> gDrivers;
+
+  LibraryTable<SetupRow> tblSetupHeader;
+  LibraryTable<DriverRow> tblDrivers;
+  LibraryTable<ParametersRow> tblParameters;
+  LibraryTable<TableRow> tblTables;
+  LibraryTable<FieldRow> tblSourceDetail;
+  LibraryTable<FieldRow> tblDestnDetail;
+  LibraryTable<RelationRow> tblRelationships;
+  LibraryTable<ConditionRow> tblConditions;
+  LibraryTable<ReplacementRow> tblReplacements;
+  LibraryTable<DictExtrasRow> tblDictTableExtras;  // reads as empty where an old library lacks it
+  LibraryTable<DataTypeRow> tblDataTypes;
+  LibraryTable<FunctionRow> tblFunctions;
+  LibraryTable<TableRow> tblDeletedTables;
+  LibraryTable<StateRow> tblState;
+  LibraryTable<WordRow> tblPrefix;
+  LibraryTable<WordRow> tblSuffix;
+  LibraryTable<WordRow> tblLastNamePrefix;
+
+ private:
+  Services& services_;
+};
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+// One table of the library, read and written as typed rows.
+
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "main/library/rows.h"
+#include "platform/database/database.h"
+#include "platform/system/value.h"
+
+namespace qv {
+
+template <class Row>
+using Member = std::variant<std::string Row::*, bool Row::*, int Row::*, db::FieldType Row::*>;
+
+// Text matches without regard to case, and empty text, 0 and false also match a null.
+template <class Row>
+struct Match {
+  Member<Row> member;
+  Value value;
+};
+
+// Rows are copies: nothing stands on a current record, so no caller disturbs another.
+//
+//   library.tblTables.Find({{&TableRow::setup_id, id}, {&TableRow::table_alias, alias}})
+//
+// Every failure is the engine's Error; a text too long for its column is refused, never cut.
+template <class Row>
+class LibraryTable {
+ public:
+  using Filter = std::initializer_list<Match<Row>>;
+  using Order = std::initializer_list<Member<Row>>;
+
+  // In the order asked for, and otherwise in that of the primary key.
+  std::vector<Row> All(Order order = {}) const { return Where({}, order); }
+  std::vector<Row> Where(Filter filter, Order order = {}) const;
+  std::optional<Row> Find(Filter filter) const;
+  // Throws db::kNoCurrentRecord when there is none.
+  Row Get(Filter filter) const;
+
+  // Answers the row with its bookmark.
+  Row Add(Row row);
+  // Writes a row that was read or added here back over the stored one.
+  void Save(const Row& row);
+  // Changes the stored rows in place. Unlike Save, it cannot undo what others wrote meanwhile.
+  void Change(Filter filter, const std::function<void(Row&)>& change);
+  void Delete(const Row& row);
+  void DeleteWhere(Filter filter);
+
+  bool TableIsOpen() const;
+};
+
+}  // namespace qv
