@@ -1,0 +1,115 @@
+#include "platform/system/file.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "platform/system/error.h"
+#include "platform/system/line_reader.h"
+#include "platform/system/process.h"
+#include "platform/system/profile.h"
+#include "platform/system/text.h"
+#include "tests/support/command.h"
+#include "tests/support/errors.h"
+#include "tests/support/places.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+TEST(Path, ADotInADirectoryIsNoExtension) {
+  const Path path = "C:\\V1.2/orders";
+  EXPECT_EQ(path.Extension(), "");
+  EXPECT_EQ(path.WithExtension("DBF").text(), "C:\\V1.2/orders.DBF");
+  EXPECT_EQ(path.Parent().Parent().text(), "C:\\");
+  EXPECT_EQ(Path("/a").Parent().text(), "/");
+  EXPECT_EQ((Path("/") / "a").text(), "/a");
+}
+
+TEST(Locate, FindsWhatHasLostItsCaseUnlessTwoEntriesFit) {
+  const test::TempDir dir;
+  const std::string file = dir.Write("Données/list.txt", "");
+  const std::string shouted = "C:" + Upper(ReplaceAll(file, "/", "\\"));
+  EXPECT_EQ(Locate(shouted), file);
+  EXPECT_EQ(Locate(dir / "DONNÉES/NEW.TXT"), dir / "Données/NEW.TXT");
+  EXPECT_FALSE(IsFile("D:" + file));
+
+  dir.Write("Données/LIST.TXT", "");
+  EXPECT_EQ(Locate(file), file);
+  EXPECT_ERROR(RemoveFile(shouted), kAmbiguousPath);
+  EXPECT_THAT(ListFiles(dir / "Données"), ElementsAre("LIST.TXT", "list.txt"));
+}
+
+TEST(File, ReplacingKeepsPermissionsAndLinks) {
+  const test::TempDir dir;
+  ReplaceFile(dir / "real", "old", 0600);
+  fs::create_symlink("real", dir / "link");
+  ReplaceFile(dir / "LINK", "new");
+
+  EXPECT_EQ(dir.Read("real"), "new");
+  EXPECT_EQ(fs::status(dir / "real").permissions(), fs::perms(0600));
+  EXPECT_TRUE(IsSameFile(dir / "link", dir / "REAL"));
+  EXPECT_THAT(ListFiles(dir.path()), ElementsAre("link", "real"));
+}
+
+TEST(File, FailuresHaveTheirNumbers) {
+  const test::TempDir dir;
+  EXPECT_ERROR(ReadFile(dir / "none"), kFileNotFound);
+  EXPECT_ERROR(AppendToFile(dir / "none/log", "x"), kPathNotFound);
+  EXPECT_ERROR(AppendToFile("/dev/full", "x"), kDiskFull);
+  EXPECT_ERROR(File(dir.Write("a", "abc"), File::Mode::kRead).ReadExactly(1, -1), kPastEndOfFile);
+}
+
+std::vector<std::string> RestOf(LineReader& reader) {
+  std::vector<std::string> lines;
+  while (const auto line = reader.Next()) lines.emplace_back(*line);
+  return lines;
+}
+
+TEST(LineReader, KnowsLineEndsMarksAndEncodings) {
+  const test::TempDir dir;
+  LineReader reader(dir.Write("a", "\xEF\xBB\xBFé\r\n\na\rb\n\xE9\r\nlast\x1A"));
+  EXPECT_THAT(RestOf(reader), ElementsAre("é", "", "a\rb", "é", "last"));
+  reader.Seek(0);
+  EXPECT_EQ(reader.Next(), "é");
+}
+
+TEST(LineReader, ReadsAcrossBlocksAndGoesOnAfterAnEndlessLine) {
+  const test::TempDir dir;
+  const std::string wide(300'000, 'w');
+  const std::string endless(2 * LineReader::kLongestLine, 'x');
+  LineReader reader(dir.Write("a", "first\n" + wide + "\r\n" + endless + "\nlast\n"));
+  reader.Next();
+  const int64_t second = reader.position();
+  EXPECT_TRUE(reader.Next() == wide);
+  EXPECT_ERROR(reader.Next(), kTextTooLong);
+  EXPECT_THAT(RestOf(reader), ElementsAre("last"));
+  reader.Seek(second);
+  EXPECT_TRUE(reader.Next() == wide);
+}
+
+TEST(Profile, ChangesOnlyWhatItIsToldTo) {
+  const test::TempDir dir;
+  Profile profile(dir.Write("a.ini", "; caf\xE9\n[One]\nKey = 1\n\n[Old]\nx=1\n[Two]\nkey=2"));
+  EXPECT_EQ(profile.Get("TWO", "KEY"), "2");
+  profile.Set("one", "Name", "é=[x]");
+  profile.Set("Three", "a", "b");
+  profile.RemoveSection("old");
+  EXPECT_ERROR(profile.Set("One", "Key", "1\n[Two]"), kIllegalCall);
+  profile.Save();
+  EXPECT_EQ(dir.Read("a.ini"),
+            "; caf\xE9\n[One]\nKey = 1\nName=\xE9=[x]\n\n[Two]\nkey=2\n\n[Three]\na=b\n");
+}
+
+TEST(Process, PassesArgumentsUntouchedAndReportsAMissingProgram) {
+  const test::TempDir dir;
+  Process::StartDetached("/usr/bin/touch", {dir / "a; $b"});
+  EXPECT_TRUE(test::Eventually([&] { return IsFile(dir / "a; $b"); }));
+  EXPECT_ERROR(Process::Start(dir / "none"), kFileNotFound);
+  EXPECT_ERROR(Process::StartDetached(dir / "none"), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,99 @@
+#include "platform/system/value.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/system/date_time.h"
+#include "platform/system/error.h"
+#include "platform/system/number.h"
+#include "tests/support/errors.h"
+
+namespace qv {
+namespace {
+
+TEST(Number, ParsesOnlyWholeNumbers) {
+  EXPECT_EQ(ParseNumber(" +1.5e2 "), 150);
+  EXPECT_EQ(ParseNumber("-.5"), -0.5);
+  for (const char* text : {"", "-", ".", "1,5", "1 2", "inf", "nan", "0x10", "+-1", "1e999"}) {
+    EXPECT_EQ(ParseNumber(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(ParseInteger("9007199254740993"), 9007199254740993);
+  EXPECT_EQ(ParseInteger("1.0"), std::nullopt);
+  EXPECT_EQ(Val(" 12.5kg"), 12.5);
+  EXPECT_EQ(IntVal("1e20"), 2147483647);
+}
+
+TEST(Number, RoundsTheDigitsThatAreSeen) {
+  const struct {
+    double number;
+    int decimals;
+    const char* text;
+  } cases[] = {{2.675, 2, "2.68"},  {-2.5, 0, "-3"}, {99.995, 2, "100.00"},
+               {-0.004, 2, "0.00"}, {7, 3, "7.000"}, {1e-7, 7, "0.0000001"}};
+  for (const auto& [number, decimals, text] : cases) EXPECT_EQ(FixedText(number, decimals), text);
+  EXPECT_EQ(NumberText(-0.0), "0");
+  EXPECT_EQ(NumberText(1e21), "1000000000000000000000");
+  EXPECT_EQ(ParseNumber(NumberText(-5e-324)), -5e-324);
+  EXPECT_EQ(Widen(0.1f), 0.1);
+}
+
+TEST(Date, ReadsTheUsualFormsAndNoImpossibleOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1996-07-04", "1996-07-04"},
+      {"1996-07-04T13:05:00.25", "1996-07-04 13:05:00.250"},
+      {"0001-01-01 00:00:01", "0001-01-01 00:00:01"},
+      {" 7/4/96 1:05 pm", "1996-07-04 13:05:00"},
+      {"7-4-1996 12:00AM", "1996-07-04"},
+      {"4-Jul-1996", "1996-07-04"},
+      {"July 4, 1996", "1996-07-04"},
+      {"2/29/2000", "2000-02-29"},
+      {"9:30", "1899-12-30 09:30:00"}};
+  for (const auto& [text, iso] : cases) {
+    const std::optional<DateTime> date = ParseDate(text);
+    EXPECT_EQ(date ? IsoText(*date) : "none", iso) << text;
+  }
+  for (const char* text : {"", "19960704", "7/4", "2/29/1900", "13/1/96", "1996-07-04 24:00",
+                           "7/4/96x", "7/4/19967", "May June 96", "13:00 PM"}) {
+    EXPECT_EQ(ParseDate(text), std::nullopt) << text;
+  }
+}
+
+TEST(Date, FormatsThroughAMask) {
+  const DateTime date = *ParseDate("2005-03-07 08:09:10");
+  EXPECT_EQ(FormatDate(date, "YYYYmmDD hh:nn:ss"), "20050307 08:09:10");
+  EXPECT_EQ(FormatDate(date, "d mmmm yy, m/mmm"), "7 March 05, 3/Mar");
+  EXPECT_EQ(DateText(date), "03/07/2005 08:09:10");
+  EXPECT_EQ(DateText(date.DatePart()), "03/07/2005");
+  EXPECT_EQ(DateText(date.TimePart()), "08:09:10");
+}
+
+TEST(Date, SerialNumbersDoNotShiftADate) {
+  EXPECT_EQ(ParseDate("1900-03-01 12:00")->Serial(), 61.5);
+  for (const char* text : {"1850-06-30 23:59:59", "9999-12-31 23:59:59.999"}) {
+    EXPECT_EQ(IsoText(*DateTime::FromSerial(ParseDate(text)->Serial())), text);
+  }
+  EXPECT_EQ(DateTime::FromSerial(1e300), std::nullopt);
+}
+
+TEST(Value, ConvertsOrSaysWhyNot) {
+  EXPECT_EQ(Value(2.5).ToInteger(), 2);
+  EXPECT_EQ(Value("3.5").ToInteger(), 4);
+  EXPECT_EQ(Value(true).ToText(), "-1");
+  EXPECT_ERROR(Value(1e19).ToInteger(), kOverflow);
+  EXPECT_ERROR(Value("12 apples").ToNumber(), kTypeMismatch);
+  EXPECT_ERROR(Value("soon").ToDate(), kTypeMismatch);
+}
+
+TEST(Value, OrdersByKindThenContent) {
+  const Value ascending[] = {
+      Value::Null(), -1.5, 9007199254740992.0, 9007199254740993, DateTime(), "",
+      "a",           "B",  Value::Binary("")};
+  for (size_t i = 1; i < std::size(ascending); ++i) {
+    EXPECT_LT(Compare(ascending[i - 1], ascending[i]), 0) << i;
+  }
+  EXPECT_EQ(Value(2), Value(2.0));
+  EXPECT_NE(Value("a"), Value("A"));
+  EXPECT_NE(Value(), Value::Null());
+}
+
+}  // namespace
+}  // namespace qv
