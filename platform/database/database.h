@@ -38,7 +38,8 @@ class Database {
 
   // Always as things are now: there is no list to refresh.
   virtual std::vector<std::string> TableNames() = 0;
-  bool HasTable(std::string_view table);
+  std::optional<std::string> FindTable(std::string_view table);  // as the database spells it
+  bool HasTable(std::string_view table) { return FindTable(table).has_value(); }
   virtual TableDef Describe(std::string_view table) = 0;
   // A stamp that changes when the table's structure does; none where the driver cannot tell.
   virtual std::optional<DateTime> LastUpdated(std::string_view table) = 0;

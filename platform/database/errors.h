@@ -2,9 +2,13 @@
 
 #pragma once
 
+#include <string_view>
+
+#include "platform/system/error.h"
+
 namespace qv::db {
 
-inline constexpr int kReservedError = 3000;  // its text holds an inner number: "(-1102)"
+inline constexpr int kReservedError = 3000;  // its text holds an inner number: "(-8182)"
 inline constexpr int kInvalidArgument = 3001;
 inline constexpr int kTableExists = 3010;
 inline constexpr int kTableNotFound = 3011;
@@ -39,5 +43,17 @@ inline constexpr int kNoFields = 3264;
 inline constexpr int kNameNotFound = 3265;
 inline constexpr int kUnexpectedFormat = 3274;
 inline constexpr int kTableInUse = 3281;
+inline constexpr int kRuleViolated = 3317;
+
+// The failures that every driver has.
+Error TableNotFound(std::string_view table);
+Error TableInUse(std::string_view table);
+Error IndexNotFound(std::string_view table, std::string_view index);
+Error NoCurrentIndex(std::string_view table);
+Error ReadOnly(std::string_view name);
+Error DuplicateKey(std::string_view table);
+Error NullKey(std::string_view table);
+Error RecordDeleted();
+Error Corrupted(std::string_view file);
 
 }  // namespace qv::db

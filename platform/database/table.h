@@ -74,9 +74,13 @@ class Table {
  protected:
   explicit Table(TableDef def);
 
-  // A driver reads each record into record() and ends every move with `return Arrive(found)`.
+  // A driver reads each record into record() and ends every move with `return Arrive(found)`,
+  // which drops what was pending. After an edit, Update puts the new values there itself.
   std::vector<Value>& record() { return record_; }
-  bool Arrive(bool found) { return has_record_ = found; }
+  bool Arrive(bool found) {
+    CancelUpdate();
+    return has_record_ = found;
+  }
 
   // For a format that holds less than the field's type does; throws as Coerce does.
   virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
@@ -88,12 +92,18 @@ class Table {
   virtual void EraseRecord();
 
  private:
+  void RequireField(int field) const;
+  void RequireRecord() const;
+  void RequirePending() const;
+  void RequireUpdatable() const;
+
   TableDef def_;
   std::vector<Value> record_;
   bool has_record_ = false;
   Pending pending_ = Pending::kNothing;
   std::vector<Value> draft_;
   std::vector<bool> assigned_;
+  Value coerced_;
 };
 
 }  // namespace qv::db

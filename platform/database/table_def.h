@@ -35,6 +35,9 @@ constexpr bool IsLarge(FieldType type) {
   return type == FieldType::kLongBinary || type == FieldType::kMemo;
 }
 
+// A Long of this size holds 64 bits, as the integers of other programs' databases do.
+inline constexpr int kWideLongSize = 8;
+
 // The storage size of a type that has one (0 for the large types), else `size`.
 int FieldTypeSize(FieldType type, int size);
 
@@ -79,10 +82,14 @@ struct TableDef {
   std::optional<int> FindField(std::string_view field) const;
   int FieldPosition(std::string_view field) const;  // throws kNameNotFound
   const IndexDef* FindIndex(std::string_view index) const;
+  const IndexDef* PrimaryIndex() const;
 };
 
+// Throws kInvalidName, kNoFields, kNameNotFound or kInvalidArgument for what no driver can create.
+void CheckDefinition(const TableDef& def);
+
 // Converts a value to what the field stores, or throws kOverflow, kTypeMismatch or kFieldTooSmall.
-// An empty value, and an empty text for a field that is not Text or Memo, become null.
+// An empty value, and a blank text for a field that is not Text or Memo, become null.
 void Coerce(const Value& value, const FieldDef& field, Value& stored);
 
 }  // namespace qv::db

@@ -1,0 +1,41 @@
+#include "platform/database/errors.h"
+
+#include <fmt/format.h>
+
+namespace qv::db {
+
+Error TableNotFound(std::string_view table) {
+  return {kTableNotFound, fmt::format("Couldn't find table '{}'.", table)};
+}
+
+Error TableInUse(std::string_view table) {
+  return {kTableInUse, fmt::format("Couldn't lock table '{}'; currently in use.", table)};
+}
+
+Error IndexNotFound(std::string_view table, std::string_view index) {
+  return {kIndexNotFound, fmt::format("'{}' isn't an index of '{}'.", index, table)};
+}
+
+Error NoCurrentIndex(std::string_view table) {
+  return {kNoCurrentIndex, fmt::format("Can't seek in '{}' without a current index.", table)};
+}
+
+Error ReadOnly(std::string_view name) {
+  return {kReadOnly, fmt::format("Couldn't update; '{}' is read-only.", name)};
+}
+
+Error DuplicateKey(std::string_view table) {
+  return {kDuplicateKey, fmt::format("Can't have duplicate key in '{}'.", table)};
+}
+
+Error NullKey(std::string_view table) {
+  return {kNullKey, fmt::format("A key or required field of '{}' can't be null.", table)};
+}
+
+Error RecordDeleted() { return {kRecordDeleted, "Record is deleted."}; }
+
+Error Corrupted(std::string_view file) {
+  return {kCorrupted, fmt::format("'{}' is corrupted or isn't a database.", file)};
+}
+
+}  // namespace qv::db
