@@ -1,0 +1,35 @@
+// Checks of the database and the table name that a user has given, with the questions they raise.
+
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "main/library/rows.h"
+#include "main/tables/open_tables.h"
+
+namespace qv {
+
+// The name with the driver's table extension, unless it has an extension or is empty.
+std::string AddExtension(std::string_view name, const DriverRow& driver);
+
+// Sees that the database or directory opens, and offers to make one that is missing; without `ask`
+// a database of our own format is made unasked. Answers the path, with the driver's extension where
+// it lacked one, or none when it cannot be used.
+std::optional<std::string> VerifyDatabase(OpenTables& tables, std::string path,
+                                          const DriverRow& driver, bool ask);
+
+struct VerifiedTable {
+  std::string name;                   // in upper case, with the driver's extension
+  bool create = false;                // the export makes it
+  bool existing_destination = false;  // the export keeps the structure that is there
+};
+
+// With `create` the table is an export's destination: it may be missing, and the user is asked what
+// to do with one that is there. None when the name will not do or the user declines.
+std::optional<VerifiedTable> VerifyTableName(OpenTables& tables, const std::string& database,
+                                             std::string_view name, const DriverRow& driver,
+                                             bool create);
+
+}  // namespace qv

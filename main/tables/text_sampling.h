@@ -1,0 +1,25 @@
+// What the first lines of a text file show.
+
+#pragma once
+
+#include <string>
+
+#include "main/common/user.h"
+#include "main/tables/table_description.h"
+#include "platform/system/path.h"
+
+namespace qv {
+
+// The TEXT.INI key of the format that the file seems to have; or, when a line is too long, a text
+// that begins with "Error:".
+std::string dvDetectFileType(const Path& file);
+
+// Text fields "Field1", "Field2", ..., each as wide as its longest value. The user is told when
+// there are more than can be used.
+FieldHeader GuessFields(User& user, const TableDescription& table);
+
+// For a preview: `count` lines from that line on, counted from 1, each ending with CR LF, and at
+// most 32000 characters in all. Empty when the file is missing or ends before that line.
+std::string ReadFileLine(const Path& file, int count, int start_line);
+
+}  // namespace qv
