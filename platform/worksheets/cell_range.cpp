@@ -5,13 +5,13 @@
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
+#include "platform/worksheets/workbook.h"
 
 namespace qv::wks {
 namespace {
 
 constexpr int kAlphabet = 26;
 constexpr size_t kMostLetters = 3;
-constexpr int kMostRows = 65536;
 
 struct Reference {
   int row;

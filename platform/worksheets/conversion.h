@@ -54,7 +54,7 @@ class Input {
   void qv_setWksRangeWithName(std::string_view name);
   void qv_SetWksRange(const CellRange& range);
 
-  // Whether blank columns of the block are variables (for a whole sheet: from column A on), and
+  // Whether blank columns of the block are variables (a whole sheet begins at column A), and
   // blank rows between its first and its last filled row are records. At first neither is.
   void qv_Setwksusenullcol(bool use);
   void qv_SetWksRetNullRows(bool use);

@@ -1,0 +1,159 @@
+#include <algorithm>
+#include <utility>
+
+#include "platform/system/bytes.h"
+#include "platform/system/encoding.h"
+#include "platform/worksheets/lotus/format_byte.h"
+#include "platform/worksheets/lotus/lotus.h"
+#include "platform/worksheets/lotus/quattro_formats.h"
+#include "platform/worksheets/records.h"
+
+namespace qv::wks {
+namespace {
+
+using namespace lotus;
+using enum LotusVersion;
+
+struct Dialect {
+  LotusVersion version;
+  bool paged;          // a cell begins with column, page, row and style, not format, column and row
+  bool counted_texts;  // a text has its length in front, not a zero behind
+};
+
+constexpr Dialect kDialects[] = {
+    {.version = kWks},
+    {.version = kWk1},
+    {.version = kWr1},
+    {.version = kWq1, .counted_texts = true},
+    {.version = kWq2, .paged = true, .counted_texts = true},
+    {.version = kWb1, .paged = true},
+    {.version = kWb2, .paged = true},
+};
+
+const Dialect* DialectOf(std::string_view head) {
+  const Record start = {.data = head};
+  if (head.size() < 6 || start.Word(0) != kBegin || start.Word(2) != 2) return nullptr;
+  const auto found = std::ranges::find(kDialects, LotusVersion{start.Word(4)}, &Dialect::version);
+  return found != std::end(kDialects) ? found : nullptr;
+}
+
+class LotusReader {
+ public:
+  LotusReader(std::string_view file, const Dialect& dialect) : file_(file), dialect_(dialect) {}
+
+  Workbook Read() && {
+    book_.PageAt(0);
+    RecordReader records(file_);
+    for (Record record = records.Next(); record.type != kEnd; record = records.Next()) {
+      if (record.type == kPassword) ThrowEncrypted();
+      ReadCell(record);
+      if (dialect_.version == kWb1 || dialect_.version == kWb2) {
+        ReadDefinitionWb(record);
+      } else if (dialect_.version == kWq2) {
+        ReadDefinitionWq2(record);
+      } else {
+        ReadDefinition(record);
+      }
+    }
+    if (dialect_.paged) ApplyQuattroFormats(file_, book_);
+    book_.Settle(DateSystem::k1900);
+    return std::move(book_);
+  }
+
+ private:
+  static constexpr size_t kNameSize = 16;
+
+  // The text that a formula gave follows it as a cell for the same place, and so replaces it.
+  void ReadCell(const Record& record) {
+    const size_t value = dialect_.paged ? 6 : 5;
+    switch (record.type) {
+      case kInteger:
+        return Put(record, static_cast<double>(record.At<int16_t>(value)));
+      case kNumber:
+      case kFormula:
+        return Put(record, record.At<double>(value));
+      case kLabel:  // its first character is its alignment
+        return Put(record, book_.AddText(TextIn(record.From(value + 1))));
+      case kFormulaText:
+        return Put(record, book_.AddText(TextIn(record.From(value))));
+    }
+  }
+
+  void Put(const Record& record, Content content) {
+    if (dialect_.paged) {
+      book_.PageAt(record.Byte(1)).cells.push_back(MakeCell(record.Word(2), record.Byte(0), content));
+    } else {
+      book_.PageAt(0).cells.push_back(
+          MakeCell(record.Word(3), record.Word(1), content, FormatOfByte(record.Byte(0))));
+    }
+  }
+
+  void ReadDefinition(const Record& record) {
+    const bool symphony_name = record.type == kSymphonyName && dialect_.version == kWr1;
+    if (record.type != kName && !symphony_name) return;
+    const CellRange range = {record.Word(18), record.Word(16), record.Word(22), record.Word(20)};
+    book_.names.push_back({TextIn(record.Bytes(0, kNameSize)), 0, range});
+  }
+
+  void ReadDefinitionWq2(const Record& record) {
+    if (record.type == kPageBeginWq2) page_ = record.Byte(0);
+    if (record.type == kPageNameWq2) NamePage(record);
+    if (record.type == kName && record.Word(20) == record.Word(26)) {
+      const CellRange range = {record.Word(18), record.Word(16), record.Word(24), record.Word(22)};
+      book_.names.push_back({TextIn(record.Bytes(0, kNameSize)), record.Word(20), range});
+    }
+  }
+
+  void ReadDefinitionWb(const Record& record) {
+    if (record.type == kPageBeginWb) page_ = record.Byte(0);
+    if (record.type == kPageNameWb) NamePage(record);
+    if (record.type == kName) ReadNameWb(record);
+  }
+
+  void ReadNameWb(const Record& record) {
+    constexpr uint8_t kStateBits = 0x03;
+    constexpr uint8_t kDefined = 0x01;
+    constexpr uint16_t kKindBits = 0xFC00;
+    constexpr uint16_t kOneCell = 0x0000;
+    constexpr uint16_t kBlock = 0x1000;
+    constexpr uint16_t kRowBits = 0x1FFF;
+    if ((record.Byte(2) & kStateBits) != kDefined) return;
+    const std::string_view name = record.Counted(3);
+    const Record place = {.data = record.From(4 + name.size())};
+    const uint16_t kind = place.Word(0) & kKindBits;
+    if (kind != kOneCell && kind != kBlock) return;
+
+    const size_t last = kind == kBlock ? 6 : 2;
+    if (place.Byte(3) != place.Byte(last + 1)) return;  // it spans pages
+    const CellRange range = {place.Word(4) & kRowBits, place.Byte(2),
+                             place.Word(last + 2) & kRowBits, place.Byte(last)};
+    book_.names.push_back({TextIn(name), place.Byte(3), range});
+  }
+
+  void NamePage(const Record& record) {
+    std::string name = TextIn(record.data);
+    if (!name.empty()) book_.PageAt(page_).name = std::move(name);
+  }
+
+  std::string TextIn(std::string_view field) const {
+    return CodePage::Windows1252().Decode(dialect_.counted_texts ? Record{.data = field}.Counted(0)
+                                                                 : UpToZero(field));
+  }
+
+  std::string_view file_;
+  const Dialect& dialect_;
+  uint8_t page_ = 0;
+  Workbook book_;
+};
+
+}  // namespace
+
+bool IsLotus(std::string_view head) { return DialectOf(head) != nullptr; }
+
+Workbook ReadLotus(std::string_view file) {
+  const Dialect* dialect = DialectOf(file);
+  if (dialect == nullptr) ThrowForeign();
+  return LotusReader(file, *dialect).Read();
+}
+
+}  // namespace qv::wks
