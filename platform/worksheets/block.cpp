@@ -71,7 +71,8 @@ class ColumnSurvey {
 
   Variable AsVariable(int least_text_width) const {
     if (texts_ || numbers_ == dates_) {
-      return {name_, VarType::kText, std::min(std::max(widest_, least_text_width), kWidestVariable)};
+      return {name_, VarType::kText,
+              std::min(std::max(widest_, least_text_width), kWidestVariable)};
     }
     if (dates_) return {name_, VarType::kDate, kDateWidth};
     const int decimals = std::min(decimals_, kMostDecimals);
@@ -92,7 +93,8 @@ class ColumnSurvey {
     numbers_ = true;
     const int whole = std::min(text.find('.'), text.size());
     whole_digits_ = std::max(whole_digits_, whole);
-    decimals_ = std::max<int>({decimals_, format.decimals, static_cast<int>(text.size()) - whole - 1});
+    decimals_ =
+        std::max<int>({decimals_, format.decimals, static_cast<int>(text.size()) - whole - 1});
   }
 
   std::string name_;
@@ -185,7 +187,10 @@ void Block::Get(size_t variable, Value& value) const {
   const Cell* cell = record_[columns_[variable]];
   if (cell == nullptr) return value.SetEmpty();
   const Content& content = cell->content;
-  if (variables_[variable].type == VarType::kText) return AppendAsText(value.NewText(), book_, content);
+  if (variables_[variable].type == VarType::kText ||
+      std::holds_alternative<FailedFormula>(content)) {
+    return AppendAsText(value.NewText(), book_, content);
+  }
   if (const auto* number = std::get_if<double>(&content)) return value.SetReal(*number);
   if (const auto* date = std::get_if<DateTime>(&content)) return value.SetDate(*date);
   if (const auto* truth = std::get_if<bool>(&content)) return value.SetReal(*truth ? 1 : 0);

@@ -29,7 +29,7 @@ Reference ParseReference(std::string_view text) {
   int column = 0;
   for (const char letter : text.substr(0, letters)) column = column * kAlphabet + letter - 'A' + 1;
 
-  const double row = Val(text.substr(letters));
+  const double row = Val(ReplaceAll(text.substr(letters), " ", ""));
   if (std::abs(row) > kMostRows) throw Error(kOverflow, "Overflow");
   return {.row = static_cast<int>(row) - 1, .column = column - 1};
 }

@@ -83,7 +83,8 @@ class Input {
   void qv_InitReadOnly();
   // False at the end of the data.
   bool qv_readRecord();
-  // A real number, a text or a date, as the variable's type says; empty for a blank cell.
+  // A real number, a text or a date, as the variable's type says; empty for a blank cell. A
+  // formula that failed gives the text that its sheet shows, such as "#DIV/0!", in any column.
   void qv_CopyVarDataStr(int variable, Value& value) const;
 
  private:

@@ -114,7 +114,8 @@ int ColumnWidth(const Variable& variable) {
 void CheckCanBeMade(const Path& file) {
   const std::string located = Locate(file);
   if (IsDirectory(file)) throw SystemError(EISDIR, located);
-  if (access(Path(located).Parent().text().c_str(), W_OK | X_OK) != 0) throw SystemError(errno, located);
+  if (access(Path(located).Parent().text().c_str(), W_OK | X_OK) != 0)
+    throw SystemError(errno, located);
 }
 
 }  // namespace
@@ -162,8 +163,9 @@ Output Output::qv_initUserdict(FileType type) {
 void Output::qv_AddUserVar(Variable variable) {
   if (state_->next_row > 0) throw Error(kIllegalCall, "The worksheet's names have been written.");
   if (std::ssize(state_->variables) == kMostColumns) {
-    throw Error(kSheetFull, fmt::format("The worksheet has no column for the field {}: it holds {}.",
-                                        variable.name, kMostColumns));
+    throw Error(kSheetFull,
+                fmt::format("The worksheet has no column for the field {}: it holds {}.",
+                            variable.name, kMostColumns));
   }
   variable.decimals = std::clamp(variable.decimals, 0, kMostDecimals);
   state_->page().widths.push_back(ColumnWidth(variable));
@@ -195,7 +197,8 @@ Loss Output::qv_SetVarAnyFromStr(int variable, const Value& value) {
       cell = MakeCell(0, variable, *number, FormatFor(*number, column.decimals));
     }
   } else if (column.type == VarType::kDate) {
-    if (const auto date = StorableDate(value)) cell = MakeCell(0, variable, *date, FormatFor(*date));
+    if (const auto date = StorableDate(value))
+      cell = MakeCell(0, variable, *date, FormatFor(*date));
   }
   if (cell) return {};
   if (value.IsText()) return state_->SetText(variable, value.text());

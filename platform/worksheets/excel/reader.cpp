@@ -93,7 +93,8 @@ class ExcelReader {
   // Charts and macros are listed too.
   void ListSheet(const Record& record) {
     const int number = sheet_count_++;
-    if (record.Byte(5) == 0) listed_.push_back({number, record.At<uint32_t>(0), TextAt(record, 6, 1)});
+    if (record.Byte(5) == 0)
+      listed_.push_back({number, record.At<uint32_t>(0), TextAt(record, 6, 1)});
   }
 
   // In a BIFF4 workbook each sheet is a file of its own, with its own formats.
@@ -234,7 +235,8 @@ class ExcelReader {
     if (awaiting_text_) ThrowDamaged();
     if (record.Word(at + 6) != 0xFFFF) return record.At<double>(at);
     const uint8_t kind = record.Byte(at);
-    if (kind == kBoolean || kind == kError) return BooleanOrError(record.Byte(at + 2), kind == kError);
+    if (kind == kBoolean || kind == kError)
+      return BooleanOrError(record.Byte(at + 2), kind == kError);
     if (kind == kTextFollows) awaiting_text_ = cells().size();
     return Text{};
   }

@@ -29,7 +29,8 @@ constexpr int kFirstFixedStyle = 19;
 constexpr int kFirstOwnFormat = 164;
 
 std::vector<std::string> Pictures() {
-  std::vector<std::string> pictures = {"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", "hh:mm:ss", "0"};
+  std::vector<std::string> pictures = {"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", "hh:mm:ss",
+                                       "0"};
   for (int decimals = 1; decimals <= kMostDecimals; ++decimals) {
     pictures.push_back("0." + std::string(decimals, '0'));
   }
@@ -52,7 +53,12 @@ int StyleOf(const Cell& cell) {
 void WriteBegin(std::string& bytes, uint16_t what) {
   constexpr uint16_t kBuild = 3515;
   constexpr uint16_t kYear = 1996;
-  RecordWriter(bytes, kBegin5).Word(kVersion8).Word(what).Word(kBuild).Word(kYear).Zeros(4)
+  RecordWriter(bytes, kBegin5)
+      .Word(kVersion8)
+      .Word(what)
+      .Word(kBuild)
+      .Word(kYear)
+      .Zeros(4)
       .Add<uint32_t>(6);
 }
 
@@ -194,10 +200,18 @@ void WriteSheet(std::string& bytes, const Page& page) {
     record.Word(column).Word(column).Word(width * kUnitsPerCharacter).Word(kGeneralStyle).Zeros(4);
     ++column;
   }
-  RecordWriter(bytes, kDimensions).Zeros(4).Add<uint32_t>(page.LastRow() + 1).Word(0)
-      .Word(page.widths.size()).Word(0);
+  RecordWriter(bytes, kDimensions)
+      .Zeros(4)
+      .Add<uint32_t>(page.LastRow() + 1)
+      .Word(0)
+      .Word(page.widths.size())
+      .Word(0);
   WriteCells(bytes, page);
-  RecordWriter(bytes, kSheetWindow).Word(kSelectedWithGrid).Zeros(4).Word(kDefaultGridColour).Zeros(10);
+  RecordWriter(bytes, kSheetWindow)
+      .Word(kSelectedWithGrid)
+      .Zeros(4)
+      .Word(kDefaultGridColour)
+      .Zeros(10);
   RecordWriter{bytes, kEnd};
 }
 

@@ -1,5 +1,5 @@
 // The later files of Quattro Pro keep their number formats in styles, which libwps resolves. It is
-// asked for nothing else, because it drops the texts that formulas gave and the times of dates.
+// asked for nothing else, because it drops results of formulas and the times of dates.
 
 #pragma once
 

@@ -81,7 +81,8 @@ class LotusReader {
 
   void Put(const Record& record, Content content) {
     if (dialect_.paged) {
-      book_.PageAt(record.Byte(1)).cells.push_back(MakeCell(record.Word(2), record.Byte(0), content));
+      book_.PageAt(record.Byte(1))
+          .cells.push_back(MakeCell(record.Word(2), record.Byte(0), content));
     } else {
       book_.PageAt(0).cells.push_back(
           MakeCell(record.Word(3), record.Word(1), content, FormatOfByte(record.Byte(0))));

@@ -18,9 +18,9 @@ using namespace lotus3;
 // In Lotus's multi-byte character set a control byte names the group of the character behind it.
 // The first record names the group of those that stand alone.
 const CodePage* CodePageOfGroup(uint8_t group) {
-  constexpr std::pair<uint8_t, int> kGroups[] = {{0x01, 850}, {0x02, 851},  {0x03, 1255},
-                                                 {0x04, 1256}, {0x05, 1251}, {0x06, 852},
-                                                 {0x08, 1254}, {0x0B, 874}};
+  constexpr std::pair<uint8_t, int> kGroups[] = {{0x01, 850},  {0x03, 1255}, {0x04, 1256},
+                                                 {0x05, 1251}, {0x06, 852},  {0x08, 1254},
+                                                 {0x0B, 874}};
   const auto found = std::ranges::find(kGroups, group, &std::pair<uint8_t, int>::first);
   return found != std::end(kGroups) ? CodePage::Find(found->second) : nullptr;
 }
