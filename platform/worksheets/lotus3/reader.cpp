@@ -49,10 +49,14 @@ std::string DecodeMultiByte(std::string_view bytes, uint8_t default_group) {
   return text;
 }
 
+// NA and ERR become the infinities that stand for them in the earlier formats.
 double ExtendedNumber(const Record& record, size_t at) {
+  constexpr int kNoNumber = 0x7FFF;
+  constexpr uint8_t kDigitsOfNa = 0xD0;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const uint16_t high = record.Word(at + 8);
   const int exponent = high & ~kSignBit;
-  if (exponent == 0x7FFF) return std::numeric_limits<double>::quiet_NaN();
+  if (exponent == kNoNumber) return record.Byte(at + 7) == kDigitsOfNa ? -kInfinity : kInfinity;
   const auto digits = static_cast<double>(record.At<uint64_t>(at));
   return std::ldexp(high & kSignBit ? -digits : digits, exponent - kExponentBias - 63);
 }
