@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "platform/system/error.h"
 #include "platform/system/file.h"
+#include "platform/system/guards.h"
 #include "platform/system/number.h"
 
 namespace qv {
@@ -76,17 +78,24 @@ Process Process::Start(const Path& program, const std::vector<std::string>& argu
   return Process(pid);
 }
 
-void Process::StartDetached(const Path& program, const std::vector<std::string>& arguments) {
+pid_t Process::StartDetached(const Path& program, const std::vector<std::string>& arguments) {
   Launch launch(program, arguments);
   launch.Detach();
 
   // A go-between starts the program and ends at once, so nobody here has to wait for the program.
+  void* shared =
+      mmap(nullptr, sizeof(pid_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) throw SystemError(errno, launch.file());
+  const ScopeExit unmap([shared] { munmap(shared, sizeof(pid_t)); });
+  pid_t& started = *static_cast<pid_t*>(shared);
+
   const pid_t go_between = fork();
   if (go_between < 0) throw SystemError(errno, launch.file());
-  if (pid_t pid = 0; go_between == 0) _exit(launch.Spawn(pid));
+  if (go_between == 0) _exit(launch.Spawn(started));
   int status = 0;
   TEMP_FAILURE_RETRY(waitpid(go_between, &status, 0));
   if (WEXITSTATUS(status) != 0) throw SystemError(WEXITSTATUS(status), launch.file());
+  return started;
 }
 
 bool Process::IsRunning() {

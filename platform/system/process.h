@@ -20,7 +20,7 @@ class Process {
 
   // For a program that outlives its starter: it gets a session of its own and holds none of the
   // starter's streams or other files open.
-  static void StartDetached(const Path& program, const std::vector<std::string>& arguments = {});
+  static pid_t StartDetached(const Path& program, const std::vector<std::string>& arguments = {});
 
   pid_t pid() const { return pid_; }
   bool IsRunning();
