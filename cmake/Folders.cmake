@@ -95,3 +95,13 @@ function(_quorvel_test_program target label)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES LABELS ${label})
 endfunction()
+
+# quorvel_shared_library(<name> <source>...)
+#
+# A shared library of the system directory. It exports its entry points only.
+function(quorvel_shared_library name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_options(${name} PRIVATE LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)
+  set_target_properties(${name} PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
+  add_dependencies(programs ${name})
+endfunction()

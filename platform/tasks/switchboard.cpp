@@ -49,10 +49,6 @@ std::unique_ptr<Switchboard::Service> Switchboard::Serve(const TaskDirectory& di
   return std::make_unique<Service>(*this, std::move(claim), Listen(directory.AddressOf(name)));
 }
 
-void Switchboard::DismissCallers() {
-  while (!callers_.empty()) DismissOldestCaller();
-}
-
 // True when there may be more.
 bool Switchboard::AcceptSome(const Descriptor& listener) {
   for (int call = 0; call < kCallsPerRound; ++call) {
@@ -86,6 +82,7 @@ void Switchboard::Hear(Callers::iterator caller) {
   if (packet) handler_({std::move(conversation), std::move(*packet)});
 }
 
+// Either the caller's Send fails or its packet is handed on, so none is lost unnoticed.
 void Switchboard::DismissOldestCaller() {
   Conversation conversation = std::move(callers_.front().conversation);
   callers_.pop_front();

@@ -48,9 +48,6 @@ class Switchboard {
   // Null when the name is served already.
   std::unique_ptr<Service> Serve(const TaskDirectory& directory, SharedName name);
 
-  // Hands on what callers have sent by now; the others' Send fails.
-  void DismissCallers();
-
  private:
   // One who has connected and sent nothing yet.
   struct Caller {

@@ -1,0 +1,37 @@
+// A message and its reply as they travel: one DDE execute with header and data, and an
+// acknowledgement with a 32-bit number.
+
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/tasks/conversation.h"
+#include "transport/vntrapi.h"
+
+namespace qv {
+
+struct Message {
+  // Nothing unless the packet holds a header that is sound in every field, and just its data.
+  static std::optional<Message> From(const Packet& packet);
+
+  // The header has room for only 40 characters of the destination, so the packet's item carries the
+  // whole of it.
+  Packet ToPacket(std::string_view service, std::string_view destination) const;
+
+  KXNETHEADER header = {.magic = KXNET_MAGIC, .version = KXNET_VERSION};
+  std::string data;
+};
+
+// Fills a name of the header with as much of the text as fits, and zeros.
+void SetName(char (&field)[KXNET_MAX_NAME + 1], std::string_view text);
+
+void Reply(Conversation& conversation, uint32_t reply);
+// What the sender makes of the receiver's answer, or of its hanging up without one.
+uint32_t ReplyIn(const std::optional<Packet>& answer);
+
+inline uint32_t MapError(DdeFailure failure) { return MAPERROR(static_cast<uint16_t>(failure)); }
+
+}  // namespace qv

@@ -1,0 +1,228 @@
+// The library's life in a task, from its loading to the task's end or fault, and the exports that
+// need its state.
+
+#include "transport/vntrapi.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "platform/tasks/conversation.h"
+#include "platform/tasks/descriptor.h"
+#include "platform/tasks/task_directory.h"
+#include "platform/tasks/task_list.h"
+#include "transport/message.h"
+#include "transport/net_instance.h"
+#include "transport/send.h"
+#include "transport/shared_names.h"
+#include "transport/start_program.h"
+#include "transport/windows.h"
+
+namespace qv {
+namespace {
+
+struct TaskState {
+  Windows windows;
+  std::optional<Roster> library_users;
+  bool exit_hooks_installed = false;
+  // A call that delivers messages holds a share, since a notify target may end the instance.
+  std::shared_ptr<NetInstance> instance;
+};
+
+// A C interface has nowhere else to keep it. It is never destroyed, so that a program may still
+// call in from the last of its own destructors.
+TaskState& Task() {
+  static TaskState& state = *new TaskState;
+  return state;
+}
+
+std::shared_ptr<NetInstance> FindInstanceById(uint32_t id) {
+  const std::shared_ptr<NetInstance>& instance = Task().instance;
+  return instance && instance->id() == id ? instance : nullptr;
+}
+
+// No exception of ours crosses the C interface.
+template <class Call>
+uint32_t CodeOf(uint32_t on_failure, const Call& call) {
+  try {
+    return call();
+  } catch (const DdeError& error) {
+    return MapError(error.failure());
+  } catch (const std::bad_alloc&) {
+    return KXERR_MEMORY;
+  } catch (const std::exception&) {
+    return on_failure;
+  }
+}
+
+// For the exports that have no code to return.
+template <class Call>
+void Attempt(const Call& call) {
+  CodeOf(0, [&] {
+    call();
+    return 0;
+  });
+}
+
+void JoinLibraryUsers() { Task().library_users.emplace(TaskDirectory(), kLibraryUsers).Join(); }
+
+// Without a runtime directory the library still loads, and KXNETINITIALIZE fails.
+[[gnu::constructor]] void InitTransportLibrary() { Attempt(JoinLibraryUsers); }
+
+void DestroyInstance() {
+  if (const auto instance = std::exchange(Task().instance, nullptr)) instance->Close();
+}
+
+// A program with a fault handler of its own may live through a fault, so it is left alone.
+bool InstallFaultHandler() {
+  struct sigaction action = {};
+  if (sigaction(SIGSEGV, nullptr, &action) != 0) return false;
+  if (action.sa_handler != SIG_DFL) return true;
+  action.sa_handler = FAULTHANDLER;
+  action.sa_flags = SA_RESETHAND;
+  return sigaction(SIGSEGV, &action, nullptr) == 0;
+}
+
+uint32_t InstallTaskHooks() {
+  bool& installed = Task().exit_hooks_installed;
+  installed = installed || (std::atexit([] { NOTIFYCALLBACK(KXNET_NOTIFY_TASK_EXIT, 0); }) == 0 &&
+                            pthread_atfork(nullptr, nullptr, DestroyInstance) == 0);
+  return installed && InstallFaultHandler() ? 0 : KXERR_HOOKS;
+}
+
+uint32_t CreateInstance() {
+  JoinLibraryUsers();
+  auto instance = std::make_shared<NetInstance>(Task().windows);
+  if (instance->was_first() && !StartDaemon(instance->directory())) return KXERR_DAEMON;
+  if (const uint32_t code = instance->CreateObjectWindow()) return code;
+  if (const uint32_t code = InstallTaskHooks()) return code;
+  Task().instance = std::move(instance);
+  return 0;
+}
+
+}  // namespace
+}  // namespace qv
+
+using qv::Attempt;
+using qv::CodeOf;
+using qv::FindInstanceById;
+using qv::Task;
+
+uint32_t KXNETINITIALIZE(uint32_t* instance) {
+  *instance = 0;
+  if (!Task().instance) {
+    if (const uint32_t code = CodeOf(KXERR_TASK_INFORMATION, qv::CreateInstance)) return code;
+  }
+  Task().instance->terminate_requested = false;
+  *instance = Task().instance->id();
+  return 0;
+}
+
+uint32_t KXNETQUERYINSTANCE(int32_t task) {
+  uint32_t id = 0;
+  Attempt([&] {
+    if (qv::Roster(qv::TaskDirectory(), qv::kNetInstances).Contains(task)) id = task;
+  });
+  return id;
+}
+
+uint32_t KXNETSETMODE(uint32_t instance, uint16_t mode) {
+  const auto found = FindInstanceById(instance);
+  if (!found) return KXERR_NO_INSTANCE;
+  found->mode = mode;
+  return 0;
+}
+
+uint32_t KXNETOPENSOCKET(uint32_t instance, const char* name, uintptr_t notify, uint32_t* socket) {
+  *socket = 0;
+  if (const uint32_t code = VALIDATESOCKETNAME(name)) return code;
+  return CodeOf(KXERR_REGISTER_SERVICE, [&]() -> uint32_t {
+    const auto found = FindInstanceById(instance);
+    if (!found) {
+      const bool taken =
+          qv::Claim::IsHeld(qv::TaskDirectory(), {qv::SharedName::Kind::kSocket, name});
+      return taken ? KXERR_DUPLICATE_SOCKET : KXERR_NO_INSTANCE;
+    }
+    const qv::SocketRecord* opened = found->OpenSocket(name, notify);
+    if (!opened) return KXERR_DUPLICATE_SOCKET;
+    *socket = opened->handle;
+    return 0;
+  });
+}
+
+void KXNETCLOSESOCKET(uint32_t instance, uint32_t socket, uint16_t terminate) {
+  const auto found = FindInstanceById(instance);
+  if (!found) return;
+  Attempt([&] { found->FreeSocket(socket); });
+  if (terminate && !found->has_sockets()) KXNETTERMINATE(instance);
+}
+
+void KXNETTERMINATE(uint32_t instance) {
+  if (const auto found = FindInstanceById(instance)) found->terminate_requested = true;
+}
+
+uint32_t KXNETSEND(uint32_t instance, uint32_t socket, KXNETMSG* message) {
+  const auto found = FindInstanceById(instance);
+  if (!found) return KXERR_NO_INSTANCE;
+  if (!message) return KXERR_BAD_POINTER;
+  return CodeOf(KXERR_SYSTEM, [&] { return qv::Send(*found, socket, *message); });
+}
+
+uint32_t KXNETRECEIVE(uint32_t instance, uint32_t socket) {
+  const auto found = FindInstanceById(instance);
+  if (!found) return KXERR_NO_INSTANCE;
+  return CodeOf(KXERR_POST, [&] { return found->Receive(socket); });
+}
+
+int VNTRDESCRIPTOR() { return Task().instance ? Task().instance->loop().descriptor() : -1; }
+
+int VNTRDISPATCH(int timeout_ms) {
+  const auto instance = Task().instance;
+  int count = -1;
+  Attempt([&] {
+    if (instance)
+      count = instance->Dispatch(qv::DeadlineAfter(std::chrono::milliseconds(timeout_ms)));
+  });
+  return count;
+}
+
+uint16_t VNTRCREATEWINDOW(VNTRWNDPROC procedure, void* context) {
+  uint16_t window = 0;
+  Attempt([&] {
+    if (procedure) window = Task().windows.Create(procedure, context);
+  });
+  return window;
+}
+
+void VNTRDESTROYWINDOW(uint16_t window) { Task().windows.Destroy(window); }
+
+uint32_t MSGFILTERHOOK(int code, uintptr_t notify) {
+  if (code != KXNET_FILTER_DDE_WAIT) return 0;
+  return Task().windows.Send(notify, WM_KXNET_WAITING).value_or(0);
+}
+
+int NOTIFYCALLBACK(uint16_t notification, uint32_t) {
+  if (notification == KXNET_NOTIFY_TASK_EXIT) {
+    qv::DestroyInstance();
+    Task().library_users.reset();
+  }
+  return 1;
+}
+
+// The kernel would free the names too, but only after it has written the core file.
+int FAULTCALLBACK() {
+  if (Task().instance) Task().instance->WithdrawNames();
+  return 0;
+}
+
+void FAULTHANDLER(int signal) {
+  if (signal == SIGSEGV) FAULTCALLBACK();
+  raise(signal);
+}
