@@ -9,6 +9,7 @@
 namespace qv {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr char kEndOfFileMark = 0x1A;
 
 bool IsAscii(std::string_view bytes);
 bool IsUtf8(std::string_view bytes);

@@ -11,7 +11,6 @@ namespace qv {
 namespace {
 
 constexpr int64_t kBlockSize = 128 << 10;
-constexpr char kEndOfFileMark = 0x1A;
 
 }  // namespace
 

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
+#include "platform/system/line_file.h"
 #include "platform/system/path.h"
 
 namespace qv {
@@ -16,7 +17,7 @@ namespace qv {
 class Profile {
  public:
   // A missing file is an empty profile.
-  explicit Profile(Path file);
+  explicit Profile(Path file) : lines_(std::move(file)) {}
 
   // Trimmed; empty when there is no such key.
   std::string Get(std::string_view section, std::string_view key) const;
@@ -25,9 +26,8 @@ class Profile {
   void Remove(std::string_view section, std::string_view key);
   void RemoveSection(std::string_view section);
 
-  // Replaces the file in one step, and only when something changed. A Windows-1252 file stays one
-  // as long as that can hold its text.
-  void Save();
+  // Replaces the file in one step, and only when something changed.
+  void Save() { lines_.Save(); }
 
  private:
   struct Section {
@@ -37,14 +37,8 @@ class Profile {
 
   Section FindSection(std::string_view name) const;
   std::optional<size_t> FindKey(const Section& section, std::string_view key) const;
-  void InsertLine(size_t before, std::string_view text);
 
-  Path file_;
-  std::vector<std::string> lines_;  // as UTF-8, each with its own line end
-  std::string line_end_ = "\r\n";
-  bool has_byte_order_mark_ = false;
-  bool is_utf8_ = true;
-  bool changed_ = false;
+  LineFile lines_;
 };
 
 }  // namespace qv

@@ -237,6 +237,10 @@ std::string ReplaceAllNoCase(std::string_view text, std::string_view find, std::
   return replaced;
 }
 
+std::string WithCrLf(std::string_view text) {
+  return ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n"), "\n", "\r\n");
+}
+
 bool MatchesWildcard(std::string_view text, std::string_view pattern) {
   // After a mismatch only the last star needs another try, with one more character to itself.
   bool seen_star = false;

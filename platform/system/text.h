@@ -52,6 +52,9 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view with);
 std::string ReplaceAllNoCase(std::string_view text, std::string_view find, std::string_view with);
 
+// With every line break, be it CR, LF or both, as CR LF.
+std::string WithCrLf(std::string_view text);
+
 // `*` matches any run of characters and `?` any one, without regard to case.
 bool MatchesWildcard(std::string_view text, std::string_view pattern);
 
