@@ -19,7 +19,8 @@ void WriteINI(std::string_view section, std::string_view key, std::string_view v
 void DeleteINI(std::string_view section, std::string_view key, const Path& file);
 
 // The lenient pair: a line matches when what stands before its "=" merely contains the section or
-// the key, and the last match wins. The reader tells the user of a missing file.
+// the key, and the last match wins. A ";" begins a comment. The reader tells the user of a missing
+// file.
 std::string qvReadINI(User& user, const Path& file, std::string_view section, std::string_view key);
 void SetIniValue(const Path& file, std::string_view header, std::string_view key,
                  std::string_view value);

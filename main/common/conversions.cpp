@@ -1,0 +1,109 @@
+#include "main/common/conversions.h"
+
+#include <algorithm>
+
+#include "main/common/tokens.h"
+#include "platform/system/number.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+bool IsLetter(char32_t c) {
+  return c < 0x80 ? IsAsciiLetter(c) : c == U'ß' || Upper(c) != Lower(c);
+}
+
+// How many characters of a word such as McDonald come before its second capital; 0 for other words.
+size_t ClanPrefixSize(std::string_view word) {
+  for (const std::string_view prefix : {"o'", "mc", "mac"}) {
+    if (word.starts_with(prefix)) return prefix.size();
+  }
+  return 0;
+}
+
+struct DateTexts {
+  std::string_view day, month, year;
+  std::string_view time;
+
+  // Takes the text for the part that a word of a date order, such as "MM", stands for.
+  void Take(std::string_view word, std::string_view text) {
+    if (StartsWithNoCase(word, "D")) day = Trim(text);
+    if (StartsWithNoCase(word, "M")) month = Trim(text);
+    if (StartsWithNoCase(word, "Y")) year = Trim(text);
+  }
+};
+
+DateTexts CutByPosition(std::string_view order, std::string_view text) {
+  DateTexts texts;
+  while (!order.empty() && !text.empty()) {
+    const size_t width = std::min(order.find_first_not_of(order.front()), order.size());
+    texts.Take(order, text.substr(0, width));
+    order.remove_prefix(width);
+    text.remove_prefix(std::min(width, text.size()));
+  }
+  return texts;
+}
+
+DateTexts CutAtDelimiter(std::string_view order, std::string_view text,
+                         std::string_view delimiter) {
+  DateTexts texts;
+  if (const size_t colon = text.find(':'); colon != text.npos && delimiter != ":") {
+    const size_t gap = text.find_last_of(" T", colon);
+    if (gap == text.npos) return texts;
+    texts.time = text.substr(gap + 1);
+    text = text.substr(0, gap);
+  }
+  ItemScan words(order, delimiter);
+  ItemScan items(text, delimiter);
+  while (const auto word = words.GetItem()) texts.Take(*word, items.GetItem().value_or(""));
+  return texts;
+}
+
+// 0 for anything but one to four digits.
+int SmallNumber(std::string_view digits) {
+  if (digits.size() > 4 || !std::ranges::all_of(digits, IsDigit)) return 0;
+  return static_cast<int>(ParseInteger(digits).value_or(0));
+}
+
+}  // namespace
+
+std::string CapitalizeName(std::string_view text) {
+  const std::string lower = Lower(text);
+  std::string name;
+  char32_t previous = ' ';
+  const char* second_capital = nullptr;
+  for (std::string_view rest = lower; !rest.empty();) {
+    if (previous == ' ') second_capital = rest.data() + ClanPrefixSize(rest);
+    const bool capital = rest.data() == second_capital || !(IsLetter(previous) || previous == '\'');
+    previous = PopCharacter(rest);
+    AppendCharacter(name, capital ? Upper(previous) : previous);
+  }
+  return name;
+}
+
+std::optional<DateTime> TextToDate(std::string_view order, std::string_view text,
+                                   std::string_view delimiter) {
+  const DateTexts texts =
+      delimiter.empty() ? CutByPosition(order, text) : CutAtDelimiter(order, text, delimiter);
+  const std::optional<DateTime> time = texts.time.empty() ? DateTime() : ParseDate(texts.time);
+  if (!time || !ParseInteger(texts.year)) return std::nullopt;
+
+  CivilTime civil = time->Civil();
+  civil.day = SmallNumber(texts.day);
+  civil.month = SmallNumber(texts.month);
+  if (civil.month == 0) civil.month = MonthFromName(texts.month).value_or(0);
+  civil.year = SmallNumber(texts.year) + (texts.year.size() <= 2 ? 1900 : 0);
+  return DateTime::FromCivil(civil);
+}
+
+bool IsValidDate(std::string_view text) {
+  return text.empty() || text == "__/__/__" || ParseDate(text).has_value();
+}
+
+std::string NumToText(double number, int decimals) {
+  std::string text = FixedText(number, decimals);
+  if (text.starts_with("0.")) text.erase(0, 1);
+  return text;
+}
+
+}  // namespace qv
