@@ -1,0 +1,37 @@
+#include "main/dialogs/busy_window.h"
+
+#include "platform/system/text.h"
+
+namespace qv {
+
+BusyWindow::BusyWindow(Desk& desk)
+    : Window(desk, {.name = "AxStatus", .width = 4812_twips, .height = 590_twips}) {
+  setWindowFlags(Qt::SplashScreen);
+  label1->setAlignment(Qt::AlignCenter);
+  label1->setFrameShape(QFrame::Box);
+  label1->setFrameShadow(QFrame::Raised);
+  label1->setMargin(16);
+  SetLayout(label1, Margins::kNone);
+}
+
+void BusyWindow::StatusBox(Desk& desk, std::string_view text) {
+  const auto loaded = desk.forms.Loaded<BusyWindow>();
+  if (EqualsNoCase(text, "OFF")) {
+    for (BusyWindow* window : loaded) window->Unload();
+    return;
+  }
+  BusyWindow& window = loaded.empty() ? desk.forms.Open<BusyWindow>(desk) : *loaded.front();
+  ui::SetText(window.label1, text);
+  window.FormCenter();
+  window.Show();
+  desk.forms.Repaint();
+}
+
+void BusyWindow::Form_Load() { desk.forms.BeginHourglass(); }
+
+bool BusyWindow::Form_Unload() {
+  desk.forms.EndHourglass();
+  return true;
+}
+
+}  // namespace qv

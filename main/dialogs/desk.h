@@ -1,0 +1,68 @@
+// What every window is given: the floors below, the other windows, and the state that they share.
+
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QPointer>
+
+#include "main/common/services.h"
+#include "main/dialogs/main_frame.h"
+#include "main/library/library.h"
+#include "platform/forms/form.h"
+#include "platform/forms/forms.h"
+
+namespace qv {
+
+class OpenTables;
+class Run;
+
+namespace ui {
+class HelpViewer;
+}
+
+// main/app owns the one instance. While it lives, a handler's failure goes to ErrorFunction.
+class Desk {
+ public:
+  Desk(Library& library, OpenTables& tables, Run& run, ui::Forms& forms);
+  ~Desk();
+  Desk(const Desk&) = delete;
+  Desk& operator=(const Desk&) = delete;
+
+  // The editor's main window, or where there is none a frame that does nothing.
+  MainFrame& frame();
+
+  void ShowHelp(int context);
+  void ShowHelpContents();
+  void ShowHelpOnHelp();
+  void QuitHelp();
+
+  // Unloads every window but `keep`, the main window and those that are marked to stay.
+  void CloseAllForms(const ui::Form* keep = nullptr);
+  // Unloads the title window, whose caption is one blank.
+  void UnloadBlankForms();
+
+  Services& services;
+  Settings& settings;
+  User& user;
+  HostEvents& host;
+  Library& library;
+  OpenTables& tables;
+  Run& run;
+  ui::Forms& forms;
+
+  QPointer<ui::Form> gMainForm;   // the main window; in runtime mode the Transfer window
+  QPointer<ui::Form> gSetupForm;  // the active Field Mapping window
+  std::string gSetupId;           // the setup that is being edited
+
+ private:
+  template <class Request>
+  void AskHelpViewer(Request request);
+
+  MainFrame no_frame_;
+  std::unique_ptr<ui::HelpViewer> help_viewer_;
+};
+
+}  // namespace qv

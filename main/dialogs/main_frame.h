@@ -1,0 +1,36 @@
+// What start-up, a run and the dialogs need of the main window, which the editor supplies. This
+// default does nothing, as is right where the Transfer window stands alone.
+
+#pragma once
+
+#include <string_view>
+
+namespace qv {
+
+class MainFrame {
+ public:
+  virtual ~MainFrame() = default;
+
+  virtual void SetStatusLine(std::string_view /*text*/) {}
+  // Makes the menus and the toolbar match the setups that are open.
+  virtual void menusupdate() {}
+
+  // Start-up.
+  virtual void EnableToolTips(bool /*enabled*/) {}
+  virtual void EnableRunItem(bool /*enabled*/) {}
+  virtual void SetupAliasUpdate() {}
+  // The caption and the About item, which is hidden when the title is disabled.
+  virtual void ShowAppName() {}
+  // Data Dictionary, User-Defined Functions, Installed Drivers and the separator below them.
+  virtual void HideDesignItems() {}
+  virtual void ShowTitle() {}
+
+  // A run disables every menu item, the toolbar and the Field Mapping windows. Afterwards they and
+  // their buttons are as the editor's state demands, and Stop is disabled.
+  virtual void LockForRun() {}
+  virtual void UnlockAfterRun() {}
+  virtual void EnableStopButton(bool /*enabled*/) {}
+  virtual void TableAliasChanged(std::string_view /*setup_id*/) {}
+};
+
+}  // namespace qv

@@ -1,0 +1,226 @@
+#include "platform/forms/form.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QMdiArea>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/strings.h"
+#include "platform/system/guards.h"
+
+namespace qv::ui {
+namespace {
+
+constexpr int kMargin = 12;
+
+class EventWatcher : public QObject {
+ public:
+  EventWatcher(QObject* owner, std::function<bool(QEvent&)> watch)
+      : QObject(owner), watch_(std::move(watch)) {}
+
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override { return watch_(*event); }
+
+ private:
+  std::function<bool(QEvent&)> watch_;
+};
+
+std::string ClickLabel(const QObject* control, std::string label) {
+  return label.empty() ? FromQt(control->objectName()) + "_Click" : label;
+}
+
+}  // namespace
+
+Form::Form(Forms& forms, FormSpec spec)
+    : QWidget(nullptr, spec.frame == Frame::kDialog ? Qt::Dialog : Qt::Widget),
+      tag(std::move(spec.tag)),
+      forms_(forms),
+      frame_kind_(spec.frame),
+      least_size_(spec.width.pixels(), spec.height.pixels()),
+      handlers_(std::make_unique<QObject>()) {
+  setObjectName(ToQt(spec.name));
+  SetCaption(spec.caption);
+}
+
+Form::~Form() {
+  handlers_.reset();
+  forms_.Forget(*this);
+  if (child_frame_) {
+    setParent(nullptr);
+    delete child_frame_;
+  }
+}
+
+std::string Form::name() const { return FromQt(objectName()); }
+
+std::string Form::caption() const { return FromQt(windowTitle()); }
+
+void Form::SetCaption(std::string_view caption) { setWindowTitle(ToQt(caption)); }
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  forms_.loaded_.push_back(this);
+  EnterWorkspace();
+  Form_Load();
+}
+
+void Form::Show() {
+  Load();
+  Fit();
+  show();
+  frame().show();
+  frame().raise();
+  if (child_frame_) {
+    child_frame_->mdiArea()->setActiveSubWindow(child_frame_);
+  } else {
+    activateWindow();
+  }
+  BecomeActive();
+}
+
+void Form::ShowModal() {
+  Load();
+  if (!forms_.has_display()) return;
+  Fit();
+  forms_.Wait(*this, [this] { Form_Activate(); });
+}
+
+void Form::Hide() {
+  frame().hide();
+  forms_.Deactivate(*this);
+}
+
+bool Form::Unload() {
+  if (!loaded_ || unloading_) return true;
+  const ScopedValue under_way(unloading_, true);
+  if (!Form_Unload()) return false;
+  loaded_ = false;
+  forms_.Forget(*this);
+  LeaveWorkspace();
+  Hide();
+  forms_.ScheduleSweep();
+  return true;
+}
+
+void Form::Fit() {
+  QWidget& outer = frame();
+  if (!layout() || outer.isMaximized() || outer.isMinimized()) return;
+  const QSize border =
+      child_frame_ ? QSize().grownBy(outer.contentsMargins()) - QSize() : QSize(0, 0);
+  QSize inner = std::exchange(sized_, true) ? outer.size() - border : layout()->totalSizeHint();
+  inner = inner.expandedTo(layout()->totalMinimumSize());
+  // Text that wraps needs more lines than any minimum size can tell.
+  inner.setHeight(std::max(inner.height(), layout()->totalMinimumHeightForWidth(inner.width())));
+  outer.resize(inner + border);
+}
+
+void Form::Handle(std::string_view label, const Handler& handler) { forms_.Handle(label, handler); }
+
+void Form::SetLayout(const Item& content, Margins margins) {
+  const int margin = margins == Margins::kUsual ? kMargin : 0;
+  auto* cell = new QGridLayout(this);
+  cell->setContentsMargins(margin, margin, margin, margin);
+  cell->setColumnMinimumWidth(0, std::max(least_size_.width() - 2 * margin, 0));
+  cell->setRowMinimumHeight(0, std::max(least_size_.height() - 2 * margin, 0));
+  cell->addLayout(AsLayout(content), 0, 0);
+}
+
+void Form::SetKeyButtons(QPushButton* enter, QPushButton* escape) {
+  if (enter_button_) enter_button_->setDefault(false);
+  if (enter) enter->setDefault(true);
+  enter_button_ = enter;
+  escape_button_ = escape;
+}
+
+void Form::OnClick(QAbstractButton* button, Handler handler, std::string label) {
+  On(button, &QAbstractButton::clicked, std::move(handler), ClickLabel(button, std::move(label)));
+}
+
+void Form::OnClick(QAction* menu_item, Handler handler, std::string label) {
+  On(menu_item, &QAction::triggered, std::move(handler), ClickLabel(menu_item, std::move(label)));
+}
+
+void Form::OnClick(QComboBox* list, Handler handler, std::string label) {
+  On(list, &QComboBox::activated, std::move(handler), ClickLabel(list, std::move(label)));
+}
+
+void Form::OnLostFocus(QWidget* control, Handler handler) {
+  OnEvent(control, QEvent::FocusOut, [this, handler = std::move(handler)](QEvent& event) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent&>(event).reason();
+    const bool stays = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (!stays && isVisible()) handler();
+    return false;
+  });
+}
+
+void Form::OnKey(QWidget* control, std::function<bool(QKeyEvent&)> handler) {
+  OnEvent(control, QEvent::KeyPress, [handler = std::move(handler)](QEvent& event) {
+    return handler(static_cast<QKeyEvent&>(event));
+  });
+}
+
+void Form::OnEvent(QWidget* control, QEvent::Type type, std::function<bool(QEvent&)> handler) {
+  const auto watch = [=, this, label = FromQt(control->objectName())](QEvent& event) {
+    bool taken = false;
+    if (event.type() == type) Handle(label, [&] { taken = handler(event); });
+    return taken;
+  };
+  control->installEventFilter(new EventWatcher(handlers_.get(), watch));
+}
+
+bool Form::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest && isVisible()) Fit();
+  if (event->type() == QEvent::WindowActivate && isWindow() && isVisible() && !isModal()) {
+    BecomeActive();
+  }
+  return result;
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (closable_) Handle("Form_Unload", [this] { Unload(); });
+}
+
+void Form::keyPressEvent(QKeyEvent* key) {
+  QPushButton* button = nullptr;
+  if (key->key() == Qt::Key_Escape) button = escape_button_;
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button) button = enter_button_;
+  }
+  if (!button || !button->isVisible() || !button->isEnabled()) return key->ignore();
+  button->setFocus();  // as a click would, so that the control that is left checks its text
+  button->click();
+}
+
+void Form::EnterWorkspace() {
+  const bool belongs_there = frame_kind_ == Frame::kChild || frame_kind_ == Frame::kBareChild;
+  if (!belongs_there || !forms_.workspace) return;
+  if (!child_frame_) {
+    child_frame_ = new QMdiSubWindow;
+    child_frame_->setWidget(this);
+    setAutoFillBackground(true);
+    On(child_frame_.data(), &QMdiSubWindow::aboutToActivate, [this] { BecomeActive(); });
+  }
+  const bool bare = frame_kind_ == Frame::kBareChild;
+  forms_.workspace->addSubWindow(child_frame_, bare ? Qt::FramelessWindowHint : Qt::WindowFlags());
+  child_frame_->hide();
+}
+
+void Form::LeaveWorkspace() {
+  if (!child_frame_ || !child_frame_->mdiArea()) return;
+  child_frame_->hide();
+  child_frame_->mdiArea()->removeSubWindow(child_frame_);
+}
+
+void Form::BecomeActive() {
+  Form*& active = child_frame_ ? forms_.active_child_ : forms_.active_window_;
+  if (!loaded_ || std::exchange(active, this) == this) return;
+  Handle("Form_Activate", [this] { Form_Activate(); });
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,54 @@
+// Driving windows as a user does, with real clicks and keys. Controls are found by name; one that
+// is missing, hidden or disabled throws, which fails the test. Another tab is turned to first.
+
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/forms/strings.h"
+
+namespace qv::test {
+
+template <class Control = QWidget>
+Control& Find(const QWidget& window, std::string_view name) {
+  if (auto* control = dynamic_cast<Control*>(window.findChild<QObject*>(ui::ToQt(name)))) {
+    return *control;
+  }
+  throw std::runtime_error(ui::FromQt(window.objectName()) + " has no " + std::string(name));
+}
+
+// The latest window of that name that is showing, child windows included; null when there is none.
+QWidget* FindWindow(std::string_view name);
+
+// A button, check box, option or menu item.
+void Click(QWidget& window, std::string_view name);
+// Replaces the content of a text box, text area or combo box.
+void Type(QWidget& window, std::string_view name, std::string_view text);
+// An entry of a drop-down list, list box or outline. "Table\\Field" names the leaf of one branch.
+void Choose(QWidget& window, std::string_view name, std::string_view entry);
+void DoubleClick(QWidget& window, std::string_view name, std::string_view entry);
+// To the control that has the focus, or to the named one, which gets it.
+void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+void Press(QWidget& window, std::string_view name, Qt::Key key,
+           Qt::KeyboardModifiers modifiers = {});
+
+std::string TextOf(const QWidget& window, std::string_view name);
+// The entries of a list or outline, a leaf as "Table\\Field".
+std::vector<std::string> ItemsOf(const QWidget& window, std::string_view name);
+bool IsEnabled(const QWidget& window, std::string_view name);
+bool IsVisible(const QWidget& window, std::string_view name);
+bool IsChecked(const QWidget& window, std::string_view name);
+
+// Serves events until the condition holds; false when it still does not after a minute.
+bool WaitFor(const std::function<bool()>& condition);
+
+// Saves <name>.png in the folder that QUORVEL_SCREENSHOTS names, if it names one.
+void Screenshot(QWidget& window, std::string_view name);
+
+}  // namespace qv::test
