@@ -10,6 +10,8 @@
 
 namespace qv {
 
+inline constexpr std::string_view kProgramVersion = "1.50.40";
+
 // What a host program may change.
 struct AppSettings {
   bool RunNoCancel = false;
@@ -38,7 +40,7 @@ struct Settings {
   bool gTrapErrors = true;
   bool gVbxTest = false;
 
-  std::string gVersion = "1.50.40";
+  std::string gVersion{kProgramVersion};
   std::string gAppName;
   std::string gSetupAlias = "Setup";  // the word for a setup in every text
   AppSettings gAppSettings;

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,18 +10,13 @@
 #include <vector>
 
 #include "main/common/services.h"
+#include "main/library/library_file.h"
 #include "main/library/library_table.h"
 #include "main/library/rows.h"
 #include "platform/database/database.h"
 #include "platform/system/path.h"
 
 namespace qv {
-
-// Makes a library of the current schema with the shipped rows. It appears complete or not at all.
-void CreateLibrary(db::Engine& engine, const Path& file, std::string_view locale);
-
-// Whether the file opens and has a table of setups. Looking changes nothing.
-bool IsLibrary(db::Engine& engine, const Path& file);
 
 class Library {
  public:
@@ -29,8 +25,8 @@ class Library {
 
   Services& services() const { return services_; }
 
-  // Opens the file in place of any that is open, and throws what the engine does. The tables are
-  // there after OpenSystemFiles; CloseSystemFiles also closes the library and the work database.
+  // Opens the file in place of any that is open, and throws what the engine does. OpenSystemFiles
+  // throws when a table is missing. CloseSystemFiles closes the library and the work database.
   void Open(const Path& file);
   void OpenSystemFiles();
   void CloseSystemFiles();
@@ -40,6 +36,10 @@ class Library {
   // asked first and false is the answer to No or to a failure.
   bool RepairLibrary(const std::string& question);
 
+  // Rewrites the file without its unused space. It is open again afterwards; when the file is in
+  // use elsewhere, or anything else fails, it is as it was and this throws.
+  void Compact();
+
   // Reads the installed drivers into gDrivers.
   void LoadDrivers();
   // The row for a table's connect string; for ODBC, whatever items follow the prefix.
@@ -47,6 +47,7 @@ class Library {
 
   // The one row; a library without it gets it with the first change.
   ParametersRow Parameters() const;
+  void ChangeParameters(const std::function<void(ParametersRow&)>& change);
 
   // Each id is stored as issued before it is answered.
   std::string NewSetupId();
@@ -60,9 +61,12 @@ class Library {
   std::optional<FieldRow> FindField(Side side, std::string_view setup_id, int field_order) const;
   std::vector<TableRow> TablesOf(std::string_view setup_id) const;
   std::vector<FieldRow> FieldsOf(Side side, std::string_view setup_id) const;
-  // In physical order.
+  // In physical order, calculated fields last.
   std::vector<FieldRow> FieldsOf(const TableRow& table) const;
   LibraryTable<FieldRow>& Detail(Side side) {
+    return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
+  }
+  const LibraryTable<FieldRow>& Detail(Side side) const {
     return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
   }
 
@@ -85,7 +89,7 @@ class Library {
   LibraryTable<RelationRow> tblRelationships;
   LibraryTable<ConditionRow> tblConditions;
   LibraryTable<ReplacementRow> tblReplacements;
-  LibraryTable<DictExtrasRow> tblDictTableExtras;  // reads as empty where an old library lacks it
+  LibraryTable<DictExtrasRow> tblDictTableExtras;
   LibraryTable<DataTypeRow> tblDataTypes;
   LibraryTable<FunctionRow> tblFunctions;
   LibraryTable<TableRow> tblDeletedTables;
@@ -95,7 +99,12 @@ class Library {
   LibraryTable<WordRow> tblLastNamePrefix;
 
  private:
+  void CreateTempDb();
+  void DeleteTempDb();
+
   Services& services_;
+  Path gTempdbname;
+  std::shared_ptr<db::Database> gTempDb;
 };
 
 }  // namespace qv

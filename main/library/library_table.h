@@ -7,17 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "main/library/rows.h"
+#include "main/library/schema.h"
 #include "platform/database/database.h"
+#include "platform/database/engine.h"
 #include "platform/system/value.h"
 
 namespace qv {
-
-template <class Row>
-using Member = std::variant<std::string Row::*, bool Row::*, int Row::*, db::FieldType Row::*>;
 
 // Text matches without regard to case, and empty text, 0 and false also match a null.
 template <class Row>
@@ -30,12 +28,20 @@ struct Match {
 //
 //   library.tblTables.Find({{&TableRow::setup_id, id}, {&TableRow::table_alias, alias}})
 //
+// A table that an older library lacks reads as empty. Every change is all or nothing.
 // Every failure is the engine's Error; a text too long for its column is refused, never cut.
 template <class Row>
 class LibraryTable {
  public:
   using Filter = std::initializer_list<Match<Row>>;
   using Order = std::initializer_list<Member<Row>>;
+
+  // `database` is the owner's pointer, which is null while the library is closed.
+  LibraryTable(db::Engine& engine, const std::shared_ptr<db::Database>& database,
+               const TableSchema<Row>& schema)
+      : engine_(engine), database_(database), schema_(schema) {}
+
+  const std::string& name() const { return schema_.def.name; }
 
   // In the order asked for, and otherwise in that of the primary key.
   std::vector<Row> All(Order order = {}) const { return Where({}, order); }
@@ -46,6 +52,7 @@ class LibraryTable {
 
   // Answers the row with its bookmark.
   Row Add(Row row);
+  void AddAll(const std::vector<Row>& rows);
   // Writes a row that was read or added here back over the stored one.
   void Save(const Row& row);
   // Changes the stored rows in place. Unlike Save, it cannot undo what others wrote meanwhile.
@@ -53,7 +60,15 @@ class LibraryTable {
   void Delete(const Row& row);
   void DeleteWhere(Filter filter);
 
+  // False while the library is closed, and for a table that an older library lacks.
   bool TableIsOpen() const;
+
+ private:
+  class Cursor;
+
+  db::Engine& engine_;
+  const std::shared_ptr<db::Database>& database_;
+  const TableSchema<Row>& schema_;
 };
 
 }  // namespace qv

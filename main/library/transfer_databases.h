@@ -30,6 +30,10 @@ class TransferDatabases {
     std::shared_ptr<db::Database> database;
   };
 
+  // An open data source whose connect string has all the items of this one.
+  std::shared_ptr<db::Database> FindConnection(std::string_view name,
+                                               std::string_view connect) const;
+
   Services& services_;
   std::vector<Entry> gDatabases;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/library/library.h"
@@ -47,6 +48,8 @@ class SetupBuilder {
                            std::string literal);
 
  private:
+  TableRow AddTable(TableRow table, const std::vector<db::FieldDef>& fields);
+
   Library& library_;
   std::string id_;
 };

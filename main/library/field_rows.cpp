@@ -1,0 +1,212 @@
+#include "main/library/field_rows.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/common/tokens.h"
+#include "main/library/aliases.h"
+#include "platform/system/number.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+// What becomes of field numbers. One that is not listed stays as it is.
+using Moves = std::map<int, int>;
+constexpr int kGone = 0;
+
+int SetupRow::*CounterOf(Side side) {
+  return side == Side::kSource ? &SetupRow::source_field_order : &SetupRow::destn_field_order;
+}
+
+// Cuts a text at each separator that does not stand within double quotes.
+std::vector<std::string> SplitOutsideQuotes(std::string_view text, char separator) {
+  std::vector<std::string> items(1);
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == separator && !quoted) {
+      items.emplace_back();
+    } else {
+      items.back() += c;
+    }
+  }
+  return items;
+}
+
+// The number of an item such as "[3]" or "{3}"; none for a literal.
+std::optional<int> NumberWithin(std::string_view item, char opening, char closing) {
+  if (!item.starts_with(opening) || !item.ends_with(closing)) return std::nullopt;
+  return ParseInteger(item.substr(1, item.size() - 2));
+}
+
+// Makes everything that names a field of one side by its number follow the moves.
+class References {
+ public:
+  References(Library& library, std::string_view setup_id, Side side, Moves moves)
+      : library_(library), setup_id_(setup_id), side_(side), moves_(std::move(moves)) {
+    for (const TableRow& table : library.TablesOf(setup_id)) {
+      if (table.destination_table) destinations_.insert(table.table_id);
+    }
+    for (const FieldRow& field : library.FieldsOf(Side::kDestination, setup_id)) {
+      destinations_.insert(field.table_id);
+    }
+  }
+
+  void Follow() {
+    FollowConditions();
+    library_.tblRelationships.Change({{&RelationRow::setup_id, setup_id_}},
+                                     [this](RelationRow& relation) { FollowRelation(relation); });
+    FollowReplacements();
+    library_.Detail(side_).Change({{&FieldRow::setup_id, setup_id_}},
+                                  [this](FieldRow& field) { FollowExpression(field.field_name); });
+  }
+
+ private:
+  bool IsOnSide(const std::string& table_id) const {
+    return destinations_.contains(table_id) == (side_ == Side::kDestination);
+  }
+
+  // False when the field is gone.
+  bool Move(int& number) const {
+    const auto move = moves_.find(number);
+    if (move == moves_.end()) return true;
+    number = move->second;
+    return number != kGone;
+  }
+
+  bool MoveTerm(ConditionRow& term) const {
+    if (IsOnSide(term.table_id) && !Move(term.field_order)) return false;
+    int compared = IntVal(term.field_value);
+    if (term.literal || !IsOnSide(term.table_id2) || !moves_.contains(compared)) return true;
+    const bool exists = Move(compared);
+    term.field_value = std::to_string(compared);
+    return exists;
+  }
+
+  void FollowConditions() {
+    for (ConditionRow& term :
+         library_.tblConditions.Where({{&ConditionRow::setup_id, setup_id_}})) {
+      MoveTerm(term) ? library_.tblConditions.Save(term) : library_.tblConditions.Delete(term);
+    }
+  }
+
+  void FollowReplacements() {
+    LibraryTable<ReplacementRow>& rules = library_.tblReplacements;
+    for (ReplacementRow& rule : rules.Where({{&ReplacementRow::setup_id, setup_id_}})) {
+      if (IsOnSide(rule.table_id)) Move(rule.field_order) ? rules.Save(rule) : rules.Delete(rule);
+    }
+  }
+
+  bool MoveKeys(std::string& list) const {
+    std::vector<std::string> items = SplitOutsideQuotes(list, ',');
+    for (std::string& item : items) {
+      std::optional<int> number = NumberWithin(Trim(item), '[', ']');
+      if (!number) continue;
+      if (!Move(*number)) return false;
+      item = fmt::format("[{}]", *number);
+    }
+    list = Join(items, ",");
+    return true;
+  }
+
+  // A look-up, or a relation that lost a key of its related table, keeps its kind and so is refused
+  // by a run: as an overwrite it would empty that table.
+  void FollowRelation(RelationRow& relation) const {
+    const bool lost_driving = IsOnSide(relation.table_id1) && !MoveKeys(relation.field_order1);
+    const bool lost_related = IsOnSide(relation.table_id2) && !MoveKeys(relation.field_order2);
+    if (!lost_driving && !lost_related) return;
+    if (lost_driving && relation.update_type != "L") relation.update_type = "O";
+    relation.field_order1 = relation.field_order2 = relation.index_tag = relation.index_file = "";
+  }
+
+  // A field that is gone leaves an empty literal in its place.
+  void FollowExpression(std::string& expression) const {
+    std::vector<std::string> parts = SplitOutsideQuotes(expression, '+');
+    for (std::string& part : parts) {
+      const std::string reference(Unbracketed(Trim(part)));
+      std::optional<int> number = NumberWithin(reference, '{', '}');
+      if (!number) continue;
+      part = Move(*number) ? ReplaceAll(part, reference, fmt::format("{{{}}}", *number)) : "\"\"";
+    }
+    expression = Join(parts, "+");
+  }
+
+  Library& library_;
+  std::string setup_id_;
+  Side side_;
+  Moves moves_;
+  std::set<std::string> destinations_;
+};
+
+}  // namespace
+
+int IssueFieldOrder(Library& library, std::string_view setup_id, Side side) {
+  SetupRow setup = library.tblSetupHeader.Get({{&SetupRow::setup_id, setup_id}});
+  int number = std::max(setup.*CounterOf(side), 1);
+  while (library.FindField(side, setup_id, number)) ++number;
+  setup.*CounterOf(side) = number + 1;
+  library.tblSetupHeader.Save(setup);
+  return number;
+}
+
+FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldDef& field) {
+  db::Transaction transaction(library.services().engine);
+  const int number = IssueFieldOrder(library, table.setup_id, table.side());
+  const bool is_counter = (field.attributes & db::kAutoIncrement) != 0;
+  FieldRow row{.setup_id = table.setup_id,
+               .table_id = table.table_id,
+               .field_order = number,
+               .physical_order = number,
+               .field_name = fmt::format("[{}]", field.name),
+               .field_alias = std::string(Trim(field.name)),
+               .field_type = is_counter ? db::FieldType::kCounter : field.type,
+               .field_size = field.size,
+               .field_attributes = field.attributes,
+               .include = true};
+  row.field_alias = UniqueFieldAlias(library, table.side(), row);
+  row = library.Detail(table.side()).Add(std::move(row));
+  transaction.Commit();
+  return row;
+}
+
+void SetupFieldRemove(Library& library, Side side, const FieldRow& field) {
+  db::Transaction transaction(library.services().engine);
+  References(library, field.setup_id, side, {{field.field_order, kGone}}).Follow();
+  if (side == Side::kDestination) {
+    library.tblSourceDetail.Change(
+        {{&FieldRow::setup_id, field.setup_id},
+         {&FieldRow::linked_table_id, field.table_id},
+         {&FieldRow::linked_field_alias, field.field_alias}},
+        [](FieldRow& source) { source.linked_table_id = source.linked_field_alias = ""; });
+  }
+  library.Detail(side).DeleteWhere(
+      {{&FieldRow::setup_id, field.setup_id}, {&FieldRow::field_order, field.field_order}});
+  transaction.Commit();
+}
+
+void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side) {
+  db::Transaction transaction(library.services().engine);
+  Moves moves;
+  int count = 0;
+  library.Detail(side).Change({{&FieldRow::setup_id, setup_id}}, [&](FieldRow& field) {
+    if (field.field_order <= ++count) return;
+    // Unless the field that had this number has moved on, whatever still names it is dangling.
+    moves.try_emplace(count, kGone);
+    moves[field.field_order] = count;
+    field.field_order = count;
+  });
+  if (!moves.empty()) References(library, setup_id, side, moves).Follow();
+  library.tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}},
+                                [&](SetupRow& setup) { setup.*CounterOf(side) = count + 1; });
+  transaction.Commit();
+}
+
+}  // namespace qv

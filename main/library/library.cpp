@@ -1,0 +1,165 @@
+#include "main/library/library.h"
+
+#include "main/common/connect.h"
+#include "main/library/schema.h"
+#include "platform/system/number.h"
+
+namespace qv {
+namespace {
+
+// The counter's next number that is not in use. Another program may have added rows to the library
+// without counting them.
+template <class Row>
+std::string NextFreeId(int last, const LibraryTable<Row>& table, std::string Row::*id) {
+  std::string next;
+  do {
+    next = std::to_string(++last);
+  } while (table.Find({{id, next}}));
+  return next;
+}
+
+template <class Row>
+std::string IssueId(Library& library, std::string ParametersRow::*counter,
+                    const LibraryTable<Row>& table, std::string Row::*id) {
+  std::string issued;
+  library.ChangeParameters([&](ParametersRow& parameters) {
+    issued = parameters.*counter = NextFreeId(IntVal(parameters.*counter), table, id);
+  });
+  return issued;
+}
+
+}  // namespace
+
+Library::Library(Services& services)
+    : tblSetupHeader(services.engine, gLibraryDb, schema::SetupHeader()),
+      tblDrivers(services.engine, gLibraryDb, schema::Drivers()),
+      tblParameters(services.engine, gLibraryDb, schema::Parameters()),
+      tblTables(services.engine, gLibraryDb, schema::Tables()),
+      tblSourceDetail(services.engine, gLibraryDb, schema::SourceDetail()),
+      tblDestnDetail(services.engine, gLibraryDb, schema::DestnDetail()),
+      tblRelationships(services.engine, gLibraryDb, schema::Relationships()),
+      tblConditions(services.engine, gLibraryDb, schema::Conditions()),
+      tblReplacements(services.engine, gLibraryDb, schema::Replacements()),
+      tblDictTableExtras(services.engine, gLibraryDb, schema::DictTableExtras()),
+      tblDataTypes(services.engine, gLibraryDb, schema::DataTypes()),
+      tblFunctions(services.engine, gLibraryDb, schema::Functions()),
+      tblDeletedTables(services.engine, gLibraryDb, schema::DeletedTables()),
+      tblState(services.engine, gLibraryDb, schema::State()),
+      tblPrefix(services.engine, gLibraryDb, schema::Prefix()),
+      tblSuffix(services.engine, gLibraryDb, schema::Suffix()),
+      tblLastNamePrefix(services.engine, gLibraryDb, schema::LastNamePrefix()),
+      services_(services) {}
+
+Library::~Library() { CloseSystemFiles(); }
+
+void Library::Open(const Path& file) {
+  gLibraryDb = services_.engine.OpenDatabase({.name = file.text()});
+  gLibraryFile = file;
+}
+
+void Library::OpenSystemFiles() {
+  if (!DbIsOpen()) Open(gLibraryFile);
+  for (const std::string& table :
+       {tblSetupHeader.name(), tblDrivers.name(), tblParameters.name(), tblTables.name(),
+        tblSourceDetail.name(), tblDestnDetail.name(), tblRelationships.name(),
+        tblConditions.name(), tblReplacements.name()}) {
+    gLibraryDb->OpenTable(table);
+  }
+}
+
+void Library::CloseSystemFiles() {
+  gLibraryDb.reset();
+  DeleteTempDb();
+}
+
+void Library::LoadDrivers() {
+  gDrivers = tblDrivers.All();
+  if (gLibraryDb->Describe(tblDrivers.name()).FindField("Installed")) {
+    std::erase_if(gDrivers, [](const DriverRow& driver) { return !driver.installed; });
+  }
+}
+
+std::optional<DriverRow> Library::DriverFor(std::string_view connect) const {
+  std::optional<DriverRow> driver = tblDrivers.Find({{&DriverRow::driver_connect, connect}});
+  if (driver || !IsOdbcConnect(connect)) return driver;
+  return tblDrivers.Find({{&DriverRow::driver_connect, "ODBC;"}});
+}
+
+ParametersRow Library::Parameters() const {
+  return tblParameters.Find({}).value_or(ParametersRow());
+}
+
+void Library::ChangeParameters(const std::function<void(ParametersRow&)>& change) {
+  db::Transaction transaction(services_.engine);
+  // Writing first takes the lock, so two programs that share a library never issue the same id.
+  if (gLibraryDb->Execute({"update qvParameters set SETUPID = SETUPID"}) == 0) {
+    tblParameters.Add({.version = services_.settings.gVersion});
+  }
+  tblParameters.Change({}, change);
+  transaction.Commit();
+}
+
+std::string Library::NewSetupId() {
+  std::string issued;
+  ChangeParameters([&](ParametersRow& parameters) {
+    issued = NextFreeId(parameters.setup_id, tblSetupHeader, &SetupRow::setup_id);
+    parameters.setup_id = IntVal(issued);
+  });
+  return issued;
+}
+
+std::string Library::NewTableId() {
+  return IssueId(*this, &ParametersRow::table_id, tblTables, &TableRow::table_id);
+}
+
+std::string Library::NewConditionId() {
+  return IssueId(*this, &ParametersRow::condition_id, tblConditions, &ConditionRow::condition_id);
+}
+
+std::string Library::NewReplaceId() {
+  return IssueId(*this, &ParametersRow::replace_id, tblReplacements, &ReplacementRow::replace_id);
+}
+
+std::optional<SetupRow> Library::FindSetup(std::string_view setup_id) const {
+  return tblSetupHeader.Find({{&SetupRow::setup_id, setup_id}});
+}
+
+std::optional<TableRow> Library::FindTable(std::string_view table_id) const {
+  return tblTables.Find({{&TableRow::table_id, table_id}});
+}
+
+std::optional<FieldRow> Library::FindField(Side side, std::string_view setup_id,
+                                           int field_order) const {
+  return Detail(side).Find(
+      {{&FieldRow::setup_id, setup_id}, {&FieldRow::field_order, field_order}});
+}
+
+std::vector<TableRow> Library::TablesOf(std::string_view setup_id) const {
+  return tblTables.Where({{&TableRow::setup_id, setup_id}});
+}
+
+std::vector<FieldRow> Library::FieldsOf(Side side, std::string_view setup_id) const {
+  return Detail(side).Where({{&FieldRow::setup_id, setup_id}});
+}
+
+std::vector<FieldRow> Library::FieldsOf(const TableRow& table) const {
+  return Detail(table.side())
+      .Where({{&FieldRow::setup_id, table.setup_id}, {&FieldRow::table_id, table.table_id}},
+             {&FieldRow::calculated, &FieldRow::physical_order});
+}
+
+void Library::SetupDeleteRows(std::string_view setup_id) {
+  const Hourglass hourglass(services_.user);
+  db::Transaction transaction(services_.engine);
+  if (setup_id == kDictionaryId) tblDictTableExtras.DeleteWhere({});
+  tblSetupHeader.DeleteWhere({{&SetupRow::setup_id, setup_id}});
+  tblSourceDetail.DeleteWhere({{&FieldRow::setup_id, setup_id}});
+  tblRelationships.DeleteWhere({{&RelationRow::setup_id, setup_id}});
+  tblTables.DeleteWhere({{&TableRow::setup_id, setup_id}});
+  tblReplacements.DeleteWhere({{&ReplacementRow::setup_id, setup_id}});
+  tblDestnDetail.DeleteWhere({{&FieldRow::setup_id, setup_id}});
+  tblConditions.DeleteWhere({{&ConditionRow::setup_id, setup_id}});
+  transaction.Commit();
+}
+
+}  // namespace qv
