@@ -16,6 +16,8 @@
 
 namespace qv::db {
 
+class Engine;
+
 // One statement in the engine's dialect: [name], ucase(), #date#, Like with * and ?, text in single
 // or double quotes, true and false, IN 'file'. Each "?" takes the next parameter.
 struct Sql {
@@ -61,6 +63,9 @@ class Database {
   // Makes what was committed survive a loss of power.
   virtual void Sync() = 0;
 
+  // The engine that opened it.
+  Engine& engine() const { return *engine_; }
+
  protected:
   Database() = default;
 
@@ -68,10 +73,13 @@ class Database {
   friend class Engine;
 
   // Transactions nest. Outside one, every write commits itself. A database that is not written to
-  // takes no lock for a transaction.
+  // takes no lock for a transaction. A Commit that throws is followed by a Rollback.
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  virtual void FreeLocks() {}
+
+  Engine* engine_ = nullptr;
 };
 
 // One change to a table's fields. An empty old name adds a field, an empty new name drops one.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/database/connect_string.h"
 #include "platform/database/database.h"
 #include "platform/system/path.h"
 
@@ -22,10 +23,8 @@ struct OpenRequest {
   std::string connect;  // empty for the engine's own format, else "DBASE III;", "ODBC;DSN=X", ...
   bool exclusive = false;
   bool read_only = false;
+  Login login;  // the engine fills in its default
 };
-
-// The connect string as it may be shown or logged: with the value of PWD= masked.
-std::string MaskPasswords(std::string_view connect);
 
 // Must outlive the databases that it opened.
 class Engine {
@@ -39,7 +38,8 @@ class Engine {
   // that it never waits for its own locks; it closes with its last owner.
   std::shared_ptr<Database> OpenDatabase(const OpenRequest& request);
 
-  // These three are for the engine's own format, and the last two for a closed file.
+  // These three are for the engine's own format, and the last two for a closed file. The
+  // locale makes no difference: text compares alike in all.
   std::shared_ptr<Database> CreateDatabase(const Path& file, std::string_view locale = {});
   void CompactDatabase(const Path& file, const Path& new_file);
   // Keeps every record that can still be read. A failure leaves the file as it was.
@@ -57,8 +57,18 @@ class Engine {
   void FreeLocks();
 
  private:
+  struct Opened {
+    OpenRequest request;
+    std::weak_ptr<Database> database;
+    std::shared_ptr<Database> in_transaction;  // keeps it open until the transaction ends
+  };
+
+  std::shared_ptr<Database> FindOpen(const OpenRequest& request) const;
+  std::vector<std::shared_ptr<Database>> EndLevel();
+
   Path settings_file_;
   Login login_;
+  std::vector<Opened> opened_;
   int depth_ = 0;
 };
 

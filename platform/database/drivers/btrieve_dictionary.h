@@ -25,4 +25,7 @@ int DDLCloseDataDictionary(DataDictionary& dictionary);
 // Makes an empty FILE.DDF in the directory. Throws kDatabaseExists when there is one.
 void CreateDataDictionary(Engine& engine, const Path& directory);
 
+// The driver's entry. A dictionary that the real record manager wrote is kUnexpectedFormat.
+std::unique_ptr<Database> OpenBtrieveDatabase(const OpenRequest& request);
+
 }  // namespace qv::db

@@ -1,12 +1,15 @@
 #include "platform/database/drivers/drivers.h"
 
+#include "platform/database/drivers/btrieve_dictionary.h"
+#include "platform/database/sqlite/sqlite_database.h"
 #include "platform/system/text.h"
 
 namespace qv::db {
 namespace {
 
 constexpr Driver kDrivers[] = {
-    {.prefix = ""},
+    {"", "", OpenSqliteDatabase},
+    {"BTRIEVE", "BTRIEVE", OpenBtrieveDatabase},
 };
 
 }  // namespace

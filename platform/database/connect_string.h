@@ -1,0 +1,24 @@
+// Connect strings: a driver's prefix, and KEY=value items, separated by ";".
+
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::db {
+
+struct ConnectItem {
+  std::string key;
+  std::string value;  // as it was written, with its braces
+};
+
+// The items that have a value. Within braces a ";" belongs to the value, and "}}" is a brace.
+std::vector<ConnectItem> ConnectItems(std::string_view connect);
+
+bool IsPasswordKey(std::string_view key);
+
+// The connect string as it may be shown or logged: with the value of PWD= masked.
+std::string MaskPasswords(std::string_view connect);
+
+}  // namespace qv::db

@@ -1,0 +1,110 @@
+#include "platform/database/sqlite/session.h"
+
+#include "platform/database/errors.h"
+#include "platform/system/error.h"
+
+namespace qv::db {
+namespace {
+
+constexpr int kOpenWaitMs = 1500;
+constexpr int kWriteWaitMs = 5000;
+constexpr int kCommitsBeforeLog = 4;
+
+// A commit only appends to the log. Checkpoints wait for the disk, so they come every 64 MB.
+constexpr char kSettings[] =
+    "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16000; PRAGMA cache_size = -12000;"
+    "PRAGMA secure_delete = OFF; PRAGMA legacy_alter_table = ON;";
+
+}  // namespace
+
+Session::Session(const std::string& file, int open_flags)
+    : connection_(file, open_flags),
+      read_only_(sqlite3_db_readonly(connection_.handle(), "main") != 0) {
+  sqlite3_busy_timeout(connection_.handle(), kOpenWaitMs);
+  read_lock_ = Statement(connection_, "SELECT count(*) FROM sqlite_schema");
+  connection_.Run(kSettings);
+  sqlite3_busy_timeout(connection_.handle(), kWriteWaitMs);
+}
+
+Session::~Session() {
+  if (!borrowed_log_) return;
+  // While another program has the file open it keeps the log, which does no harm.
+  read_lock_.Reset();
+  sqlite3_busy_timeout(connection_.handle(), 0);
+  sqlite3_exec(connection_.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+}
+
+void Session::Commit() {
+  if (started_ == depth_) {
+    RequireTransactionIntact();
+    if (started_ == 1) FreeLocks();
+    connection_.Run(started_ == 1 ? "COMMIT" : "RELEASE level");
+    if (--started_ == 0) ++commits_;
+  }
+  if (--depth_ == 0) read_lock_.Reset();
+}
+
+void Session::Rollback() {
+  read_lock_.Reset();
+  if (started_ < depth_--) return;
+  --started_;
+  FreeLocks();
+  for (auto& [name, table] : tables_) ++table.revision;
+  if (InSqliteTransaction()) {
+    connection_.Run(started_ == 0 ? "ROLLBACK" : "ROLLBACK TO level; RELEASE level");
+  }
+}
+
+void Session::BeforeWrite() {
+  if (read_only_) throw ReadOnly(sqlite3_db_filename(connection_.handle(), "main"));
+  unsynced_ = true;
+  if (started_ > 0) {
+    RequireTransactionIntact();
+  } else {
+    // A reader that is behind another program's commit could not become a writer.
+    FreeLocks();
+    if (commits_ == kCommitsBeforeLog) BorrowWriteAheadLog();
+  }
+  for (; started_ < depth_; ++started_) {
+    connection_.Run(started_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT level");
+  }
+}
+
+void Session::BeforeLookUp() {
+  if (depth_ > 0 && started_ == 0 && !read_lock_.IsUnderWay()) read_lock_.Step();
+}
+
+void Session::FreeLocks() {
+  read_lock_.Reset();
+  for (auto& [name, table] : tables_) {
+    for (OpenCursor* cursor : table.cursors) cursor->Park();
+  }
+}
+
+void Session::Sync() {
+  if (!unsynced_) return;
+  // Without a log the commit itself has waited for the disk, and there is no open journal.
+  sqlite3_file* log = nullptr;
+  sqlite3_file_control(connection_.handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+  if (log && log->pMethods) connection_.Check(log->pMethods->xSync(log, SQLITE_SYNC_NORMAL));
+  unsynced_ = started_ > 0;
+}
+
+// After a full disk or an I/O error SQLite may roll everything back on its own. Going on would
+// commit the later records without the earlier ones.
+void Session::RequireTransactionIntact() const {
+  if (!InSqliteTransaction()) {
+    throw Error(kDiskError, "The transaction was rolled back after an earlier failure.");
+  }
+}
+
+// A file made elsewhere usually has a rollback journal, which waits for the disk at every commit.
+// For a long series of commits it gets a log, until it is closed.
+void Session::BorrowWriteAheadLog() {
+  ++commits_;
+  if (connection_.Ask("PRAGMA journal_mode") != Value("delete")) return;
+  borrowed_log_ = sqlite3_exec(connection_.handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr,
+                               nullptr) == SQLITE_OK;
+}
+
+}  // namespace qv::db

@@ -1,0 +1,75 @@
+// One open SQLite file: its transactions, its locks, and what its cursors must know of each other.
+
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/database/sqlite/connection.h"
+
+namespace qv::db {
+
+// The stored values that tell one record of a table from the others.
+using RecordKey = std::vector<Value>;
+
+class OpenCursor {
+ public:
+  // Resets its statements, so that they hold no lock. It keeps its place.
+  virtual void Park() = 0;
+  // A record has come to be where a walk that is under way might meet it.
+  virtual void PassOver(const RecordKey& key) = 0;
+
+ protected:
+  ~OpenCursor() = default;
+};
+
+// What the cursors of one table share.
+struct TableState {
+  std::vector<OpenCursor*> cursors;
+  int64_t revision = 0;  // changes when records come or go
+  // SQLite would give this rowid out again, and a cursor would take the new record for the old.
+  std::optional<int64_t> highest_erased;
+};
+
+class Session {
+ public:
+  Session(const std::string& file, int open_flags);
+  ~Session();
+
+  Connection& connection() { return connection_; }
+  bool read_only() const { return read_only_; }
+  void RefuseWrites() { read_only_ = true; }
+  TableState& StateOf(const std::string& table) { return tables_[table]; }
+
+  // A level of a transaction reaches SQLite only with its first write. A commit that fails leaves
+  // its level open.
+  void Begin() { ++depth_; }
+  void Commit();
+  void Rollback();
+
+  void BeforeWrite();
+  // Within a transaction, takes the read lock once in place of once for each statement.
+  void BeforeLookUp();
+  void FreeLocks();
+  void Sync();
+
+ private:
+  bool InSqliteTransaction() const { return sqlite3_get_autocommit(connection_.handle()) == 0; }
+  void RequireTransactionIntact() const;
+  void BorrowWriteAheadLog();
+
+  Connection connection_;
+  bool read_only_;
+  Statement read_lock_;
+  std::map<std::string, TableState> tables_;
+  int depth_ = 0;
+  int started_ = 0;  // how many of the levels SQLite knows of
+  int commits_ = 0;
+  bool unsynced_ = false;
+  bool borrowed_log_ = false;
+};
+
+}  // namespace qv::db

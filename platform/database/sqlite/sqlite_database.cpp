@@ -1,0 +1,247 @@
+#include "platform/database/sqlite/sqlite_database.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+#include "platform/database/errors.h"
+#include "platform/database/selection.h"
+#include "platform/database/sql/translator.h"
+#include "platform/database/sqlite/declarations.h"
+#include "platform/database/sqlite/layout.h"
+#include "platform/database/sqlite/results.h"
+#include "platform/database/sqlite/session.h"
+#include "platform/database/sqlite/sqlite_table.h"
+#include "platform/database/sqlite/virtual_tables.h"
+#include "platform/system/file.h"
+#include "platform/system/guards.h"
+#include "platform/system/text.h"
+
+namespace qv::db {
+namespace {
+
+constexpr int kLockedByAnotherUser = 8182;  // an inner number of kReservedError
+constexpr char kUseWriteAheadLog[] = "PRAGMA journal_mode = WAL";
+
+// SQLite keeps no time of a change, and any client may make one. So the stamp is a digest (FNV-1a)
+// of the declarations, given the form of a date in the 1980s or 1990s.
+DateTime StampOf(std::string_view declarations) {
+  uint64_t digest = 0xcbf29ce484222325;
+  for (const unsigned char byte : declarations) digest = (digest ^ byte) * 0x100000001b3;
+  const auto take = [&](int range) {
+    return static_cast<int>(std::exchange(digest, digest / range) % range);
+  };
+  return *DateTime::FromCivil(
+      {1980 + take(20), 1 + take(12), 1 + take(28), take(24), take(60), take(60)});
+}
+
+// SQLite reads a file that has a log only if it may make one beside it. Where it may not, and there
+// is none, nobody is writing, and the file can be read as it lies.
+bool IsOnReadOnlyMedium(const std::string& file) {
+  return access(Path(file).Parent().text().c_str(), W_OK) != 0 && !IsFile(file + "-wal");
+}
+
+std::string ImmutableUri(std::string_view file) {
+  std::string uri = "file:";
+  for (const char c : file) {
+    uri += c == '%' || c == '?' || c == '#' ? fmt::format("%{:02x}", c) : std::string(1, c);
+  }
+  return uri + "?immutable=1";
+}
+
+class SqliteDatabase final : public Database {
+ public:
+  SqliteDatabase(const std::string& file, int open_flags, const OpenRequest& request)
+      : session_(file, open_flags) {
+    if (request.read_only) session_.RefuseWrites();
+    if (request.exclusive && !session_.read_only()) {
+      connection().Run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+    }
+  }
+
+  std::vector<std::string> TableNames() override {
+    Statement tables(connection(),
+                     "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') "
+                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name COLLATE NOCASE");
+    std::vector<std::string> names;
+    while (tables.Step()) names.push_back(tables.Text(0));
+    return names;
+  }
+
+  TableDef Describe(std::string_view table) override { return LayoutOf(table).def; }
+
+  std::optional<DateTime> LastUpdated(std::string_view table) override {
+    const TableDef def = Describe(table);
+    std::string declarations;
+    for (const FieldDef& field : def.fields) declarations += ColumnDeclaration(field);
+    for (const IndexDef& index : def.indexes)
+      declarations += index.name + IndexExpression(index.fields);
+    return StampOf(declarations);
+  }
+
+  std::unique_ptr<Table> OpenTable(std::string_view table) override {
+    Layout layout = LayoutOf(table);
+    if (!layout.is_view) return OpenSqliteTable(session_, std::move(layout));
+    return TakeSnapshot({connection(), "SELECT * FROM " + layout.name}, layout.def.name);
+  }
+
+  std::unique_ptr<Table> OpenRecordset(const Sql& select) override {
+    const Translation query = TranslateForSqlite(select, Verb::kSelect);
+    if (query.UsesOtherDatabases()) return SelectOverTables(*this, query);
+    if (query.plain) {
+      Layout layout = LayoutOf(query.tables[0].table);
+      if (layout.has_rowid) return SelectByRowid(std::move(layout), query);
+      if (!layout.is_view) return SelectOverTables(*this, query);
+    }
+    return TakeSnapshot({connection(), query.text, query.parameters},
+                        query.plain ? query.tables[0].table : "Query");
+  }
+
+  // SQLite itself would store any value in any column.
+  int64_t Execute(const Sql& action) override {
+    return ExecuteOverTables(*this, TranslateForSqlite(action, Verb::kAction));
+  }
+
+  void ReplaceTable(const TableDef& def, const TableFiller& fill) override {
+    CheckDefinition(def);
+    if (StartsWithNoCase(def.name, "sqlite_")) {
+      throw Error(kInvalidName, fmt::format("'{}' isn't a valid name.", def.name));
+    }
+    Atomically([&] {
+      const std::optional<std::string> old = FindTable(def.name);
+      const std::string fresh = old ? def.name + " (new)" : def.name;
+      connection().Run(CreateTableStatements(def, fresh));
+      fill(*OpenTable(fresh));
+      if (old) {
+        DeleteTable(*old);
+        connection().Run(
+            fmt::format("ALTER TABLE {} RENAME TO {}", SqliteName(fresh), SqliteName(def.name)));
+      }
+      connection().Run(CreateIndexStatements(def));
+    });
+  }
+
+  void DeleteTable(std::string_view table) override {
+    const Layout layout = LayoutOf(table);
+    if (!session_.StateOf(layout.def.name).cursors.empty()) throw TableInUse(layout.def.name);
+    session_.BeforeWrite();
+    session_.FreeLocks();  // SQLite drops nothing while any statement is under way
+    connection().Run(fmt::format("DROP {} {}", layout.is_view ? "VIEW" : "TABLE", layout.name));
+  }
+
+  void EmptyTable(std::string_view table) override {
+    const Layout layout = LayoutOf(table);
+    if (layout.is_view) throw ReadOnly(layout.def.name);
+    TableState& state = session_.StateOf(layout.def.name);
+    session_.BeforeWrite();
+    if (layout.has_rowid && !state.cursors.empty()) {
+      state.highest_erased = std::max(state.highest_erased, HighestRowid(connection(), layout));
+    }
+    connection().Run("DELETE FROM " + layout.name);
+    ++state.revision;
+  }
+
+  void Sync() override { session_.Sync(); }
+
+ private:
+  void Begin() override { session_.Begin(); }
+  void Commit() override { session_.Commit(); }
+  void Rollback() override { session_.Rollback(); }
+  void FreeLocks() override { session_.FreeLocks(); }
+
+  Connection& connection() { return session_.connection(); }
+
+  Layout LayoutOf(std::string_view table) {
+    const std::optional<std::string> name = FindTable(table);
+    if (!name) throw TableNotFound(table);
+    return ReadLayout(connection(), *name);
+  }
+
+  std::unique_ptr<Table> SelectByRowid(Layout layout, const Translation& query) {
+    const std::string text =
+        fmt::format("SELECT {0} {1}{2} {0}", KeyColumns(layout), query.plain->from,
+                    query.plain->ordered ? "," : " ORDER BY");
+    return Select(OpenSqliteTable(session_, std::move(layout)), *query.plain,
+                  [this, text, parameters = query.parameters](Table&) {
+                    return TakeBookmarks({connection(), text, parameters});
+                  });
+  }
+
+  void Atomically(const std::function<void()>& change) {
+    Begin();
+    try {
+      session_.BeforeWrite();
+      change();
+      Commit();
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+
+  Session session_;
+};
+
+void RequireDirectory(const Path& file) {
+  if (!IsDirectory(Path(Locate(file)).Parent())) {
+    throw Error(kInvalidPath, fmt::format("'{}' isn't a valid path.", file.text()));
+  }
+}
+
+void MakeNewFile(const Path& file, const std::function<void(const std::string& name)>& make) {
+  RequireDirectory(file);
+  if (IsFile(file) || IsDirectory(file)) {
+    throw Error(kDatabaseExists, fmt::format("Database '{}' already exists.", file.text()));
+  }
+  const std::string name = Locate(file);
+  ScopeExit remove([&] { std::remove(name.c_str()); });
+  make(name);
+  Connection(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).Run(kUseWriteAheadLog);
+  remove.Dismiss();
+}
+
+}  // namespace
+
+std::string LocateDatabase(const Path& file) {
+  RequireDirectory(file);
+  if (IsDirectory(file))
+    throw Error(kCannotOpen, fmt::format("Couldn't open file '{}'.", file.text()));
+  if (!IsFile(file))
+    throw Error(kDatabaseNotFound, fmt::format("Couldn't find file '{}'.", file.text()));
+  return Locate(file);
+}
+
+std::unique_ptr<Database> OpenSqliteDatabase(const OpenRequest& request) {
+  const std::string file = LocateDatabase(request.name);
+  try {
+    // Even a reader opens for writing where it can, or it would leave the log's files behind.
+    return std::make_unique<SqliteDatabase>(file, SQLITE_OPEN_READWRITE, request);
+  } catch (const Error& error) {
+    if (error.number() == kRecordLocked) {
+      throw Error(kReservedError,
+                  fmt::format("Reserved error (-{}); '{}' is opened exclusively by another user.",
+                              kLockedByAnotherUser, file));
+    }
+    if (error.number() == kCorrupted || !IsOnReadOnlyMedium(file)) throw;
+  }
+  return std::make_unique<SqliteDatabase>(ImmutableUri(file),
+                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, request);
+}
+
+void CreateSqliteFile(const Path& file) {
+  MakeNewFile(file, [](const std::string&) {});
+}
+
+void CompactSqliteFile(const Path& file, const Path& new_file) {
+  Session old(LocateDatabase(file), SQLITE_OPEN_READWRITE);
+  MakeNewFile(new_file, [&](const std::string& name) {
+    Statement(old.connection(), "VACUUM INTO ?", {name}).Step();
+    File(name, File::Mode::kUpdate).Sync();
+  });
+}
+
+}  // namespace qv::db
