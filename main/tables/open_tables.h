@@ -51,6 +51,8 @@ class OpenTables {
   Library& library() const { return library_; }
   Services& services() const { return library_.services(); }
   TransferDatabases& databases() { return databases_; }
+  // Of an engine table. After telling the user of a failure it throws Abandoned.
+  std::shared_ptr<db::Database> DatabaseOf(const TableLocation& table);
 
   // Opens the library's table of that id, or answers the one that is open. During a run a
   // destination is opened for writing, and made when it is missing. Null after a failure, of which
@@ -89,6 +91,7 @@ class OpenTables {
  private:
   TransferTable* Open(std::string_view table_id, OpenAs role);
   TableRow OverriddenRow(std::string_view table_id, OpenAs role);
+  std::string ConnectOfDriver(const std::string& name) const;
 
   Library& library_;
   TransferDatabases databases_;

@@ -29,6 +29,9 @@ std::optional<DateTime> dvLastUpdated(OpenTables& tables, const TableLocation& t
 // The same as the library stores it in a table's last_verified; empty for none.
 std::string LastUpdatedStamp(OpenTables& tables, const TableLocation& table);
 
+// How a message names a table: with its database, unless that is of our own format.
+std::string PlaceOf(const TableDescription& table);
+
 // The table's own fields. A text file has those of its TEXT.INI section; without one they are
 // guessed from its first lines, and a missing file has none. Empty after a failure.
 FieldHeader dvTabledefsfield(OpenTables& tables, const TableDescription& table);

@@ -16,9 +16,14 @@
 
 namespace qv {
 
-// Makes the table, empty, from the field rows. It takes the place, and the indexes, of one that is
-// there, so an overwrite need not delete that first. A missing database of our own format is made.
-bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields);
+enum class OldIndexes { kKeep, kDrop };
+
+// Makes the table, empty, from the field rows. It takes the place of one that is there, so an
+// overwrite need not delete that first. A missing database of our own format is made.
+bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields,
+                    OldIndexes old_indexes = OldIndexes::kKeep);
+// Builds a destination that is about to be opened from all its rows, unless it is there.
+bool ProvideDestination(OpenTables& tables, const TableRow& table);
 
 // Makes an empty table with the source's fields, in the types of the destination's driver. A table
 // that is copied onto itself is emptied and keeps all else.

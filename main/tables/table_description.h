@@ -12,6 +12,7 @@
 #include "main/library/rows.h"
 #include "main/tables/text_format.h"
 #include "platform/database/table_def.h"
+#include "platform/system/path.h"
 
 namespace qv {
 
@@ -22,6 +23,8 @@ struct TableDescription {
   explicit TableDescription(const TableRow& row);
 
   TableLocation location() const { return {DatabaseName, Connect, RealName}; }
+  // A destination that the host fills by hand is still written to its file or table.
+  bool IsHostSupplied() const;
 
   std::string TableId;
   std::string TableName;  // without an extension
@@ -57,7 +60,16 @@ struct TableDescription {
   bool WksUseNullCols = false;
 };
 
+// The file of a text table or a worksheet.
+inline Path FilePath(const TableLocation& table) { return Path(table.database) / table.name; }
+// What the database engine calls a table: its name up to the first ".".
+inline std::string EngineName(const TableLocation& table) {
+  return table.name.substr(0, table.name.find('.'));
+}
+
 struct FieldHeaderEntry {
+  bool IsNumber() const { return db::IsNumeric(Type) || Type == db::FieldType::kCounter; }
+
   std::string Name;  // without square brackets
   std::string Alias;
   db::FieldType Type = db::FieldType::kText;
@@ -74,6 +86,9 @@ using FieldHeader = std::vector<FieldHeaderEntry>;
 FieldHeader HeaderOf(const db::TableDef& def);
 // The rows that are columns: not the calculated ones, nor those that a destination leaves out.
 FieldHeader HeaderOf(std::span<const FieldRow> rows, Side side);
+
+// Gives the fields as a file holds them: names in upper case, and each with its start position.
+FieldHeader LayOut(FieldHeader header);
 
 // By name, else by alias; with or without square brackets, in any case.
 std::optional<int> FindField(const FieldHeader& header, std::string_view name);

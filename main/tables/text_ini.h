@@ -3,7 +3,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "main/common/table_choice.h"
 #include "main/common/user.h"
@@ -39,14 +39,14 @@ class TextIni {
   void Save();
 
  private:
-  std::string ColumnLine(int column) const;
+  std::vector<std::string> ColumnLines() const;  // in upper case
 
   Profile profile_;
   std::string section_;
 };
 
 // Describes a text table from its field rows, unless its section already has columns or its
-// directory is not there yet. A source in a directory that cannot be written to goes without.
+// directory is missing or read only. Other failures go to the error function.
 void TextINICheck(Library& library, const TableRow& table);
 
 }  // namespace qv

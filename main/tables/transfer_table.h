@@ -129,6 +129,7 @@ class TransferTable {
   TransferTable(TableDescription description, FieldHeader fields);
 
   static const Value& NoValue();
+  void RequireOpen() const;
 
   // The next call of dvReadRecord reads the first record.
   virtual void Rewind() {}
@@ -144,7 +145,8 @@ class TransferTable {
   TableDescription description_;
 
  private:
-  [[noreturn]] void Refuse(std::string_view what) const;
+  void Begin(RecordState state);
+  [[noreturn]] void Refuse(std::string_view why) const;
 
   FieldHeader gFieldHeader;
   RecordFilter* filter_ = nullptr;

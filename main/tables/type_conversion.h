@@ -11,6 +11,9 @@
 
 namespace qv {
 
+// The widest Text field of dBASE, FoxPro and Paradox.
+inline constexpr int kWidestFileText = 254;
+
 // What a driver's conversion rule, such as "[1=7] [4] [11=0]", makes of a type.
 struct TypeRule {
   db::FieldType type = db::FieldType::kNone;  // kNone when the rule does not mention it

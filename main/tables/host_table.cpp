@@ -1,0 +1,42 @@
+#include "main/tables/host_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qv {
+
+HostTable::HostTable(Services& services, const TableDescription& description, FieldHeader header)
+    : TransferTable(description, LayOut(std::move(header))),
+      services_(services),
+      values_(fields().size()) {}
+
+const Value& HostTable::dvFv(int field) const {
+  return HasCurrentRecord() ? values_.at(field) : NoValue();
+}
+
+// The count comes with the first record, so until then there is taken to be that one.
+int64_t HostTable::dvRecordCount() {
+  const int64_t count = services_.run.gRecordCount;
+  return requested_ == 0 ? std::max<int64_t>(count, 1) : count;
+}
+
+std::optional<Alteration> HostTable::dvfvSet(int field, const Value& value) {
+  values_.at(field) = value;
+  return std::nullopt;
+}
+
+bool HostTable::JumpTo(const Position& position) {
+  if (position.offset == 0) return false;
+  requested_ = position.offset - 1;
+  return true;
+}
+
+bool HostTable::dvReadRecord() {
+  if (!services_.host.HasHost() || requested_ >= dvRecordCount()) return false;
+  for (Value& value : values_) value.SetEmpty();
+  ++requested_;
+  return services_.host.EventTransferDataRequest(description_.TableAlias, requested_) &&
+         requested_ <= services_.run.gRecordCount;
+}
+
+}  // namespace qv

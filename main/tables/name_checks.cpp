@@ -1,0 +1,225 @@
+#include "main/tables/name_checks.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "main/common/connect.h"
+#include "main/common/file_names.h"
+#include "main/tables/stored_tables.h"
+#include "platform/database/drivers/btrieve_dictionary.h"
+#include "platform/database/errors.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+// The steps below throw Abandoned when the user has declined or has been told what is wrong.
+
+[[noreturn]] void Refuse(User& user, std::string text, Icon icon = Icon::kStop,
+                         std::string title = "Notice") {
+  user.ShowMessage(std::move(text), icon, std::move(title));
+  throw Abandoned();
+}
+
+void RequireYes(User& user, std::string question, std::string title) {
+  if (!user.Confirm(std::move(question), std::move(title))) throw Abandoned();
+}
+
+// Databases.
+
+void ProvideDirectory(User& user, const std::string& path) {
+  if (IsDirectory(path)) return;
+  if (!Path(path).IsAbsolute()) Refuse(user, "Path is invalid. Please specify a drive letter.");
+  RequireYes(user,
+             fmt::format("Database Path '{}' does not exist. Should I create the directory?", path),
+             "Notice");
+  try {
+    MakeDirectories(path);
+  } catch (const Error& error) {
+    Refuse(user, error.what());
+  }
+}
+
+std::string WithMaskExtension(const std::string& path, const DriverRow& driver) {
+  if (Contains(Path(path).FileName(), ".")) return path;
+  const std::string_view masks = driver.default_mask;
+  const std::string file = path + std::string(Mid(masks.substr(0, masks.find(';')), 1));
+  // A data source may be a configured one, which is no file.
+  return IsOdbcConnect(driver.driver_connect) && !IsFile(file) ? path : file;
+}
+
+void ProvideFile(Services& services, const std::string& path, const DriverRow& driver, bool ask) {
+  if (IsFile(path) || IsOdbcConnect(driver.driver_connect)) return;
+  const bool btrieve = IsBtrieveConnect(driver.driver_connect);
+  if (btrieve) {
+    RequireYes(services.user, fmt::format("Database '{}' does not exist. Create DDF file?", path),
+               "Question");
+  } else if (ask) {
+    RequireYes(services.user, Upper(path) + "\rCannot find database.  Should I create it? ",
+               "Question");
+  }
+  try {
+    if (btrieve) {
+      db::CreateDataDictionary(services.engine, Path(path).Parent());
+    } else {
+      services.engine.CreateDatabase(path, services.settings.gDbLanguage);
+    }
+  } catch (const Error& error) {
+    Refuse(services.user, fmt::format("Unable to create database '{}'\r{}", path, error.what()));
+  }
+}
+
+void ProveDatabase(Services& services, const std::string& path, const DriverRow& driver) {
+  try {
+    services.engine.OpenDatabase({.name = path, .connect = driver.driver_connect});
+  } catch (const Error& error) {
+    if (error.number() == db::kDriverNotInstalled) {
+      Refuse(services.user, driver.driver_name +
+                                " driver was not found or has not been installed.  I am unable to "
+                                "open database. (Error: 3170 Uninstallable ISAM)");
+    }
+    Refuse(services.user,
+           fmt::format("{}\rUnable to open this database.  (Error: {})", path, error.what()));
+  }
+}
+
+void RememberDirectory(Library& library, const std::string& path, const DriverRow& driver) {
+  const std::string name = driver.driver_name;  // `driver` may be one of gDrivers
+  const std::string directory = driver.use_dir_for_db ? path : Path(path).Parent().text();
+  const auto remember = [&](DriverRow& row) { row.default_directory = directory; };
+  library.tblDrivers.Change({{&DriverRow::driver_name, name}}, remember);
+  for (DriverRow& installed : library.gDrivers) {
+    if (installed.driver_name == name) remember(installed);
+  }
+}
+
+// Tables.
+
+bool DosCanStore(std::string_view name) {
+  const auto is_forbidden = [](unsigned char c) {
+    return c < ' ' || std::string_view("\"+,/:;<=>?[]|").find(c) != std::string_view::npos;
+  };
+  const size_t dot = name.find('.');
+  return std::ranges::none_of(name, is_forbidden) && dot != 0 && dot == name.rfind('.') &&
+         (dot == name.npos || Length(name.substr(dot + 1)) <= 3);
+}
+
+void RequireDosName(User& user, const std::string& name) {
+  if (!DosCanStore(name)) {
+    Refuse(user,
+           name +
+               "\rNot a valid DOS file name.\r\rPlease remove any special characters, spaces or "
+               "symbols.",
+           Icon::kExclamation, "File Name Error");
+  }
+  if (Length(name.substr(0, name.find('.'))) > 8) {
+    Refuse(user, "Table names are limited to 8 characters or less.");
+  }
+  if (name.find_first_of(" *\\") != name.npos) {
+    Refuse(user, "Table name is invalid.  Must be a valid DOS name.");
+  }
+}
+
+void ProveTable(OpenTables& tables, const TableLocation& table) {
+  if (IsExternalConnect(table.connect)) return;
+  try {
+    tables.DatabaseOf(table)->OpenTable(EngineName(table));
+  } catch (const Error& error) {
+    Refuse(tables.services().user, fmt::format("Could not open table '{}'.  (Error: {}- {})",
+                                               table.name, error.number(), error.what()));
+  }
+}
+
+// True when the export is to keep the table's structure; otherwise the table has been deleted.
+bool SettleExistingDestination(OpenTables& tables, const TableLocation& table) {
+  User& user = tables.services().user;
+  if (!tables.services().run.gRunSetupId.empty()) {
+    RequireYes(user, fmt::format("Overwrite existing destination table '{}'?", table.name),
+               "Confirm");
+  } else {
+    const std::string_view note =
+        IsExternalConnect(table.connect)
+            ? ""
+            : "(Note: You will NOT be allowed to change the destinaton structure, but any existing "
+              "indexes will be preserved)";
+    if (user.Confirm(
+            fmt::format("{}\rFile already exists.  Base exported file on this EXISTING file?\r\r{}",
+                        Upper(FilePath(table).text()), note))) {
+      return true;
+    }
+    RequireYes(
+        user,
+        fmt::format("Existing destination table '{}' will now be deleted. Continue?", table.name),
+        "Confirm");
+  }
+  if (!dvTableDelete(tables, table)) throw Abandoned();
+  return false;
+}
+
+VerifiedTable CheckTable(OpenTables& tables, const TableLocation& table, const DriverRow& driver,
+                         bool create) {
+  User& user = tables.services().user;
+  if (driver.use_dir_for_db) RequireDosName(user, table.name);
+  const bool exists = driver.use_dir_for_db ? IsFile(FilePath(table))
+                                            : tables.DatabaseOf(table)->HasTable(EngineName(table));
+  VerifiedTable verified = {.name = table.name, .create = create};
+  if (!exists) {
+    const std::string missing = Upper(FilePath(table).text()) + "\rCannot find file.\r\r";
+    if (!create) Refuse(user, missing + "Please verify that path and file name are correct.");
+    RequireYes(user, missing + "Create it when export begins?", "Notice");
+  } else if (create) {
+    verified.existing_destination = SettleExistingDestination(tables, table);
+  } else {
+    ProveTable(tables, table);
+  }
+  return verified;
+}
+
+}  // namespace
+
+std::string AddExtension(std::string_view name, const DriverRow& driver) {
+  if (name.empty() || driver.table_extension.empty() || Contains(Path(name).FileName(), ".")) {
+    return std::string(name);
+  }
+  return fmt::format("{}.{}", name, driver.table_extension);
+}
+
+std::optional<std::string> VerifyDatabase(OpenTables& tables, std::string path,
+                                          const DriverRow& driver, bool ask) {
+  if (path.empty() || IsExternalConnect(driver.driver_connect)) return path;
+  Services& services = tables.services();
+  const Hourglass hourglass(services.user);
+  const Outcome outcome = services.Attempt("cmdBrowse", [&] {
+    if (driver.use_dir_for_db) {
+      ProvideDirectory(services.user, path);
+    } else {
+      path = WithMaskExtension(path, driver);
+      ProvideFile(services, path, driver, ask);
+    }
+    ProveDatabase(services, path, driver);
+    RememberDirectory(tables.library(), path, driver);
+  });
+  return outcome == Outcome::kDone ? std::optional(path) : std::nullopt;
+}
+
+std::optional<VerifiedTable> VerifyTableName(OpenTables& tables, const std::string& database,
+                                             std::string_view name, const DriverRow& driver,
+                                             bool create) {
+  if (IsBlank(name)) {
+    tables.services().user.ShowMessage("Error: No tablename specified!", Icon::kExclamation);
+    return std::nullopt;
+  }
+  const bool one_mask = !Contains(driver.default_mask, ";");
+  const std::string full_name =
+      Upper(AddExtension(one_mask ? StripExtension(name) : std::string(name), driver));
+  std::optional<VerifiedTable> verified;
+  tables.services().Attempt("VerifyTableName", [&] {
+    verified = CheckTable(tables, {database, driver.driver_connect, full_name}, driver, create);
+  });
+  return verified;
+}
+
+}  // namespace qv

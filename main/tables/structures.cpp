@@ -1,0 +1,294 @@
+#include "main/tables/structures.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/common/connect.h"
+#include "main/common/tokens.h"
+#include "main/tables/stored_tables.h"
+#include "main/tables/type_conversion.h"
+#include "platform/database/errors.h"
+#include "platform/system/file.h"
+#include "platform/system/number.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+constexpr int kRecordsPerStatus = 10;
+
+void AddNoRecords(db::Table&) {}
+
+// Building.
+
+std::string XbaseColumnName(std::string_view name) {
+  std::string column;
+  while (!name.empty()) {
+    const char32_t c = PopCharacter(name);
+    column += IsAsciiLetter(c) || IsDigit(c) ? static_cast<char>(c) : '_';
+  }
+  return column;
+}
+
+db::FieldDef ColumnFor(const FieldRow& row, std::string_view connect) {
+  db::FieldDef column = {std::string(Unbracketed(row.field_name)), row.field_type, row.field_size,
+                         row.field_attributes};
+  if (column.type == db::FieldType::kCounter) {
+    column.type = db::FieldType::kLong;
+    column.attributes = db::kAutoIncrement;
+  }
+  if (IsXbaseConnect(connect)) {
+    column.name = XbaseColumnName(column.name);
+    if (column.type == db::FieldType::kText) column.size = std::min(column.size, kWidestFileText);
+  }
+  return column;
+}
+
+// An index over a field that the new table lacks cannot come along.
+void CarryIndexes(const db::TableDef& from, db::TableDef& to) {
+  const bool has_primary_key = std::ranges::any_of(to.indexes, &db::IndexDef::primary);
+  for (const db::IndexDef& index : from.indexes) {
+    const bool complete = std::ranges::all_of(index.fields, [&](const db::IndexField& field) {
+      return to.FindField(field.name).has_value();
+    });
+    if (complete && !(index.primary && has_primary_key)) to.indexes.push_back(index);
+  }
+}
+
+db::IndexDef ParadoxKey(User& user, const TableRow& table) {
+  if (IsBlank(table.index_expr)) {
+    user.ShowMessage(
+        "You must define a primary key when exporting to Paradox.  To do this, modify the "
+        "destination table and click the Primary Index button.",
+        Icon::kStop, "Error");
+    throw Abandoned();
+  }
+  return {.name = EngineName(table.location()) + "#PX",
+          .fields = db::ParseIndexFields(table.index_expr),
+          .primary = true,
+          .unique = true};
+}
+
+bool LacksDatabaseFile(const TableLocation& table) {
+  return table.connect.empty() && !table.database.empty() && !IsFile(table.database);
+}
+
+void Build(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields,
+           OldIndexes old_indexes) {
+  Services& services = tables.services();
+  const TableLocation location = table.location();
+  db::TableDef def = {.name = EngineName(location)};
+  for (const FieldRow& row : fields) {
+    if (!Contains(row.field_name, "[{")) def.fields.push_back(ColumnFor(row, location.connect));
+  }
+  if (IsParadoxConnect(location.connect)) def.indexes.push_back(ParadoxKey(services.user, table));
+
+  if (LacksDatabaseFile(location)) {
+    const Hourglass hourglass(services.user);
+    services.engine.CreateDatabase(location.database, services.settings.gDbLanguage);
+  }
+  const std::shared_ptr<db::Database> database = tables.DatabaseOf(location);
+  if (old_indexes == OldIndexes::kKeep && database->HasTable(def.name)) {
+    CarryIndexes(database->Describe(def.name), def);
+  }
+  tables.dvCloseTable(location);
+  database->ReplaceTable(def, AddNoRecords);
+}
+
+// False for a failure that has no notice of its own.
+bool ExplainBuildFailure(User& user, const TableRow& table, const Error& error) {
+  switch (error.number()) {
+    case db::kInvalidPath:
+      user.ShowMessage(table.database_name + " is not a valid path.");
+      return true;
+    case db::kInvalidName:
+      user.ShowMessage(fmt::format(
+          "{} Please make sure you do not include any symbols or unusual characters in the field "
+          "name.",
+          error.what()));
+      return true;
+    case db::kNoFields:
+      user.ShowMessage(fmt::format("Table structure for '{}' no longer exists.", table.real_name));
+      return true;
+    case db::kRecordTooWide:
+      user.ShowMessage(
+          "The total width of all of the destination fields defined has exceeded the width limit "
+          "of the file type selected.  To correct, make one or more field sizes smaller.",
+          Icon::kStop, "Error");
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Copying and changing.
+
+db::TableDef ConvertedDef(const db::TableDef& source, const DriverRow& driver, std::string name) {
+  db::TableDef def = {.name = std::move(name)};
+  for (db::FieldDef field : source.fields) {
+    const TypeRule rule = ApplyTypeRule(driver.data_type_conversion, field.type);
+    if (rule.unsupported) continue;
+    if (rule.type != db::FieldType::kNone) field.type = rule.type;
+    def.fields.push_back(field);
+  }
+  return def;
+}
+
+// Closes the table and takes the step that replaces it. `advice` is for a table that is held.
+void Rebuild(OpenTables& tables, const TableLocation& table, std::string_view advice,
+             const std::function<void()>& step) {
+  tables.dvCloseTable(table);
+  try {
+    step();
+  } catch (const Error& error) {
+    User& user = tables.services().user;
+    switch (error.number()) {
+      case db::kTableInUse:
+        user.ShowMessage(error.what());
+        throw Abandoned();
+      case db::kLockedByOther:
+      case db::kLockedHere:
+      case db::kRecordLocked:
+      case db::kCannotOpen:
+      case kPermissionDenied:
+        user.ShowMessage(
+            fmt::format("Sorry, unable to rebuild structure for table '{}'. {} (Error: {})",
+                        EngineName(table), advice, error.what()));
+        throw Abandoned();
+      default:
+        throw;
+    }
+  }
+}
+
+void Copy(OpenTables& tables, const TableLocation& source, const TableLocation& destination,
+          bool copy_indexes) {
+  const std::shared_ptr<db::Database> from = tables.DatabaseOf(source);
+  const std::shared_ptr<db::Database> to = tables.DatabaseOf(destination);
+  const std::string name = EngineName(destination);
+  const std::string advice = fmt::format(
+      "File is probably in use.  Please close file and try again or exit {} and try again.",
+      tables.services().settings.gAppName);
+  if (from == to && EqualsNoCase(EngineName(source), name)) {
+    return Rebuild(tables, destination, advice, [&] { to->EmptyTable(name); });
+  }
+
+  const db::TableDef original = from->Describe(EngineName(source));
+  const DriverRow driver = tables.library().DriverFor(destination.connect).value_or(DriverRow());
+  db::TableDef def = ConvertedDef(original, driver, name);
+  if (copy_indexes) CarryIndexes(original, def);
+  Rebuild(tables, destination, advice, [&] { to->ReplaceTable(def, AddNoRecords); });
+}
+
+void StoreWhatFits(db::Table& fresh, int position, const Value& value) {
+  try {
+    fresh.Set(position, value);
+  } catch (const Error& error) {
+    const db::FieldDef& field = fresh.def().fields[position];
+    const bool too_big = error.number() == kOverflow || error.number() == db::kFieldTooSmall;
+    if (too_big && db::IsNumeric(field.type)) {
+      fresh.Set(position, 0);
+    } else if (too_big && field.type == db::FieldType::kText) {
+      fresh.Set(position, Left(value.ToText(), field.size));
+    } else if (error.number() == kTypeMismatch && db::IsNumeric(field.type) && value.IsText()) {
+      StoreWhatFits(fresh, position, Val(value.text()));
+    } else {
+      throw;
+    }
+  }
+}
+
+void Modify(OpenTables& tables, const TableLocation& table,
+            const std::vector<db::FieldChange>& changes,
+            const std::function<void(std::string_view)>& show_status) {
+  const std::shared_ptr<db::Database> database = tables.DatabaseOf(table);
+  const std::string name = EngineName(table);
+  if (!database->HasTable(name)) return;
+
+  show_status(fmt::format("Modifying '{}' structure...", name));
+  const int64_t total = database->OpenTable(name)->RecordCount();
+  int64_t copied = 0;
+  const auto count_record = [&] {
+    if (++copied % kRecordsPerStatus == 0) {
+      show_status(fmt::format("Records copied: {} of {}", copied, total));
+    }
+    if (copied == total) show_status(fmt::format("Building table structure '{}'...", name));
+  };
+  const std::string advice =
+      fmt::format("File may be in use.  Please close file and try again or exit {} & try again.",
+                  tables.services().settings.gAppName);
+  Rebuild(tables, table, advice,
+          [&] { db::AlterTable(*database, name, changes, StoreWhatFits, count_record); });
+}
+
+// Answers the text of the failure, of which the user has been told.
+std::optional<std::string> AttemptBuild(OpenTables& tables, const TableRow& table,
+                                        std::span<const FieldRow> fields, OldIndexes old_indexes) {
+  if (IsExternalConnect(table.database_connect)) return std::nullopt;
+  Services& services = tables.services();
+  const auto show_status = [&](std::string_view text) {
+    if (!services.run.gInTransfer) services.user.SetStatusLine(text);
+  };
+  show_status(fmt::format("Building table structure {}...", table.real_name));
+  std::string failure;
+  const Outcome outcome = services.Attempt("BuildStructure", [&] {
+    try {
+      Build(tables, table, fields, old_indexes);
+    } catch (const Error& error) {
+      failure = error.what();
+      if (ExplainBuildFailure(services.user, table, error)) throw Abandoned();
+      throw;
+    }
+  });
+  show_status("Ready");
+  return outcome == Outcome::kDone ? std::nullopt : std::optional(failure);
+}
+
+}  // namespace
+
+bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields,
+                    OldIndexes old_indexes) {
+  return !AttemptBuild(tables, table, fields, old_indexes);
+}
+
+bool ProvideDestination(OpenTables& tables, const TableRow& table) {
+  const TableLocation location = table.location();
+  if (!LacksDatabaseFile(location)) {
+    const auto database = tables.databases().OpenDatabase(location.database, location.connect);
+    if (!database) return false;
+    if (database->HasTable(EngineName(location))) return true;
+  }
+  const std::optional<std::string> failure =
+      AttemptBuild(tables, table, tables.library().FieldsOf(table), OldIndexes::kKeep);
+  if (failure) {
+    tables.services().user.ShowMessage(
+        fmt::format("Unable to open or create destination table {} in {} (Error: {})",
+                    PlaceOf(TableDescription(table)), table.database_name, *failure));
+  }
+  return !failure;
+}
+
+bool CopyStructure(OpenTables& tables, const TableLocation& source,
+                   const TableLocation& destination, bool copy_indexes) {
+  if (IsExternalConnect(destination.connect)) return true;
+  return Outcome::kDone == tables.services().Attempt("CopyStructure", [&] {
+    Copy(tables, source, destination, copy_indexes);
+  });
+}
+
+bool ModifyStructure(OpenTables& tables, const TableLocation& table,
+                     const std::vector<db::FieldChange>& changes,
+                     const std::function<void(std::string_view)>& show_status) {
+  if (IsExternalConnect(table.connect)) return true;
+  const bool done = Outcome::kDone == tables.services().Attempt("ModifyStructure", [&] {
+    Modify(tables, table, changes, show_status);
+  });
+  show_status(done ? "Ready" : "");
+  return done;
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+// A delimited or fixed-length text file that records are added to, in constant memory.
+
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/tables/line_writer.h"
+#include "main/tables/transfer_table.h"
+
+namespace qv {
+
+// A file that is new or empty gets its names line when it is opened.
+class TextWriter final : public TransferTable {
+ public:
+  TextWriter(const TableDescription& description, FieldHeader header);
+
+  const Value& dvFv(int) const override { return NoValue(); }
+  int64_t dvRecordCount() override { return 0; }
+
+  std::optional<Alteration> dvfvSet(int field, const Value& value) override;
+  void WriteTextLine(std::string_view line) override;
+  bool MakeDurable() override;
+
+ private:
+  // One field of the record that is being put together.
+  struct Cell {
+    enum class Kind { kNumber, kText, kUnwritable };
+
+    Kind kind;
+    std::string text;
+    bool holds_surround = false;
+  };
+
+  void StartRecord(RecordState) override;
+  void StoreRecord() override { dvWriteExtRec(); }
+  void CloseFile() override { lines_.Close(); }
+
+  void FormatNumber(const FieldHeaderEntry& field, const Value& value, std::string& text);
+  void FormatText(const Value& value, std::string& text) const;
+  std::optional<Alteration::Kind> Defuse(Cell& cell) const;
+  std::optional<Alteration::Kind> Fit(const FieldHeaderEntry& field, std::string& text) const;
+
+  void WriteNamesLine();
+  void dvWriteExtRec();
+  void ComposeDelimited();
+  void ComposeFixed();
+  void AppendItem(const Cell& cell);
+
+  const bool fixed_;
+  LineWriter lines_;
+  std::vector<Cell> cells_;
+  std::vector<int> gHeaderOrder;     // the fields by their start positions
+  std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
+  std::string line_;
+  std::string number_;
+};
+
+}  // namespace qv
