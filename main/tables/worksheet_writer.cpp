@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <utility>
 
 #include "main/tables/worksheet_input.h"
-#include "platform/system/encoding.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -33,7 +31,7 @@ wks::Variable VariableFor(const FieldHeaderEntry& field) {
 WorksheetWriter::WorksheetWriter(Services& services, const TableDescription& description,
                                  FieldHeader header, wks::FileType type)
     : TransferTable(description, LayOut(std::move(header))),
-      type_(type),
+
       output_(wks::Output::qv_initUserdict(type)) {
   try {
     for (const FieldHeaderEntry& field : fields()) output_.qv_AddUserVar(VariableFor(field));
@@ -61,14 +59,8 @@ std::optional<Alteration> WorksheetWriter::dvfvSet(int field, const Value& value
   RequireOpen();
   const wks::Loss loss = output_.qv_SetVarAnyFromStr(field, value);
   if (!loss) return std::nullopt;
-
-  std::string stored(Left(value.ToText(), wks::LongestText(type_)));
-  if (loss.characters) {
-    const CodePage& page = CodePage::Windows1252();
-    stored = page.Decode(page.Encode(stored));
-  }
   return Alteration{loss.too_long ? Alteration::Kind::kTooLong : Alteration::Kind::kCharacterLost,
-                    std::move(stored)};
+                    loss.stored};
 }
 
 void WorksheetWriter::StoreRecord() {

@@ -29,7 +29,6 @@ class WorksheetWriter final : public TransferTable {
   void StoreRecord() override;
   void CloseFile() override;
 
-  wks::FileType type_;
   wks::Output output_;
 };
 

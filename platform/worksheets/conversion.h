@@ -4,7 +4,6 @@
 
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,15 +96,12 @@ class Input {
 
 // What a cell could not hold of a text. The rest is written, and the caller logs the loss.
 struct Loss {
-  bool too_long = false;    // cut after LongestText characters
+  bool too_long = false;    // cut to the longest text that the format has
   bool characters = false;  // those that the format lacks became "?"
+  std::string stored;       // given only when something was lost
 
   explicit operator bool() const { return too_long || characters; }
 };
-
-size_t LongestText(FileType type);
-// What writing the text would lose.
-Loss TextLoss(FileType type, std::string_view text);
 
 struct Variable {
   std::string name;

@@ -55,11 +55,17 @@ bool IsControl(char c) {
 }
 
 Loss LossOf(const Format& format, std::string_view text) {
-  return {
+  Loss loss = {
       .too_long = text.size() > format.longest_text && Length(text) > format.longest_text,
       .characters = format.code_page != nullptr &&
                     (std::ranges::any_of(text, IsControl) || !format.code_page().CanEncode(text)),
   };
+  if (loss) loss.stored = Left(text, format.longest_text);
+  if (loss.characters) {
+    std::ranges::replace_if(loss.stored, IsControl, '?');
+    loss.stored = format.code_page().Decode(format.code_page().Encode(loss.stored));
+  }
+  return loss;
 }
 
 // The number that a cell can hold with all the value's digits.
@@ -120,22 +126,13 @@ void CheckCanBeMade(const Path& file) {
 
 }  // namespace
 
-size_t LongestText(FileType type) { return FormatOf(type).longest_text; }
-
-Loss TextLoss(FileType type, std::string_view text) { return LossOf(FormatOf(type), text); }
-
 struct Output::State {
   Page& page() { return book.PageAt(0); }
 
   Loss SetText(int column, std::string_view text) {
     if (text.empty()) return {};
-    const Loss loss = LossOf(format, text);
-    std::string fitted;
-    if (loss) {
-      fitted = Left(text, format.longest_text);
-      if (loss.characters) std::ranges::replace_if(fitted, IsControl, '?');
-    }
-    record[column] = MakeCell(0, column, book.AddText(loss ? fitted : text));
+    Loss loss = LossOf(format, text);
+    record[column] = MakeCell(0, column, book.AddText(loss ? loss.stored : text));
     return loss;
   }
 

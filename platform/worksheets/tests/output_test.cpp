@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/system/error.h"
@@ -64,13 +65,20 @@ TEST_P(EveryKind, ConvertsOnlyWhereNothingIsLost) {
 }
 
 TEST_P(EveryKind, TellsWhatACellCannotHold) {
-  const std::string longest(wks::LongestText(GetParam()), 'x');
+  const std::map<FileType, size_t> kLongest = {{FileType::kExcel, 32767},
+                                               {FileType::kLotus, 239},
+                                               {FileType::kLotus3, 511},
+                                               {FileType::kQuattro, 254},
+                                               {FileType::kSymphony, 239}};
+  const std::string longest(kLongest.at(GetParam()), 'x');
   const bool unicode = GetParam() == FileType::kExcel;
   const std::string odd("Ω\0z", 4);
   wks::Output output = OpenSheet(GetParam(), file_, {{"A"}, {"B"}, {"C"}});
   EXPECT_FALSE(output.qv_SetVarAnyFromStr(0, "é" + longest.substr(1)));
   EXPECT_TRUE(output.qv_SetVarAnyFromStr(1, longest + "y").too_long);
-  EXPECT_EQ(output.qv_SetVarAnyFromStr(2, odd).characters, !unicode);
+  const wks::Loss loss = output.qv_SetVarAnyFromStr(2, odd);
+  EXPECT_EQ(loss.characters, !unicode);
+  EXPECT_EQ(loss.stored, unicode ? "" : "??z");
   output.qv_WriteRecord();
   output.qv_closefiles();
   EXPECT_EQ(ReadTable(file_)[1], (Row{"é" + longest.substr(1), longest, unicode ? odd : "??z"}));
