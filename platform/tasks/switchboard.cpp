@@ -65,6 +65,9 @@ bool Switchboard::AcceptSome(const Descriptor& listener) {
 }
 
 void Switchboard::Admit(Conversation conversation) {
+  // One of them may have sent by now, and be this very caller. Its messages must stay in order.
+  for (auto earlier = callers_.begin(); earlier != callers_.end();) Hear(earlier++);
+
   if (std::optional<Packet> packet = conversation.Receive()) {
     return handler_({std::move(conversation), std::move(*packet)});
   }

@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+
+#include <string>
+#include <string_view>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/controlhost/control.h"
+#include "platform/system/file.h"
+#include "tests/support/places.h"
+#include "tests/support/private_runtime.h"
+
+namespace qv {
+namespace {
+
+class Designer : public testing::Test {
+ protected:
+  test::PrivateRuntime runtime_;
+  std::string help_file_;
+  std::string keyword_;
+  ControlHost host_{{.show_help =
+                         [this](std::string_view file, std::string_view keyword) {
+                           help_file_ = file;
+                           keyword_ = keyword;
+                         },
+                     .design_mode = true,
+                     .directory = test::BinDir()}};
+};
+
+TEST_F(Designer, OnlyTheClientHasDefaultsAndOnlyTheServerStartsTheTransport) {
+  Control client(host_, "VNCL", {{"SocketName", "kept"}});
+  client.Set("Command", 1);
+  EXPECT_EQ(client.GetNumber("Priority"), 100);
+  EXPECT_EQ(client.GetNumber("Timeout"), 10000);
+  EXPECT_EQ(client.GetText("About"), "Click on '...' for About dialog");
+  EXPECT_FALSE(runtime_.DaemonIsRunning());
+
+  Control server(host_, "VNSV");
+  EXPECT_EQ(server.GetText("Name"), "Socket2");
+  EXPECT_EQ(server.GetNumber("Priority"), 0);
+  EXPECT_TRUE(runtime_.DaemonIsRunning());
+  EXPECT_FALSE(server.ShowPopup("About"));
+  server.ShowHelp();
+  EXPECT_EQ(keyword_, "");
+}
+
+TEST_F(Designer, EveryHelpKeywordLeadsToATopic) {
+  Control client(host_, "VNCL");
+  client.ShowHelp("Tag");
+  EXPECT_EQ(keyword_, "");
+
+  for (const auto& [item, keyword] : {std::pair{"Priority", "Priority Property"},
+                                      {"About", "Overview"},
+                                      {"ReceiveMessage", "ReceiveMessage Event"},
+                                      {"", "Control Reference"}}) {
+    client.ShowHelp(item);
+    EXPECT_EQ(keyword_, keyword);
+  }
+  const std::string help = ReadFile((test::BinDir() / help_file_).string());
+  for (const PropertyInfo& property : client.model().properties) {
+    client.ShowHelp(property.name);
+    EXPECT_THAT(help, testing::HasSubstr("# " + keyword_ + " {")) << property.name;
+  }
+}
+
+TEST_F(Designer, OneAboutBoxIsOpenAtATime) {
+  Control client(host_, "VNCL");
+  EXPECT_FALSE(client.ShowPopup("Dest"));
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    ASSERT_TRUE(client.ShowPopup("About"));
+    bool seen = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      seen = true;
+      EXPECT_FALSE(client.ShowPopup("About"));
+      EXPECT_EQ(box->windowTitle(), "About");
+      EXPECT_THAT(box->findChildren<QLabel*>(),
+                  testing::Contains(testing::Property(&QLabel::text, "Version 1.0")));
+      EXPECT_LT((box->geometry().center() - box->screen()->geometry().center()).manhattanLength(),
+                10);
+      QTest::keyClick(box, key);
+    });
+    look.start(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 60000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+}  // namespace
+}  // namespace qv
