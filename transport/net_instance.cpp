@@ -95,13 +95,18 @@ void NetInstance::DeliverMessage(Transaction transaction) {
   if (!ModeAccepts(header.mode, mode)) return Reply(conversation, KXERR_NOT_PROCESSED);
 
   if (header.flags & SEND_QUEUED) {
-    socket->queue.emplace(uint16_t{header.priority}, std::move(*message));
-    ++messages_queued_;
+    QueueIncomingMessage(*socket, std::move(*message));
     return Reply(conversation, 0);
   }
   PostedMessage posted = {std::move(*message)};
   if (!(header.flags & SEND_ASYNC)) posted.conversation = std::move(conversation);
   PostToObjectWindow(WM_KXNET_EXECUTE, socket->handle, std::move(posted), transaction.packet.sent);
+}
+
+void NetInstance::QueueIncomingMessage(SocketRecord& socket, Message message) {
+  const uint16_t priority = message.header.priority;
+  socket.queue.emplace(priority, std::move(message));
+  ++messages_queued_;
 }
 
 uint32_t NetInstance::Receive(uint32_t handle) {

@@ -77,6 +77,7 @@ class NetInstance {
 
  private:
   SocketRecord* FindSocketInInstance(std::string_view name);
+  void QueueIncomingMessage(SocketRecord& socket, Message message);
   void PostToObjectWindow(uint32_t window_message, uint32_t handle, PostedMessage posted,
                           Moment sent);
   bool MustWaitForSendToReturn(Moment sent);

@@ -31,7 +31,7 @@ uint32_t CheckMessageLength(uint32_t length, std::string_view destination) {
   return length == 0 || length > limit ? KXERR_BAD_LENGTH : 0;
 }
 
-uint32_t CheckEnvelope(const KXNETMSG& block) {
+uint32_t CheckSendBlock(const KXNETMSG& block) {
   if (const uint32_t code = VALIDATEDEST(block.destination)) return code;
   if (block.priority < KXNET_MIN_PRIORITY || block.priority > KXNET_MAX_PRIORITY) {
     return KXERR_BAD_PRIORITY;
@@ -100,7 +100,7 @@ Message BuildMessageData(uint16_t mode, std::string_view sender, const KXNETMSG&
 }  // namespace
 
 uint32_t Send(NetInstance& instance, uint32_t senders_handle, KXNETMSG& block) {
-  if (const uint32_t code = CheckEnvelope(block)) return code;
+  if (const uint32_t code = CheckSendBlock(block)) return code;
   std::optional<std::string> data = CopyData(block);
   if (!data) return KXERR_BAD_POINTER;
   if (const uint32_t code = CheckWait(instance, block)) return code;

@@ -133,7 +133,12 @@ void Conversation::Answer(Packet::Kind kind, std::string data) {
 std::optional<Packet> Conversation::Receive(Moment deadline) {
   if (deadline != kAtOnce) socket_.AwaitInput(deadline);
   std::array<char, kLongestPacket> buffer;
-  const ssize_t size = recv(socket_.get(), buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+  const auto receive = [&] {
+    return recv(socket_.get(), buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+  };
+  ssize_t size = receive();
+  // The kernel looks for a packet and then for a hang-up. A peer may send and close in between.
+  if (size == 0) size = receive();
   if (size < 0 && errno == EAGAIN) return std::nullopt;
   std::optional<Packet> packet;
   if (size > 0 && std::cmp_less_equal(size, buffer.size())) {
