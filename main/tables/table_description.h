@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "main/common/table_choice.h"
+#include "main/common/text_format.h"
 #include "main/library/rows.h"
-#include "main/tables/text_format.h"
 #include "platform/database/table_def.h"
 #include "platform/system/path.h"
 

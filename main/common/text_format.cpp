@@ -1,4 +1,4 @@
-#include "main/tables/text_format.h"
+#include "main/common/text_format.h"
 
 #include <fmt/format.h>
 
