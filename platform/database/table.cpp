@@ -116,4 +116,14 @@ void Table::RequireUpdatable() const {
   if (!updatable()) throw ReadOnly(def_.name);
 }
 
+void CopyRecords(Table& from, Table& to) {
+  for (; from.HasRecord(); from.MoveNext()) {
+    to.AddNew();
+    for (int field = 0; field < std::ssize(from.def().fields); ++field) {
+      to.Set(field, from.Get(field));
+    }
+    to.Update();
+  }
+}
+
 }  // namespace qv::db

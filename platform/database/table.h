@@ -106,4 +106,7 @@ class Table {
   Value coerced_;
 };
 
+// Adds the records from the current one on to a table that has the same fields.
+void CopyRecords(Table& from, Table& to);
+
 }  // namespace qv::db
