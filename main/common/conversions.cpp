@@ -59,10 +59,13 @@ DateTexts CutAtDelimiter(std::string_view order, std::string_view text,
   return texts;
 }
 
-// 0 for anything but one to four digits.
-int SmallNumber(std::string_view digits) {
-  if (digits.size() > 4 || !std::ranges::all_of(digits, IsDigit)) return 0;
-  return static_cast<int>(ParseInteger(digits).value_or(0));
+bool IsSmallNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 4 && std::ranges::all_of(text, IsDigit);
+}
+
+// 0 for anything else.
+int SmallNumber(std::string_view text) {
+  return IsSmallNumber(text) ? static_cast<int>(*ParseInteger(text)) : 0;
 }
 
 }  // namespace
@@ -86,7 +89,7 @@ std::optional<DateTime> TextToDate(std::string_view order, std::string_view text
   const DateTexts texts =
       delimiter.empty() ? CutByPosition(order, text) : CutAtDelimiter(order, text, delimiter);
   const std::optional<DateTime> time = texts.time.empty() ? DateTime() : ParseDate(texts.time);
-  if (!time || !ParseInteger(texts.year)) return std::nullopt;
+  if (!time || !IsSmallNumber(texts.year)) return std::nullopt;
 
   CivilTime civil = time->Civil();
   civil.day = SmallNumber(texts.day);

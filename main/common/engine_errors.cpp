@@ -17,7 +17,6 @@ constexpr struct {
     {1010, "Invalid database ID."},
     {1016, "Can't have more than 10 fields in an index."},
     {1062, "Can't create database; Invalid locale."},
-    {1102, "The database is locked by another program."},
     {1209,
      "The Jet database engine has encountered a problem in your database.  To correct the problem, "
      "you must repair and compact the database."},

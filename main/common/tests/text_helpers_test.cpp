@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+
+#include "main/common/connect.h"
+#include "main/common/conversions.h"
+#include "main/common/file_names.h"
+#include "main/common/tag.h"
+#include "main/common/tokens.h"
+#include "platform/system/file.h"
+#include "tests/support/main/scripted_user.h"
+#include "tests/support/places.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Tag, AnItemReplacesTheOneOfItsKeyword) {
+  std::string tag;
+  AddTag(tag, "setupid[12]");
+  EXPECT_EQ(tag, " SETUPID[12]");
+  AddTag(tag, "dbname", "d:\\my [data");
+  AddTag(tag, "SETUPID[13]");
+  EXPECT_EQ(tag, "DBNAME[D:\\MY [DATA] SETUPID[13]");
+  EXPECT_EQ(GetTag(tag, "DbName"), "D:\\MY [DATA");
+  EXPECT_EQ(GetTag2("tt[Open a Setup]", "TT"), "Open a Setup");
+}
+
+TEST(Tag, ALongerKeywordIsAnotherKeyword) {
+  EXPECT_EQ(GetTag("TABLEID1[3]", "TABLEID"), "");
+  EXPECT_EQ(GetTag("SRCTABLEID[3] TABLEID[5]", "TABLEID"), "5");
+}
+
+TEST(Tag, RemovesNothingButWhatIsNamed) {
+  const struct {
+    std::string tag, keyword, rest;
+  } cases[] = {
+      {"SETUPID[1] DRAGGING", "dragging", "SETUPID[1]"},
+      {"SETUPID[1][CANCEL] [CONFIRM]", "[CANCEL]", "SETUPID[1] [CONFIRM]"},
+      {"A[1] STATUS[OK] B[2]", "STATUS[CANCEL]", "A[1] B[2]"},
+      {"TABLEID1[3]", "TABLEID", "TABLEID1[3]"},
+      {"DBNAME[/MY RUNTIME DATA] RUNTIME", "RUNTIME", "DBNAME[/MY RUNTIME DATA]"},
+      {"A[1] B[2", "B", "A[1]"},
+  };
+  for (auto [tag, keyword, rest] : cases) {
+    RemoveTag(tag, keyword);
+    EXPECT_EQ(tag, rest) << keyword;
+  }
+}
+
+TEST(Tag, ReadsKeywordArgumentsAndTellsOfAMissingBracket) {
+  test::ScriptedUser user;
+  EXPECT_EQ(KeywordArg("[hide][lib(d:\\x.mdb)]", "LIB"), "D:\\X.MDB");
+  EXPECT_EQ(KeywordArg("[LIBRARY(X)]", "LIB", "()", &user), "");
+  EXPECT_EQ(KeywordArg("[RUN(A", "run", "()", &user), "");
+  EXPECT_EQ(GetTag("MODE[X", "mode", &user), "");
+  EXPECT_THAT(user.shown,
+              ElementsAre("Please use closing ) character on keyword: RUN",
+                          "Please place use brackets and a parameter on keyword: MODE"));
+}
+
+std::vector<std::string> Items(std::string_view text, std::string_view quote = "") {
+  std::vector<std::string> items;
+  for (ItemScan scan(text, ","); const auto item = scan.GetItem2(quote);) items.emplace_back(*item);
+  return items;
+}
+
+TEST(Tokens, SplitsItems) {
+  EXPECT_THAT(Items(" a, b ,"), ElementsAre(" a", "b ", ""));
+  EXPECT_THAT(Items(""), ElementsAre(""));
+  EXPECT_THAT(Items("1, ¤Smith, J¤,¤¤,¤open,x", "¤"),
+              ElementsAre("1", "Smith, J", "", "¤open", "x"));
+}
+
+TEST(Tokens, RemovesCountsAndPads) {
+  EXPECT_EQ(RemoveStr("a\tb\t  ", "chr(9)"), "ab");
+  EXPECT_EQ(RemoveStr("aabbc", "ab"), "c");
+  EXPECT_EQ(RemoveStr("abc", ""), "abc");
+  EXPECT_EQ(SubstrCount("aaaaa", "aa"), 2);
+  EXPECT_EQ(PadStr("é", 3), "é  ");
+  EXPECT_EQ(RemoveDbqItems("ODBC;DBQ=/a;DSN=X"), "ODBC;DSN=X");
+}
+
+TEST(Conversions, CapitalizesNames) {
+  EXPECT_EQ(CapitalizeName("O'BRIEN mcdonald-smith macleod"), "O'Brien McDonald-Smith MacLeod");
+  EXPECT_EQ(CapitalizeName("joe's mac émile großmann dvořák"), "Joe's Mac Émile Großmann Dvořák");
+}
+
+TEST(Conversions, ReadsADateInItsOrder) {
+  const struct {
+    const char *order, *text, *delimiter, *date;
+  } cases[] = {
+      {"MM/DD/YY", "7/4/96", "/", "1996-07-04"},
+      {"mm/dd/yy", "7/4/2026", "/", "2026-07-04"},
+      {"YYYYMMDD", "19960704", "", "1996-07-04"},
+      {"DDMMMYY", "04JUL00", "", "1900-07-04"},
+      {"dd.mm.yyyy", " 4.july.1996", ".", "1996-07-04"},
+      {"yyyy-mm-dd", "1996-07-04 13:05:00", "-", "1996-07-04 13:05:00"},
+      {"mm/dd/yyyy", "7/4/1996 1:05 PM", "/", "1996-07-04 13:05:00"},
+      {"MM/DD/YY", "13/4/96", "/", "none"},
+      {"MM/DD/YY", "2/30/96", "/", "none"},
+      {"MM/DD/YY", "7/4", "/", "none"},
+      {"MM/DD/YY", "7/4/-6", "/", "none"},
+      {"YYYYMMDD", "00000000", "", "none"},
+  };
+  for (const auto& [order, text, delimiter, expected] : cases) {
+    const std::optional<DateTime> date = TextToDate(order, text, delimiter);
+    EXPECT_EQ(date ? IsoText(*date) : "none", expected) << text;
+  }
+}
+
+TEST(Conversions, ANumberIsNeverEmpty) {
+  EXPECT_EQ(NumToText(0, 0), "0");
+  EXPECT_EQ(NumToText(0.4, 0), "0");
+  EXPECT_EQ(NumToText(0.5, 2), ".50");
+  EXPECT_EQ(NumToText(-9.999, 2), "-10.00");
+}
+
+TEST(FileNames, AUniqueNameIsFreeWithAnyExtension) {
+  const test::TempDir dir;
+  const std::string directory = Path(dir.Write("v1.2/other", "")).Parent().text();
+  for (int i = 0; i < 3; ++i) ReplaceFile(Unique(directory).WithExtension("mdb"), "");
+  EXPECT_EQ(ListFiles(directory).size(), 4);
+  EXPECT_EQ(StripExtension("/v1.2/lib.mdb"), "/v1.2/lib");
+}
+
+}  // namespace
+}  // namespace qv
