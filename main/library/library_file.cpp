@@ -48,16 +48,6 @@ bool HoldsShippedRows(std::string_view table) {
       .contains(Upper(table));
 }
 
-void CopyRecords(db::Table& from, db::Table& to) {
-  for (; from.HasRecord(); from.MoveNext()) {
-    to.AddNew();
-    for (int field = 0; field < std::ssize(from.def().fields); ++field) {
-      to.Set(field, from.Get(field));
-    }
-    to.Update();
-  }
-}
-
 }  // namespace
 
 void CreateLibrary(db::Engine& engine, const Path& file, std::string_view locale) {
@@ -84,7 +74,7 @@ void CreateLibraryLike(db::Engine& engine, db::Database& model, const Path& file
     for (const std::string& table : model.TableNames()) {
       if (!StartsWithNoCase(table, "QV")) continue;
       database->ReplaceTable(model.Describe(table), [&](db::Table& fresh) {
-        if (HoldsShippedRows(table)) CopyRecords(*model.OpenTable(table), fresh);
+        if (HoldsShippedRows(table)) db::CopyRecords(*model.OpenTable(table), fresh);
       });
     }
   });

@@ -1,0 +1,176 @@
+#include "main/library/library.h"
+
+#include <gmock/gmock.h>
+
+#include "main/library/transfer_databases.h"
+#include "platform/database/errors.h"
+#include "platform/system/file.h"
+#include "tests/support/command.h"
+#include "tests/support/errors.h"
+#include "tests/support/main/library_fixture.h"
+#include "tests/support/main/setup_builder.h"
+
+namespace qv {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+struct LibraryTest : testing::Test, test::LibraryFixture {
+  std::string Sqlite(const std::string& statement) {
+    return test::OutputOf({"sqlite3", library.gLibraryFile.text(), statement});
+  }
+
+  std::string AddSetup(const std::string& name) {
+    test::SetupBuilder setup(library, name);
+    const TableRow source = setup.AddSource(test::TextTable("/data/in.txt"), {{"A"}});
+    const TableRow target = setup.AddDestination(test::DatabaseTable("/data/x.mdb", "T"), {{"A"}});
+    setup.Relate(source, target, "A");
+    setup.AddCondition(source, "A", "=", "x");
+    return setup.id();
+  }
+};
+
+TEST_F(LibraryTest, EveryShippedDriverNamesEachTypeThatItsConversionGives) {
+  for (const DriverRow& driver : library.tblDrivers.All()) {
+    if (driver.driver_connect == "EXT;TEXT") continue;  // any number is "Numeric" there
+    const std::string& rule = driver.data_type_conversion;
+    const bool is_worksheet = driver.driver_connect.starts_with("EXT;");
+    for (const int type : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12}) {
+      if (rule != "SAME" && !qv::Contains(rule, fmt::format("[{}]", type)) &&
+          !qv::Contains(rule, fmt::format("={}]", type))) {
+        continue;
+      }
+      EXPECT_TRUE(library.tblDataTypes.Find(
+          {{&DataTypeRow::driver_name, is_worksheet ? "WORKSHEETS" : driver.driver_name},
+           {&DataTypeRow::data_type, type}}))
+          << driver.driver_name << " " << type;
+    }
+  }
+  EXPECT_THAT(library.gDrivers, Not(Contains(Field(&DriverRow::driver_name, "Btrieve"))));
+  EXPECT_EQ(library.DriverFor("odbc;DSN=X")->driver_name, "ODBC");
+  EXPECT_EQ(library.DriverFor("")->driver_name, "Quorvel Database");
+}
+
+TEST_F(LibraryTest, SharesItsRowsWithAPlainSqliteClient) {
+  Sqlite("insert into qvSetupHeader (setupid, SetupName, ReadOnly) values ('1', 'Été', 1)");
+  SetupRow setup = library.tblSetupHeader.Get(
+      {{&SetupRow::setup_name, "ÉTÉ"}, {&SetupRow::unsaved, false}, {&SetupRow::version, ""}});
+  EXPECT_TRUE(setup.read_only);
+
+  setup.unsaved = true;
+  library.tblSetupHeader.Save(setup);
+  EXPECT_EQ(Sqlite("select Unsaved, FromRow is null from qvSetupHeader"), "-1|1\n");
+  EXPECT_EQ(library.NewSetupId(), "2");
+}
+
+TEST_F(LibraryTest, AChangeIsAllOrNothing) {
+  AddSetup("A");
+  AddSetup("B");
+  const auto rename_all = [](SetupRow& setup) { setup.setup_name = "Same"; };
+  EXPECT_ERROR(library.tblSetupHeader.Change({}, rename_all), db::kDuplicateKey);
+  EXPECT_EQ(Sqlite("select SetupName from qvSetupHeader order by 1"), "A\nB\n");
+  EXPECT_ERROR(library.tblState.Add({"ABC", "Too long"}), db::kFieldTooSmall);
+}
+
+TEST_F(LibraryTest, IdsAreStoredAndNeverIssuedTwice) {
+  Sqlite("delete from qvParameters");
+  EXPECT_EQ(library.NewSetupId(), "1");
+  EXPECT_EQ(library.NewTableId(), "1");
+  EXPECT_EQ(library.NewTableId(), "2");
+  EXPECT_EQ(Sqlite("select SETUPID, tableid from qvParameters"), "1|2\n");
+}
+
+TEST_F(LibraryTest, DeletingASetupLeavesTheOthers) {
+  const std::string doomed = AddSetup("A");
+  const std::string kept = AddSetup("B");
+  library.tblReplacements.Add({doomed, library.NewReplaceId()});
+  library.tblDictTableExtras.Add({"7"});
+
+  library.SetupDeleteRows(doomed);
+  EXPECT_EQ(
+      Sqlite("select setupid from qvSetupHeader union select setupid from qvTables "
+             "union select setupid from qvSourceDetail union select setupid from qvDestnDetail "
+             "union select setupid from qvRelationships union select setupid from qvConditions "
+             "union select setupid from qvReplacements"),
+      kept + "\n");
+  EXPECT_EQ(library.tblDictTableExtras.All().size(), 1);
+  library.SetupDeleteRows(kDictionaryId);
+  EXPECT_THAT(library.tblDictTableExtras.All(), IsEmpty());
+}
+
+TEST_F(LibraryTest, ANewLibraryTakesListsAndCountersButNoSetups) {
+  AddSetup("A");
+  library.tblPrefix.Add({"Herr"});
+  CreateLibraryLike(services.engine, *library.gLibraryDb, home / "new.mdb", "");
+  EXPECT_ERROR(CreateLibrary(services.engine, home / "NEW.MDB", ""), db::kDatabaseExists);
+
+  library.Open(home / "new.mdb");
+  EXPECT_THAT(library.tblTables.All(), IsEmpty());
+  EXPECT_TRUE(library.tblPrefix.Find({{&WordRow::word, "Herr"}}));
+  EXPECT_EQ(library.NewSetupId(), "2");
+}
+
+TEST_F(LibraryTest, TellsALibraryFromOtherFiles) {
+  services.engine.CreateDatabase(home / "empty.mdb");
+  EXPECT_TRUE(IsLibrary(services.engine, library.gLibraryFile));
+  for (const std::string& file : {home / "empty.mdb", home / "none", home.Write("text", "hello")}) {
+    EXPECT_FALSE(IsLibrary(services.engine, file)) << file;
+  }
+}
+
+TEST_F(LibraryTest, RepairAndCompactionKeepTheSetups) {
+  const std::string id = AddSetup("A");
+  EXPECT_FALSE(library.RepairLibrary("Sure?"));
+  user.answers = {Answer::kYes};
+  EXPECT_TRUE(library.RepairLibrary("Sure?"));
+  EXPECT_THAT(user.shown, ElementsAre("Sure?", "Sure?", "Repair complete."));
+  library.Compact();
+  EXPECT_EQ(library.TablesOf(id).size(), 2);
+}
+
+TEST_F(LibraryTest, ALibraryThatAnotherProgramHasOpenIsNotCompacted) {
+  db::Engine other_program;
+  const auto held = other_program.OpenDatabase({library.gLibraryFile.text()});
+  EXPECT_THROW(library.Compact(), Error);
+  AddSetup("A");
+  EXPECT_EQ(held->OpenTable("qvSetupHeader")->RecordCount(), 1);
+}
+
+TEST_F(LibraryTest, ARepairThatFailsLeavesTheFile) {
+  library.CloseSystemFiles();
+  library.gLibraryFile = home.Write("letter.mdb", "Dear Sir");
+  EXPECT_FALSE(library.RepairLibrary(""));
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("run repair again.")));
+  EXPECT_EQ(home.Read("letter.mdb"), "Dear Sir");
+}
+
+TEST_F(LibraryTest, TheWorkDatabaseFallsBackToTheHomeAndGoesWithTheLibrary) {
+  services.settings.gTemppath = home / "missing";
+  EXPECT_TRUE(library.OpenTempDb().HasTable("qvStructures"));
+  library.CloseSystemFiles();
+  EXPECT_THAT(ListFiles(home.path()), ElementsAre("default.mdb", "QUORVL.INI"));
+}
+
+TEST_F(LibraryTest, ATransferDatabaseIsOpenedOnceOrItsFailureShown) {
+  TransferDatabases databases(services);
+  services.engine.CreateDatabase(home / "data.mdb");
+  const auto database = databases.OpenDatabase(home / "data.mdb", "");
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(databases.OpenDatabase(Upper(home / "data.mdb"), ""), database);
+
+  EXPECT_EQ(databases.OpenDatabase(home.path(), "EXT;TEXT"), nullptr);
+  EXPECT_EQ(databases.OpenDatabase(home / "none", "", TransferDatabases::Messages::kQuiet),
+            nullptr);
+  EXPECT_EQ(databases.OpenDatabase("", ""), nullptr);
+  EXPECT_EQ(databases.OpenDatabase("nowhere", "ODBC;DSN=nowhere;PWD=secret"), nullptr);
+  EXPECT_THAT(user.shown, ElementsAre("Error: Database not specified.",
+                                      AllOf(HasSubstr("DSN=nowhere"), Not(HasSubstr("secret")))));
+}
+
+}  // namespace
+}  // namespace qv

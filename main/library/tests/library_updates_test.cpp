@@ -1,0 +1,158 @@
+#include "main/library/library_updates.h"
+
+#include <gmock/gmock.h>
+
+#include "main/common/ini.h"
+#include "main/library/schema.h"
+#include "platform/system/file.h"
+#include "tests/support/command.h"
+#include "tests/support/main/library_fixture.h"
+#include "tests/support/main/oldest_library.h"
+#include "tests/support/main/setup_builder.h"
+
+namespace qv {
+namespace {
+
+using enum db::FieldType;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+std::set<std::string> Shape(const db::TableDef& def) {
+  std::set<std::string> shape;
+  for (const db::FieldDef& field : def.fields) {
+    shape.insert(fmt::format("{} {} {}", Upper(field.name), int(field.type), field.size));
+  }
+  for (const db::IndexDef& index : def.indexes) {
+    shape.insert(fmt::format("{} {}", index.name, index.unique));
+  }
+  return shape;
+}
+
+struct LibraryUpdatesTest : testing::Test, test::LibraryFixture {
+  LibraryUpdatesTest() {
+    NameDrivers("XBS200.DLL");
+    MakeDirectories(home / "v1.0");
+    CreateLibrary(services.engine, file, "");
+    library.Open(file);
+
+    test::SetupBuilder setup(library, "Old", "E");
+    text = setup.AddSource(test::TextTable(home / "in.txt"),
+                           {{"Note", kMemo}, {"Sum", kDouble, 8}, {"Day", kDate, 8}});
+    setup.Relate(text, setup.AddDestination(test::DatabaseTable("/x.mdb", "T"), {{"Note"}}), "O");
+  }
+
+  void NameDrivers(std::string_view entry) {
+    WriteINI("Installable ISAMs", "dBase IV", entry, services.settings.gIniFile);
+  }
+  std::string Dump(const std::string& name) { return test::OutputOf({"sqlite3", name, ".dump"}); }
+  bool HasDriver(std::string_view name) {
+    return library.tblDrivers.Find({{&DriverRow::driver_name, name}}).has_value();
+  }
+
+  const std::string file = home / "v1.0/setups.mdb";
+  TableRow text;
+};
+
+TEST_F(LibraryUpdatesTest, ACurrentLibraryIsNotTouched) {
+  library.CloseSystemFiles();
+  const std::string before = ReadFile(file);
+  EXPECT_TRUE(LibraryUpdates(library));
+  library.CloseSystemFiles();
+  EXPECT_TRUE(ReadFile(file) == before);
+  EXPECT_THAT(user.shown, IsEmpty());
+}
+
+TEST_F(LibraryUpdatesTest, TheOldestLibraryBecomesCurrent) {
+  test::MakeOldest(library);
+  home.Write("schema.ini", "[in.txt]\nFormat=TabDelimited\n");
+  const std::string before = Dump(file);
+  user.answers = {Answer::kYes};
+
+  ASSERT_TRUE(LibraryUpdates(library)) << user.shown.back();
+
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("setups.mdb will be backed up to setups.OLD.")));
+  EXPECT_TRUE(Dump(home / "v1.0/setups.OLD") == before);
+  for (const db::TableDef& def : schema::AllTables()) {
+    EXPECT_EQ(Shape(library.gLibraryDb->Describe(def.name)), Shape(def)) << def.name;
+  }
+  EXPECT_EQ(library.Parameters().version, kProgramVersion);
+  EXPECT_EQ(library.gDrivers.size(), library.tblDrivers.All().size());
+  for (const char* name : {"Btrieve", "Paradox 4.x", "Excel v2.1-5.0", "Symphony v1.x"}) {
+    EXPECT_TRUE(HasDriver(name)) << name;
+  }
+  EXPECT_EQ(library.DriverFor("EXT;TEXT")->default_mask, "*.txt;*.dat;*.asc;*.csv;*.");
+
+  EXPECT_TRUE(library.FindSetup(text.setup_id)->existing_export_destn);
+  text = library.FindTable(text.table_id).value();
+  EXPECT_EQ(text.database_connect + text.surround_char + text.ascii_format,
+            "EXT;TEXT\"TAB DELIMITED");
+  std::vector<int> sizes;
+  for (const FieldRow& field : library.FieldsOf(text)) {
+    if (field.include) sizes.push_back(field.field_size);
+  }
+  EXPECT_THAT(sizes, ElementsAre(64000, 13, 10));
+
+  const std::string current = Dump(file);
+  EXPECT_TRUE(LibraryUpdates(library));
+  EXPECT_TRUE(Dump(file) == current);
+}
+
+TEST_F(LibraryUpdatesTest, NoValueIsShortened) {
+  test::MakeOldest(library);
+  db::AlterTable(*library.gLibraryDb, "qvSourceDetail", {{"field_name", "field_name", 200, kText}});
+  const std::string expression(150, 'x');
+  library.tblSourceDetail.Change({}, [&](FieldRow& field) { field.field_name = expression; });
+  user.answers = {Answer::kYes};
+  ASSERT_TRUE(LibraryUpdates(library));
+  EXPECT_EQ(library.tblSourceDetail.Get({}).field_name, expression);
+}
+
+TEST_F(LibraryUpdatesTest, DecliningChangesNothingAndEndsTheProgram) {
+  test::MakeOldest(library);
+  const std::string before = Dump(file);
+  EXPECT_FALSE(LibraryUpdates(library));
+  EXPECT_TRUE(user.program_ended);
+  EXPECT_TRUE(Dump(file) == before);
+  EXPECT_FALSE(IsFile(home / "v1.0/setups.OLD"));
+}
+
+TEST_F(LibraryUpdatesTest, AnUpgradeThatBreaksOffIsDoneInFullTheNextTime) {
+  test::MakeOldest(library);
+  // Two descriptions that differ in case only make a late step fail.
+  home.Write("text.ini", "");
+  const std::string twin = home.Write("TEXT.INI", "");
+  user.answers = {Answer::kYes, Answer::kYes};
+  EXPECT_FALSE(LibraryUpdates(library));
+  EXPECT_THAT(user.shown.back(), HasSubstr("Procedure: LibraryUpdates"));
+  EXPECT_EQ(library.Parameters().version, "1.0");
+
+  std::filesystem::remove(twin);
+  EXPECT_TRUE(LibraryUpdates(library));
+  EXPECT_TRUE(library.FindSetup(text.setup_id)->existing_export_destn);
+}
+
+TEST_F(LibraryUpdatesTest, DriverRowsFollowTheGenerationThatIsNamed) {
+  const struct {
+    const char* entry;
+    bool newer;
+  } generations[] = {{"", true}, {"XBS110.DLL", false}, {"", false}, {"XBS200.DLL", true}};
+  for (const auto& [entry, newer] : generations) {
+    NameDrivers(entry);
+    EXPECT_TRUE(LibraryUpdates(library));
+    EXPECT_EQ(HasDriver("Paradox 4.x"), newer) << entry;
+    EXPECT_NE(HasDriver("Btrieve 5.1x"), newer) << entry;
+  }
+}
+
+TEST_F(LibraryUpdatesTest, DictionaryOptionsThatWereNeverSetGetTheirDefaults) {
+  library.tblDictTableExtras.Add({"1"});
+  library.gLibraryDb->Execute(
+      {"insert into qvDictTableExtras (Table_id, Exports) values ('2', null)"});
+  EXPECT_TRUE(LibraryUpdates(library));
+  EXPECT_THAT(library.tblDictTableExtras.Where({{&DictExtrasRow::merges, true}}),
+              ElementsAre(testing::Field(&DictExtrasRow::table_id, "2")));
+}
+
+}  // namespace
+}  // namespace qv

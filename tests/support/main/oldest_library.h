@@ -1,0 +1,12 @@
+// A library as the first release wrote it.
+
+#pragma once
+
+#include "main/library/library.h"
+
+namespace qv::test {
+
+// Takes the open library, with the setups that it holds, back to the oldest format.
+void MakeOldest(Library& library);
+
+}  // namespace qv::test
