@@ -56,6 +56,9 @@ class Selection final : public Table {
   }
 
   bool CanHold(std::string_view text) const override { return table_->CanHold(text); }
+  void CheckFits(int field, const Value& stored) const override {
+    table_->CheckFits(positions_[field], stored);
+  }
 
  private:
   void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned) override {

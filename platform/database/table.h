@@ -70,6 +70,8 @@ class Table {
 
   // False when storing the text would lose a character, so that the caller can say so.
   virtual bool CanHold(std::string_view /*text*/) const { return true; }
+  // For a format that holds less than the field's type does; throws as Coerce does.
+  virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
 
  protected:
   explicit Table(TableDef def);
@@ -81,9 +83,6 @@ class Table {
     CancelUpdate();
     return has_record_ = found;
   }
-
-  // For a format that holds less than the field's type does; throws as Coerce does.
-  virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
 
   // `assigned` tells which fields were Set. The others are null in a new record and unchanged in an
   // edited one, and should keep their default or their exact bytes.

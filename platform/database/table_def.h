@@ -83,6 +83,8 @@ struct TableDef {
   int FieldPosition(std::string_view field) const;  // throws kNameNotFound
   const IndexDef* FindIndex(std::string_view index) const;
   const IndexDef* PrimaryIndex() const;
+
+  friend bool operator==(const TableDef&, const TableDef&) = default;
 };
 
 // Throws kInvalidName, kNoFields, kNameNotFound or kInvalidArgument for what no driver can create.

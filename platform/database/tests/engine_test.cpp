@@ -1,0 +1,129 @@
+#include "platform/database/engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/database/drivers/btrieve_dictionary.h"
+#include "platform/database/errors.h"
+#include "platform/database/tests/records.h"
+#include "platform/system/file.h"
+#include "platform/system/guards.h"
+#include "tests/support/places.h"
+
+namespace qv::db {
+namespace {
+
+using namespace test;  // NOLINT(google-build-using-namespace)
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const TableDef kNotes{"Notes", {{"Text", FieldType::kMemo}}};
+
+TEST(EngineTest, SaysWhyADatabaseDoesNotOpenAndCreatesNothing) {
+  const TempDir folder;
+  const std::string junk = folder.Write("junk.mdb", std::string(5000, 'x'));
+  const std::pair<OpenRequest, int> cases[] = {
+      {{folder / "none.mdb"}, kDatabaseNotFound},
+      {{folder / "no/none.mdb"}, kInvalidPath},
+      {{folder.path()}, kCannotOpen},
+      {{junk}, kCorrupted},
+      {{junk, "BTRIEVE;"}, kUnexpectedFormat},
+      {{junk, "CLAY TABLET;"}, kDriverNotInstalled},
+  };
+  Engine engine;
+  for (const auto& [request, error] : cases) {
+    EXPECT_EQ(ErrorOf([&] { engine.OpenDatabase(request); }), error) << request.name;
+  }
+  EXPECT_EQ(ErrorOf([&] { engine.CreateDatabase(junk); }), kDatabaseExists);
+  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("junk.mdb"));
+}
+
+TEST(EngineTest, AFileHeldExclusivelyIsTheReservedError) {
+  const TempDir folder;
+  Engine holder;
+  holder.CreateDatabase(folder / "a.mdb");
+  const auto held = holder.OpenDatabase({.name = folder / "a.mdb", .exclusive = true});
+  EXPECT_EQ(holder.OpenDatabase({folder / "./A.MDB"}), held);
+  EXPECT_THAT([&] { Engine().OpenDatabase({folder / "a.mdb"}); },
+              testing::Throws<Error>(AllOf(testing::Property(&Error::number, kReservedError),
+                                           testing::Property(&Error::what, HasSubstr("(-8182)")))));
+}
+
+TEST(EngineTest, ATransactionCoversADatabaseThatIsOpenedAndLetGoWithinIt) {
+  const TempDir folder;
+  Engine engine;
+  engine.CreateDatabase(folder / "a.mdb")->CreateTable(kNotes);
+  for (const char* note : {"dropped", "kept"}) {
+    Transaction transaction(engine);
+    Add(*engine.OpenDatabase({folder / "a.mdb"}), "Notes", {{note}});
+    if (note[0] == 'k') transaction.Commit();
+  }
+  EXPECT_EQ(Sqlite(folder / "a.mdb", "select * from Notes"), "kept\n");
+  EXPECT_EQ(ErrorOf([&] { engine.CommitTrans(); }), kNoTransaction);
+}
+
+TEST(EngineTest, TheLastDatabaseIsNotCommittedWhenAnotherCannotBe) {
+  const TempDir folder;
+  Engine engine;
+  const auto source = engine.CreateDatabase(folder / "source.mdb");
+  const auto destination = engine.CreateDatabase(folder / "destination.mdb");
+  source->ReplaceTable(kNotes, [](Table& fresh) { Add(fresh, {"only copy"}); });
+  destination->CreateTable(kNotes);
+
+  engine.BeginTrans();
+  source->EmptyTable("Notes");
+  Add(*destination, "Notes", {{std::string(1'000'000, 'x')}});
+  {
+    rlimit usual;
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit full_disk{200'000, usual.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &full_disk);
+    const ScopeExit restore([&] { setrlimit(RLIMIT_FSIZE, &usual); });
+    EXPECT_EQ(ErrorOf([&] { engine.CommitTrans(source.get()); }), kDiskError);
+  }
+  EXPECT_EQ(engine.transaction_depth(), 0);
+  EXPECT_EQ(Walk(*source->OpenTable("Notes")), "only copy");
+  Add(*destination, "Notes", {{"usable"}});
+  EXPECT_EQ(Sqlite(folder / "destination.mdb", "select * from Notes"), "usable\n");
+}
+
+TEST(EngineTest, CompactsIntoANewFile) {
+  const TempDir folder;
+  Sqlite(folder / "a.mdb",
+         "create table t (x); insert into t values (zeroblob(900000)), (1);"
+         "delete from t where x <> 1");
+  Engine().CompactDatabase(folder / "a.mdb", folder / "b.mdb");
+  EXPECT_LT(FileSize(folder / "b.mdb"), 50'000);
+  EXPECT_EQ(Sqlite(folder / "b.mdb", "select * from t"), "1\n");
+}
+
+TEST(EngineTest, DropsABtrieveTableOnlyWhileTheDriverIsInstalled) {
+  const TempDir folder;
+  Engine engine;
+  CreateDataDictionary(engine, folder.path());
+  DataDictionary dictionary;
+  engine.SetSettingsFile(folder.Write("off.ini", "[Installable ISAMs]\nBtrieve=;btrv200.dll\n"));
+  EXPECT_EQ(DDLOpenDataDictionary(engine, folder.path(), dictionary), kDriverNotInstalled);
+
+  engine.SetSettingsFile(folder.Write("on.ini", "[Installable ISAMs]\nBtrieve=btrv200.dll\n"));
+  ASSERT_EQ(DDLOpenDataDictionary(engine, folder.path(), dictionary), 0);
+  dictionary->CreateTable(kNotes);
+  EXPECT_EQ(DDLDropTable(dictionary, "NOTES"), 0);
+  EXPECT_EQ(DDLDropTable(dictionary, "NOTES"), kTableNotFound);
+  EXPECT_EQ(DDLCloseDataDictionary(dictionary), 0);
+}
+
+TEST(ConnectStringTest, MasksPasswords) {
+  EXPECT_EQ(MaskPasswords("ODBC;DSN=A; pwd ={a;}}b=c};UID=me;Password=x=y"),
+            "ODBC;DSN=A; pwd =***;UID=me;Password=***");
+  EXPECT_EQ(MaskPasswords("PWD={never;closed"), "PWD=***");
+  EXPECT_EQ(MaskPasswords("DBASE III;"), "DBASE III;");
+}
+
+}  // namespace
+}  // namespace qv::db
