@@ -36,9 +36,10 @@ class Library {
   // asked first and false is the answer to No or to a failure.
   bool RepairLibrary(const std::string& question);
 
-  // Rewrites the file without its unused space. It is open again afterwards; when the file is in
-  // use elsewhere, or anything else fails, it is as it was and this throws.
+  // Rewrite the file without its unused space, and copy it. Both throw, and change nothing, when
+  // the file is in use elsewhere or anything else fails. Either way it is open again afterwards.
   void Compact();
+  void BackUp(const Path& copy);
 
   // Reads the installed drivers into gDrivers.
   void LoadDrivers();

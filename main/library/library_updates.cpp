@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "main/library/upgrade/steps.h"
-#include "platform/system/error.h"
 #include "platform/system/file.h"
 
 namespace qv {
@@ -28,33 +27,19 @@ bool AgreesToMajorUpgrade(const Library& library) {
       "Notice", Icon::kInformation);
 }
 
-// The file alone holds the whole library only while nobody has it open.
-void BackUp(Library& library) {
-  library.CloseSystemFiles();
-  try {
-    library.services().engine.OpenDatabase(
-        {.name = library.gLibraryFile.text(), .exclusive = true});
-    CopyFile(library.gLibraryFile, BackupFile(library.gLibraryFile));
-  } catch (const Error&) {
-    library.OpenSystemFiles();
-    throw;
-  }
-  library.OpenSystemFiles();
-}
-
 // What cannot be part of the transaction comes first.
 void Prepare(upgrade::Upgrade& upgrade) {
-  Services& services = upgrade.library.services();
+  Library& library = upgrade.library;
+  Services& services = library.services();
   if (upgrade.major) {
-    const bool backed_up = AgreesToMajorUpgrade(upgrade.library) &&
-                           services.Step(kLabel, [&] { BackUp(upgrade.library); });
-    if (!backed_up) {
+    const auto back_up = [&] { library.BackUp(BackupFile(library.gLibraryFile)); };
+    if (!AgreesToMajorUpgrade(library) || services.Attempt(kLabel, back_up) != Outcome::kDone) {
       services.user.EndProgram();
       throw Abandoned();
     }
   }
   if (upgrade.VersionIsBelow(upgrade::kLongAliasVersion)) {
-    upgrade.library.RepairLibrary("");
+    library.RepairLibrary("");
     services.user.SetStatusLine(
         fmt::format("Updating library file to version {}.", services.settings.gVersion));
   }

@@ -1,9 +1,12 @@
-// Repairing and compacting the library's file.
+// Repairing, compacting and backing up the library's file.
 
 #include <fmt/format.h>
 
+#include <functional>
+
 #include "main/common/file_names.h"
 #include "main/library/library.h"
+#include "platform/database/errors.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
 
@@ -22,11 +25,24 @@ bool RepairFile(Services& services, const Path& file) {
   }
 }
 
-// The copy is made beside the file, so that it can take its place in one step.
-void CompactFile(db::Engine& engine, const Path& file) {
-  const Path compacted = Unique(Path(Locate(file)).Parent()).WithExtension("tmp");
-  engine.CompactDatabase(file, compacted);
-  RenameFile(compacted, file);
+// Throws when this program or another has the file open. Only a file that nobody has open holds the
+// whole database, and can be replaced without harm.
+void RequireUnused(db::Engine& engine, const Path& file) {
+  if (engine.OpenDatabase({.name = file.text(), .exclusive = true}).use_count() > 1) {
+    throw Error(db::kLockedHere, fmt::format("'{}' is still open.", file.text()));
+  }
+}
+
+void WhileClosed(Library& library, const std::function<void()>& work) {
+  library.CloseSystemFiles();
+  try {
+    RequireUnused(library.services().engine, library.gLibraryFile);
+    work();
+  } catch (const Error&) {
+    library.OpenSystemFiles();
+    throw;
+  }
+  library.OpenSystemFiles();
 }
 
 }  // namespace
@@ -51,14 +67,22 @@ bool Library::RepairLibrary(const std::string& question) {
 }
 
 void Library::Compact() {
-  CloseSystemFiles();
-  try {
-    CompactFile(services_.engine, gLibraryFile);
-  } catch (const Error&) {
-    OpenSystemFiles();
-    throw;
-  }
-  OpenSystemFiles();
+  WhileClosed(*this, [&] {
+    // Beside the file, so that it can take its place in one step.
+    const Path compacted = Unique(Path(Locate(gLibraryFile)).Parent()).WithExtension("tmp");
+    services_.engine.CompactDatabase(gLibraryFile, compacted);
+    try {
+      RequireUnused(services_.engine, gLibraryFile);
+      RenameFile(compacted, gLibraryFile);
+    } catch (const Error&) {
+      RemoveFile(compacted);
+      throw;
+    }
+  });
+}
+
+void Library::BackUp(const Path& copy) {
+  WhileClosed(*this, [&] { CopyFile(gLibraryFile, copy); });
 }
 
 }  // namespace qv

@@ -147,8 +147,8 @@ TEST_F(LibraryUpdatesTest, DriverRowsFollowTheGenerationThatIsNamed) {
 
 TEST_F(LibraryUpdatesTest, DictionaryOptionsThatWereNeverSetGetTheirDefaults) {
   library.tblDictTableExtras.Add({"1"});
-  library.gLibraryDb->Execute(
-      {"insert into qvDictTableExtras (Table_id, Exports) values ('2', null)"});
+  test::OutputOf(
+      {"sqlite3", file, "insert into qvDictTableExtras (Table_id, Exports) values ('2', null)"});
   EXPECT_TRUE(LibraryUpdates(library));
   EXPECT_THAT(library.tblDictTableExtras.Where({{&DictExtrasRow::merges, true}}),
               ElementsAre(testing::Field(&DictExtrasRow::table_id, "2")));
