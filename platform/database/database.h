@@ -78,6 +78,8 @@ class Database {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual void FreeLocks() {}
+  // Between the commits of a run, where Sync would do more than make the records durable.
+  virtual void SyncRecords() { Sync(); }
 
   Engine* engine_ = nullptr;
 };

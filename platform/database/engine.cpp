@@ -106,7 +106,7 @@ void Engine::CommitTrans(const Database* last) {
       const std::shared_ptr<Database> database = pending.front();
       database->Commit();
       pending.erase(pending.begin());
-      if (last && database.get() != last && depth_ == 0) database->Sync();
+      if (last && database.get() != last && depth_ == 0) database->SyncRecords();
     }
   } catch (const Error&) {
     RollBackAll(pending, &Database::Rollback);

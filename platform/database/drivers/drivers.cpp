@@ -1,6 +1,8 @@
 #include "platform/database/drivers/drivers.h"
 
 #include "platform/database/drivers/btrieve_dictionary.h"
+#include "platform/database/drivers/paradox/paradox_driver.h"
+#include "platform/database/drivers/xbase/xbase_driver.h"
 #include "platform/database/sqlite/sqlite_database.h"
 #include "platform/system/text.h"
 
@@ -10,6 +12,11 @@ namespace {
 constexpr Driver kDrivers[] = {
     {"", "", OpenSqliteDatabase},
     {"BTRIEVE", "BTRIEVE", OpenBtrieveDatabase},
+    {"DBASE III", "dBase III", OpenDbase3},
+    {"DBASE IV", "dBase IV", OpenDbase4},
+    {"FOXPRO 2.5", "FoxPro 2.5", OpenFoxPro},
+    {"PARADOX 3.X", "Paradox 3.X", OpenParadox3},
+    {"PARADOX 4.X", "Paradox 4.X", OpenParadox4},
 };
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "platform/database/drivers/directory/journal.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+
+#include "platform/database/drivers/directory/failures.h"
+#include "platform/database/errors.h"
+#include "platform/system/bytes.h"
+#include "platform/system/guards.h"
+
+namespace qv::db {
+namespace {
+
+constexpr int64_t kPageSize = PagedFile::kPageSize;
+
+// An entry is four numbers of eight bytes and then a page.
+constexpr size_t kChecksumAt = 0;
+constexpr size_t kMemberAt = 8;
+constexpr size_t kFileSizeAt = 16;
+constexpr size_t kPageNumberAt = 24;
+constexpr size_t kPageAt = 32;
+constexpr int64_t kEntrySize = kPageAt + kPageSize;
+
+uint64_t Checksum(std::string_view entry) {
+  uint64_t sum = 1;
+  for (size_t at = kMemberAt; at < entry.size(); at += sizeof sum) {
+    sum = std::rotl((sum ^ LoadLe<uint64_t>(entry, at)) * 0x9E3779B97F4A7C15, 29);
+  }
+  return sum;
+}
+
+// An entry that was cut short does not count: the page it was to save is still untouched.
+int64_t WholeEntries(const File& journal) { return journal.Size() / kEntrySize * kEntrySize; }
+
+}  // namespace
+
+File LockTable(const std::string& table_file) {
+  File lock(table_file, File::Mode::kRead);
+  if (!lock.TryLock()) {
+    throw Error(kLockedByOther, fmt::format("'{}' is being written by another user.", table_file));
+  }
+  return lock;
+}
+
+Journal::Journal(const std::string& table_file) : table_file_(table_file), stamp_(Stamp()) {}
+
+PagedFile& Journal::Attach(const Path& path) {
+  members_.push_back({.file = std::make_unique<PagedFile>(path)});
+  if (IsFile(FileOf(table_file_))) {
+    Restore(File(FileOf(table_file_), File::Mode::kRead), 0, members_.size() - 1);
+  }
+  return *members_.back().file;
+}
+
+// The clock of a file system is coarse, so the counters in the table's header take part.
+std::string Journal::Stamp() const {
+  if (!IsFile(table_file_)) return {};
+  const File table(table_file_, File::Mode::kRead);
+  struct stat status {};
+  fstat(table.descriptor(), &status);
+  std::string header(128, '\0');
+  table.ReadAt(0, header.data(), header.size());
+  const std::string journal = FileOf(table_file_);
+  return fmt::format("{} {} {}.{} {} {}", status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                     status.st_mtim.tv_nsec, IsFile(journal) ? FileSize(journal) : 0, header);
+}
+
+void Journal::Lock() {
+  File lock = LockTable(table_file_);
+  if (IsOutdated()) throw ChangedByOther(table_file_);
+  for (Member& member : members_) {
+    member.file->file_ = File(member.file->name(), File::Mode::kUpdate);
+  }
+  const std::string name = FileOf(table_file_);
+  journal_ = File(name, IsFile(name) ? File::Mode::kUpdate : File::Mode::kCreate);
+  lock_ = std::move(lock);
+  ScopeExit give_up([this] { lock_ = File(); });
+  Undo(0);
+  give_up.Dismiss();
+}
+
+void Journal::Unlock() {
+  journal_.Close();
+  RemoveFile(FileOf(table_file_));
+  stamp_ = Stamp();
+  lock_.Close();
+}
+
+void Journal::Begin() {
+  // What is left without a transaction is a rollback that failed, and must not be committed.
+  if (marks_.empty() && length_ > 0) Undo(0);
+  Flush();
+  Mark();
+  marks_.push_back(length_);
+}
+
+void Journal::Commit() {
+  if (depth() == 1) {
+    Flush();
+    if (length_ > 0) journal_.Truncate(0);
+    length_ = 0;
+  }
+  marks_.pop_back();
+}
+
+void Journal::Rollback() {
+  const int64_t mark = marks_.back();
+  marks_.pop_back();
+  Undo(mark);
+}
+
+void Journal::Flush() {
+  // The memos reach the disk before the records that point to them.
+  for (size_t member = members_.size(); member-- > 0;) {
+    if (!members_[member].file->IsChanged()) continue;
+    Save(member);
+    members_[member].file->WriteBack();
+  }
+}
+
+void Journal::Spill() {
+  if (std::ranges::any_of(members_, [](const Member& m) { return m.file->IsFull(); })) Flush();
+}
+
+void Journal::Sync() {
+  if (marks_.empty() && length_ > 0) Undo(0);
+  for (Member& member : members_) member.file->file_.Sync();
+  journal_.Sync();
+}
+
+void Journal::Mark() {
+  for (Member& member : members_) {
+    member.marked_size = member.file->size();
+    member.saved.clear();
+  }
+}
+
+void Journal::Save(size_t member) {
+  auto& [file, marked_size, saved] = members_[member];
+  std::vector<int64_t> numbers = file->PagesAtRisk();
+  numbers.push_back(0);  // a file that only grows needs an entry too, for its size
+  std::string entry;
+  for (const int64_t number : numbers) {
+    if ((number > 0 && number * kPageSize >= marked_size) || saved.contains(number)) continue;
+    entry.assign(kEntrySize, '\0');
+    StoreLe<uint64_t>(entry, kMemberAt, member);
+    StoreLe<int64_t>(entry, kFileSizeAt, marked_size);
+    StoreLe<int64_t>(entry, kPageNumberAt, number);
+    file->file_.ReadAt(number * kPageSize, entry.data() + kPageAt, kPageSize);
+    StoreLe<uint64_t>(entry, kChecksumAt, Checksum(entry));
+    journal_.WriteAt(length_, entry);
+    length_ += kEntrySize;
+    saved.insert(number);
+  }
+}
+
+void Journal::Restore(const File& journal, int64_t back_to, size_t member) {
+  PagedFile& file = *members_[member].file;
+  std::string entry(kEntrySize, '\0');
+  for (int64_t at = WholeEntries(journal) - kEntrySize; at >= back_to; at -= kEntrySize) {
+    // A reader may meet a living writer, whose commit takes the entries away.
+    if (journal.ReadAt(at, entry.data(), entry.size()) < entry.size()) return file.Discard();
+    if (LoadLe<uint64_t>(entry, kChecksumAt) != Checksum(entry)) {
+      throw Damaged(journal.name(), "An unfinished write to its table cannot be undone.");
+    }
+    if (LoadLe<uint64_t>(entry, kMemberAt) != member) continue;
+    file.Write(LoadLe<int64_t>(entry, kPageNumberAt) * kPageSize, Slice(entry, kPageAt, kPageSize));
+    file.Resize(LoadLe<int64_t>(entry, kFileSizeAt));
+    if (is_locked() && file.IsFull()) file.WriteBack();
+  }
+}
+
+void Journal::Undo(int64_t back_to) {
+  for (Member& member : members_) member.file->Discard();
+  for (size_t member = 0; member < members_.size(); ++member) {
+    Restore(journal_, back_to, member);
+    members_[member].file->WriteBack();
+  }
+  journal_.Truncate(back_to);
+  length_ = back_to;
+  Mark();
+}
+
+}  // namespace qv::db

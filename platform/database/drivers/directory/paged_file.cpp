@@ -1,0 +1,98 @@
+#include "platform/database/drivers/directory/paged_file.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/database/drivers/directory/failures.h"
+
+namespace qv::db {
+
+void PagedFile::Read(int64_t offset, size_t count, std::string& bytes) {
+  if (offset < 0 || offset > size_ || count > static_cast<size_t>(size_ - offset)) {
+    throw Damaged(name(), "It ends too soon.");
+  }
+  bytes.clear();
+  while (bytes.size() < count) {
+    const int64_t at = offset + std::ssize(bytes);
+    bytes.append(Fetch(at / kPageSize).bytes, at % kPageSize, count - bytes.size());
+  }
+}
+
+std::string PagedFile::Read(int64_t offset, size_t count) {
+  std::string bytes;
+  Read(offset, count, bytes);
+  return bytes;
+}
+
+void PagedFile::Write(int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const int64_t within = offset % kPageSize;
+    Page& page = Fetch(offset / kPageSize);
+    if (!page.dirty) dirty_.push_back(offset / kPageSize);
+    page.dirty = true;
+    const size_t count = bytes.copy(page.bytes.data() + within, kPageSize - within);
+    bytes.remove_prefix(count);
+    offset += static_cast<int64_t>(count);
+    size_ = std::max(size_, offset);
+  }
+}
+
+void PagedFile::Resize(int64_t size) {
+  if (size < size_) {
+    const auto is_cut = [size](int64_t number) { return number * kPageSize >= size; };
+    std::erase_if(dirty_, is_cut);
+    std::erase_if(pages_, [&](const auto& page) { return is_cut(page.first); });
+    if (const auto last = pages_.find(size / kPageSize); last != pages_.end()) {
+      std::string& bytes = last->second.bytes;
+      std::fill(bytes.begin() + size % kPageSize, bytes.end(), '\0');
+    }
+    kept_ = std::min(kept_, size);
+  }
+  size_ = size;
+}
+
+std::vector<int64_t> PagedFile::PagesAtRisk() const {
+  std::vector<int64_t> numbers = dirty_;
+  if (kept_ < stored_) {
+    for (int64_t n = kept_ / kPageSize; n * kPageSize < stored_; ++n) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+void PagedFile::WriteBack() {
+  if (kept_ < stored_) file_.Truncate(kept_);
+  stored_ = kept_;
+  // The header goes last, so that it never tells another program of records that are not there.
+  std::ranges::sort(dirty_, std::less{}, [](int64_t n) { return static_cast<uint64_t>(n - 1); });
+  for (const int64_t number : dirty_) {
+    const int64_t offset = number * kPageSize;
+    const auto bytes = std::string_view(pages_.at(number).bytes).substr(0, size_ - offset);
+    file_.WriteAt(offset, bytes);
+    kept_ = stored_ = std::max(stored_, offset + std::ssize(bytes));
+  }
+  if (stored_ != size_) file_.Truncate(size_);
+  kept_ = stored_ = size_;
+  for (const int64_t number : dirty_) pages_.at(number).dirty = false;
+  dirty_.clear();
+}
+
+void PagedFile::Discard() {
+  pages_.clear();
+  dirty_.clear();
+  size_ = kept_ = stored_ = file_.Size();
+}
+
+PagedFile::Page& PagedFile::Fetch(int64_t number) {
+  if (const auto cached = pages_.find(number); cached != pages_.end()) return cached->second;
+  if (pages_.size() - dirty_.size() >= kMostPages) {
+    std::erase_if(pages_, [](const auto& page) { return !page.second.dirty; });
+  }
+  Page page{.bytes = std::string(kPageSize, '\0')};
+  const size_t count = std::clamp<int64_t>(kept_ - number * kPageSize, 0, kPageSize);
+  if (count > 0 && file_.ReadAt(number * kPageSize, page.bytes.data(), count) < count) {
+    throw Damaged(name(), "It was cut short while it was open.");
+  }
+  return pages_[number] = std::move(page);
+}
+
+}  // namespace qv::db

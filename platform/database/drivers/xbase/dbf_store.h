@@ -1,0 +1,65 @@
+// An open DBF table with its memos and indexes. A record's id is its place in the file.
+
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/database/drivers/directory/table_store.h"
+#include "platform/database/drivers/xbase/dbf_layout.h"
+#include "platform/database/drivers/xbase/expression.h"
+#include "platform/database/drivers/xbase/index_catalog.h"
+#include "platform/database/drivers/xbase/memo_file.h"
+
+namespace qv::db::xbase {
+
+class DbfStore final : public TableStore {
+ public:
+  explicit DbfStore(const std::string& file);
+
+  const IndexCatalog& catalog() const { return catalog_; }
+  const CodePage& code_page() const override { return *layout_.code_page; }
+  void RefreshIndexes() override;
+  RecordId id_limit() const override { return count_; }
+  int64_t RecordCount() override { return count_ - DeletedCount(); }
+  int64_t DeletedCount() override;
+  void CheckFits(int field, const Value& value) const override;
+
+ private:
+  bool Fetch(RecordId id) override;
+  void Blank() override;
+  void Decode(int field, Value& value) override;
+  void Encode(int field, const Value& value) override;
+  bool BelongsTo(const std::string& index) override;
+  void CheckRecord(std::optional<RecordId> id) override;
+  void Append() override;
+  void Overwrite(RecordId id) override;
+  void Remove(RecordId id) override;
+  void RemoveAll() override;
+  void CheckWritable() override;
+  void SetIndexesAside() override;
+  void RebuildIndexes() override;
+  void OnRollback() override;
+
+  int64_t OffsetOf(RecordId id) const {
+    return layout_.header_size + int64_t{id} * layout_.record_size;
+  }
+  void CheckLength();
+  void EncodeMemo(const DbfField& field, const Value& value);
+  void WriteHeader();
+
+  PagedFile& table_;
+  DbfLayout layout_;
+  std::optional<MemoFile> memos_;
+  IndexCatalog catalog_;
+  std::map<std::string, Expression> filters_;  // by the name of their index
+  RecordId count_;
+  std::optional<int64_t> deleted_;
+  std::string today_ = Today();
+  std::string record_;
+  RecordId in_hand_ = 0;
+  mutable std::string bytes_;  // of one field; kept so that a write allocates nothing
+};
+
+}  // namespace qv::db::xbase

@@ -1,0 +1,147 @@
+#include "platform/database/drivers/xbase/dbf_values.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "platform/database/drivers/directory/day_numbers.h"
+#include "platform/database/drivers/directory/failures.h"
+#include "platform/system/bytes.h"
+#include "platform/system/date_time.h"
+#include "platform/system/number.h"
+#include "platform/system/text.h"
+
+namespace qv::db::xbase {
+namespace {
+
+constexpr double kLargestExactInteger = 0x1p53;
+constexpr double kCurrencyScale = 10'000;
+
+bool IsOneOf(char c, std::string_view set) { return set.find(c) != set.npos; }
+
+bool IsFlaggedNull(const DbfField& field, std::string_view record) {
+  return field.null_bit && (record[*field.null_bit / 8] >> *field.null_bit % 8 & 1);
+}
+
+void DecodeNumber(std::string_view text, Value& value) {
+  // A number that did not fit was stored as asterisks, and an empty one at times as a bare point.
+  if (text.find_first_not_of("*.") == text.npos) return value.SetNull();
+  std::optional<double> number = ParseNumber(text);
+  if (!number) number = ParseNumber(ReplaceAll(text, ",", "."));
+  Expect(number.has_value(), "It is no number.");
+  const auto whole = std::abs(*number) >= kLargestExactInteger ? ParseInteger(text) : std::nullopt;
+  whole ? value.SetInteger(*whole) : value.SetReal(*number);
+}
+
+void DecodeDate(std::string_view text, Value& value) {
+  const std::optional<int64_t> digits = ParseInteger(ReplaceAll(text, " ", "0"));
+  if (digits == 0) return value.SetNull();
+  const int number = static_cast<int>(digits.value_or(0));
+  const std::optional<DateTime> date = DateTime::FromCivil(
+      {.year = number / 10'000, .month = number / 100 % 100, .day = number % 100});
+  Expect(date.has_value(), "It is no date.");
+  value.SetDate(*date);
+}
+
+void DecodeLogical(char mark, Value& value) {
+  if (mark == '?') return value.SetNull();
+  Expect(IsOneOf(mark, "TtYy1FfNn0"), "It is neither true nor false.");
+  value.SetInteger(IsOneOf(mark, "TtYy1") ? -1 : 0);
+}
+
+// The types of Visual FoxPro.
+void DecodeBinary(char type, std::string_view bytes, Value& value) {
+  if (type == 'I') return value.SetInteger(LoadLe<int32_t>(bytes, 0));
+  if (type == 'Y') {
+    return value.SetReal(static_cast<double>(LoadLe<int64_t>(bytes, 0)) / kCurrencyScale);
+  }
+  if (type == 'B') {
+    Expect(std::isfinite(LoadLe<double>(bytes, 0)), "It is no number.");
+    return value.SetReal(LoadLe<double>(bytes, 0));
+  }
+  const auto day = LoadLe<int32_t>(bytes, 0);
+  if (day == 0 || IsBlank(bytes)) return value.SetNull();
+  value.SetDate(FromDayNumber(day, Calendar::kJulian, LoadLe<int32_t>(bytes, 4)));
+}
+
+// The point moves where the digits need it, as dBASE itself does with a number that is too long.
+void AppendEveryDigit(std::string& text, double number, const DbfField& field) {
+  AppendNumber(text, number);
+  const size_t width = field.width;
+  if (text.size() > width) {
+    text = fmt::format("{:.16e}", number);
+    return;
+  }
+  const size_t point = std::min(text.find('.'), text.size());
+  if (point + 1 >= width) return;
+  if (point == text.size()) text += '.';
+  text.resize(std::max(text.size(), std::min(width, point + 1 + field.decimals)), '0');
+}
+
+void EncodeNumber(const DbfField& field, const Value& value, std::string& bytes) {
+  const double number = value.ToNumber();
+  if (field.holds_any_double()) {
+    AppendEveryDigit(bytes, number, field);
+  } else {
+    AppendFixed(bytes, number, field.decimals);
+  }
+  if (std::ssize(bytes) > field.width) {
+    throw Error(kOverflow, fmt::format("Overflow: {} does not fit the {} places of field '{}'.",
+                                       value.ToText(), field.width, field.name));
+  }
+  bytes.insert(0, field.width - bytes.size(), ' ');
+}
+
+}  // namespace
+
+void DecodeValue(const DbfField& field, const CodePage& code_page, std::string_view record,
+                 Value& value) {
+  const std::string_view bytes = field.In(record);
+  if (IsFlaggedNull(field, record)) return value.SetNull();
+  if (IsOneOf(field.type, "IYBT")) return DecodeBinary(field.type, bytes, value);
+
+  const std::string_view text = bytes.substr(0, bytes.find_last_not_of({" \0", 2}) + 1);
+  if (text.empty()) return value.SetNull();
+  switch (field.type) {
+    case 'C':
+      return code_page.AppendDecoded(value.NewText(), text);
+    case 'D':
+      return DecodeDate(text, value);
+    case 'L':
+      return DecodeLogical(text.front(), value);
+    default:
+      return DecodeNumber(TrimLeft(text), value);
+  }
+}
+
+void EncodeValue(const DbfField& field, const CodePage& code_page, const Value& value,
+                 std::string& bytes) {
+  bytes.clear();
+  if (value.IsMissing()) {
+    bytes.resize(field.width, ' ');
+  } else if (field.type == 'C') {
+    code_page.AppendEncoded(bytes, value.text());
+    bytes.resize(field.width, ' ');
+  } else if (field.type == 'D') {
+    AppendDate(bytes, value.date(), "yyyymmdd");
+  } else if (field.type == 'L') {
+    bytes += value.integer() != 0 ? 'T' : 'F';
+  } else {
+    EncodeNumber(field, value, bytes);
+  }
+}
+
+uint32_t MemoBlock(const DbfField& field, std::string_view record) {
+  const std::string_view bytes = field.In(record);
+  if (IsFlaggedNull(field, record)) return 0;
+  if (field.width == 4) return LoadLe<uint32_t>(bytes, 0);
+  if (IsBlank(UpToZero(bytes))) return 0;
+  const std::optional<int64_t> block = ParseInteger(UpToZero(bytes));
+  Expect(block && std::in_range<uint32_t>(*block), "It points to no memo.");
+  return static_cast<uint32_t>(*block);
+}
+
+}  // namespace qv::db::xbase
