@@ -1,0 +1,105 @@
+#include "main/engine/value_formats.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/system/number.h"
+
+namespace qv {
+namespace {
+
+std::optional<Value> PlainNumber(std::string_view text) {
+  if (const std::optional<int64_t> whole = ParseInteger(text)) return *whole;
+  if (const std::optional<double> real = ParseNumber(text)) return *real;
+  return std::nullopt;
+}
+
+// The character that follows in a counter, and whether it came round to its first.
+std::pair<char, bool> Successor(char c) {
+  switch (c) {
+    case '9':
+      return {'0', true};
+    case 'Z':
+      return {'A', true};
+    case 'z':
+      return {'a', true};
+    default:
+      return {static_cast<char>(c + 1), false};
+  }
+}
+
+}  // namespace
+
+std::optional<Value> TextToNumber(std::string_view text) {
+  if (std::optional<Value> number = PlainNumber(text)) return number;
+
+  std::string taken;
+  bool has_digit = false;
+  for (const char c : text) {
+    const bool first = taken.find(c) == std::string::npos;
+    if (c == '-' && first && !has_digit) taken.insert(0, 1, c);
+    if (IsDigit(c) || (c == '.' && first)) taken += c;
+    has_digit |= IsDigit(c);
+  }
+  return PlainNumber(taken);
+}
+
+void MoveSignToFront(std::string& text) {
+  const std::string_view number = Trim(text);
+  if (!number.ends_with('-') && !number.ends_with('+')) return;
+  text = number.back() + std::string(Trim(number.substr(0, number.size() - 1)));
+}
+
+std::optional<bool> TextToYesNo(std::string_view text) {
+  static constexpr std::pair<std::string_view, bool> kWords[] = {
+      {"YES", true}, {"Y", true},  {"1", true},  {"TRUE", true},   {"T", true},
+      {"NO", false}, {"N", false}, {"0", false}, {"FALSE", false}, {"F", false},
+  };
+  text = Trim(text);
+  for (const auto& [word, meaning] : kWords) {
+    if (word.size() == text.size() && EqualsNoCase(word, text)) return meaning;
+  }
+  return std::nullopt;
+}
+
+std::string LastFirst(std::string_view name) {
+  name = Trim(name);
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string_view::npos) return {};
+  return fmt::format("{}, {}", name.substr(blank + 1), name.substr(0, blank));
+}
+
+std::string FirstLast(std::string_view name) {
+  name = Trim(name);
+  const size_t comma = name.find(',');
+  if (comma == std::string_view::npos || comma == 0 || comma + 1 == name.size()) return {};
+  return fmt::format("{} {}", Trim(name.substr(comma + 1)), Trim(name.substr(0, comma)));
+}
+
+std::string PadNumber(const Value& number, size_t width) {
+  std::string text = number.ToText();
+  const bool negative = text.starts_with('-');
+  if (text.size() > width) return (negative ? "%" : "% ") + text;
+  return text.insert(negative ? 1 : 0, width - text.size(), '0');
+}
+
+std::string_view qvRemoveLeadingZeros(std::string_view text) {
+  const size_t first = text.find_first_not_of('0');
+  return first == std::string_view::npos ? text : text.substr(first);
+}
+
+void AdvanceCounter(std::string& counter) {
+  size_t leftmost = counter.size();
+  for (size_t at = counter.size(); at-- > 0;) {
+    if (!IsDigit(counter[at]) && !IsAsciiLetter(counter[at])) continue;
+    const auto [next, carry] = Successor(counter[at]);
+    counter[at] = next;
+    if (!carry) return;
+    leftmost = at;
+  }
+  counter.insert(leftmost, 1, '1');
+}
+
+}  // namespace qv
