@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kDeepestNesting = 200;
 
-// The number is all that the user is shown.
-enum class Flaw { kTermExpected = 1, kUnclosedParenthesis, kTextLeftOver, kTooDeep };
-
-[[noreturn]] void Fail(Flaw flaw) {
-  throw Error(kEvaluatorError, fmt::format("Parser/Evaluator error #{}", static_cast<int>(flaw)));
-}
-
 bool Take(std::string_view& rest, char symbol) {
   rest = TrimLeft(rest);
   if (!rest.starts_with(symbol)) return false;
@@ -28,9 +21,13 @@ bool Take(std::string_view& rest, char symbol) {
 
 }  // namespace
 
+void FailEvaluator(EvaluatorFlaw flaw) {
+  throw Error(kEvaluatorError, fmt::format("Parser/Evaluator error #{}", static_cast<int>(flaw)));
+}
+
 Evaluator::Evaluator(std::string_view expression) {
   ParseOr(expression, 0);
-  if (!IsBlank(expression)) Fail(Flaw::kTextLeftOver);
+  if (!IsBlank(expression)) FailEvaluator(EvaluatorFlaw::kTextLeftOver);
 }
 
 void Evaluator::ParseOr(std::string_view& rest, int depth) {
@@ -51,14 +48,14 @@ void Evaluator::ParseAnd(std::string_view& rest, int depth) {
 
 void Evaluator::ParseOperand(std::string_view& rest, int depth) {
   if (Take(rest, '(')) {
-    if (depth == kDeepestNesting) Fail(Flaw::kTooDeep);
+    if (depth == kDeepestNesting) FailEvaluator(EvaluatorFlaw::kTooDeep);
     ParseOr(rest, depth + 1);
-    if (!Take(rest, ')')) Fail(Flaw::kUnclosedParenthesis);
+    if (!Take(rest, ')')) FailEvaluator(EvaluatorFlaw::kUnclosedParenthesis);
     return;
   }
   size_t term = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), term);
-  if (error != std::errc()) Fail(Flaw::kTermExpected);
+  if (error != std::errc()) FailEvaluator(EvaluatorFlaw::kTermExpected);
   rest.remove_prefix(end - rest.data());
   postfix_.push_back({Operation::kTerm, term});
 }

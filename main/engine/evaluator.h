@@ -10,6 +10,17 @@ namespace qv {
 
 inline constexpr int kEvaluatorError = 40503;
 
+// The user is shown the number.
+enum class EvaluatorFlaw {
+  kTermExpected = 1,
+  kUnclosedParenthesis,
+  kTextLeftOver,
+  kTooDeep,
+  kUnknownOperator,
+};
+
+[[noreturn]] void FailEvaluator(EvaluatorFlaw flaw);
+
 // An expression such as "0 & (1 | 2)", in which each number stands for the truth of that term. It
 // is parsed once and evaluated for each record. "&" binds more tightly than "|".
 class Evaluator {

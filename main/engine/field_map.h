@@ -51,6 +51,9 @@ struct FieldMapEntry {
 // Positions count from 0: the field numbered n in the library stands at n - 1.
 class FieldMap {
  public:
+  // Loads both sides of the setup. What makes it unfit to run is shown and throws RunCancelled.
+  void FillSrcDestnArrays(const Library& library, std::string_view setup_id);
+
   // Both aliases match without regard to case.
   std::optional<size_t> qvFieldAliasPos(std::string_view table_alias,
                                         std::string_view field_alias) const;
@@ -67,5 +70,9 @@ class FieldMap {
  private:
   int revision_ = 0;
 };
+
+// The position of the field of that number among `count`. For a number that no field has, the user
+// is told that the setup is corrupted and RunCancelled is thrown.
+size_t FieldPosition(Services& services, int field_order, size_t count);
 
 }  // namespace qv

@@ -10,10 +10,14 @@
 namespace qv {
 namespace {
 
-std::optional<Value> PlainNumber(std::string_view text) {
-  if (const std::optional<int64_t> whole = ParseInteger(text)) return *whole;
-  if (const std::optional<double> real = ParseNumber(text)) return *real;
-  return std::nullopt;
+bool ReadPlainNumber(std::string_view text, Value& number) {
+  if (const std::optional<int64_t> whole = ParseInteger(text)) {
+    number.SetInteger(*whole);
+    return true;
+  }
+  const std::optional<double> real = ParseNumber(text);
+  if (real) number.SetReal(*real);
+  return real.has_value();
 }
 
 // The character that follows in a counter, and whether it came round to its first.
@@ -32,18 +36,18 @@ std::pair<char, bool> Successor(char c) {
 
 }  // namespace
 
-std::optional<Value> TextToNumber(std::string_view text) {
-  if (std::optional<Value> number = PlainNumber(text)) return number;
+bool TextToNumber(Value& text) {
+  if (ReadPlainNumber(text.text(), text)) return true;
 
   std::string taken;
   bool has_digit = false;
-  for (const char c : text) {
+  for (const char c : text.text()) {
     const bool first = taken.find(c) == std::string::npos;
     if (c == '-' && first && !has_digit) taken.insert(0, 1, c);
     if (IsDigit(c) || (c == '.' && first)) taken += c;
     has_digit |= IsDigit(c);
   }
-  return PlainNumber(taken);
+  return ReadPlainNumber(taken, text);
 }
 
 void MoveSignToFront(std::string& text) {
@@ -80,9 +84,7 @@ std::string FirstLast(std::string_view name) {
 
 std::string PadNumber(const Value& number, size_t width) {
   std::string text = number.ToText();
-  const bool negative = text.starts_with('-');
-  if (text.size() > width) return (negative ? "%" : "% ") + text;
-  return text.insert(negative ? 1 : 0, width - text.size(), '0');
+  return text.insert(text.starts_with('-') ? 1 : 0, width - std::min(width, text.size()), '0');
 }
 
 std::string_view qvRemoveLeadingZeros(std::string_view text) {

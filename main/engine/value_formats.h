@@ -12,9 +12,10 @@
 
 namespace qv {
 
-// Reads a number out of any text by its digits, its first "." and a "-" before them: "$1,234.50" is
-// 1234.5. A whole number stays an integer, so that none of its digits is lost. None without a digit.
-std::optional<Value> TextToNumber(std::string_view text);
+// Makes a text the number that its digits, its first "." and a "-" before them spell: "$1,234.50"
+// is 1234.5. A whole number becomes an integer, so that none of its digits is lost. A text without
+// a digit stays, and the answer is false.
+bool TextToNumber(Value& text);
 
 // "12-" becomes "-12", as mainframes write their signs behind.
 void MoveSignToFront(std::string& text);
@@ -26,7 +27,7 @@ std::optional<bool> TextToYesNo(std::string_view text);
 std::string LastFirst(std::string_view name);
 std::string FirstLast(std::string_view name);
 
-// With zeros after the sign up to the width. A number that is wider gets a "%" in front.
+// With zeros after the sign up to the width. A number that is wider stays as it is.
 std::string PadNumber(const Value& number, size_t width);
 // A text of nothing but zeros stays.
 std::string_view qvRemoveLeadingZeros(std::string_view text);

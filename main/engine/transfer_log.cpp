@@ -1,0 +1,63 @@
+#include "main/engine/transfer_log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/system/date_time.h"
+
+namespace qv {
+namespace {
+
+constexpr size_t kSeparatorLength = 73;
+
+// Whatever a value holds, it cannot pass for a line of its own.
+std::string Line(std::string text) {
+  std::ranges::replace_if(
+      text, [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  return text + "\r\n";
+}
+
+std::string Now() { return FormatDate(DateTime::Now(), "mm/dd/yyyy hh:nn:ss"); }
+
+}  // namespace
+
+void TransferLog::OpenLog(std::string_view setup_name) {
+  const Path path = services_.settings.gAppPath / "QV.LOG";
+  const bool goes_on = services_.run.gBatchRun && IsFile(path);
+  gLogFile = File(path, goes_on ? File::Mode::kAppend : File::Mode::kCreate);
+  if (goes_on) gLogFile.Write(Line(std::string(kSeparatorLength, '-')));
+  gLogFile.Write(
+      Line(fmt::format("START,{},{}:{}", Now(), services_.settings.gSetupAlias, setup_name)));
+}
+
+void TransferLog::CloseLog(std::string_view status, int64_t records, std::string_view message) {
+  if (!gLogFile.is_open()) return;
+  std::string lines =
+      Line(fmt::format("END,{},STATUS:{},RECORDS TRANSFERRED:{}", Now(), status, records));
+  if (!message.empty()) lines += Line(fmt::format("ENDMESSAGE\t{},{}", Now(), message));
+  gLogFile.Write(lines);
+  gLogFile.Close();
+}
+
+void TransferLog::LogException(std::string_view what) {
+  if (!gLogFile.is_open()) return;
+  gLogFile.Write(Line(fmt::format("EXCEPTION,RECORD {},{}", services_.run.gRecordNo, what)));
+}
+
+void TransferLog::LogException(std::string_view what, const ValueChange& change) {
+  LogException(fmt::format("{},Src Field:{},Destn Field:{},Original Value:{},New Value:{}", what,
+                           change.source_alias, change.destination_alias, change.before,
+                           change.after));
+}
+
+void TransferLog::LogOutOfRange(std::string_view field_alias, const Value& value) const {
+  AppendToFile(
+      services_.settings.gAppPath / "RANGE.LOG",
+      Line(fmt::format("{} Record#{} - Field '{}' containing '{} does not fall into valid range.",
+                       FormatDate(DateTime::Now(), "mm/dd/yyyy - hh:nn:ss"),
+                       services_.run.gRecordNo, field_alias, value.ToText())));
+}
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+// QV.LOG, which tells how each run went, and RANGE.LOG. Each event is one line, written at once.
+
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "main/common/services.h"
+#include "platform/system/file.h"
+#include "platform/system/value.h"
+
+namespace qv {
+
+// A value that was not stored as it came.
+struct ValueChange {
+  std::string_view source_alias;
+  std::string_view destination_alias;
+  std::string_view before;
+  std::string_view after;
+};
+
+// Lines name the record that the run is at. A line that cannot be written throws; without an open
+// log, nothing is written.
+class TransferLog {
+ public:
+  explicit TransferLog(const Services& services) : services_(services) {}
+
+  // A batch adds to the log of its earlier runs; a single run begins a new one.
+  void OpenLog(std::string_view setup_name);
+  void CloseLog(std::string_view status, int64_t records, std::string_view message);
+
+  void LogException(std::string_view what);
+  void LogException(std::string_view what, const ValueChange& change);
+  void LogOutOfRange(std::string_view field_alias, const Value& value) const;
+
+ private:
+  const Services& services_;
+  File gLogFile;
+};
+
+}  // namespace qv

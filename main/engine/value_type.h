@@ -1,0 +1,46 @@
+// What a field's values mean. A text file gives every value as text, whatever its field's type.
+
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "main/tables/table_description.h"
+#include "platform/database/table_def.h"
+#include "platform/system/date_time.h"
+#include "platform/system/value.h"
+
+namespace qv {
+
+// Yes/No and counters too.
+constexpr bool HoldsNumbers(db::FieldType type) {
+  return db::IsNumeric(type) || type == db::FieldType::kCounter;
+}
+
+class ValueType {
+ public:
+  explicit ValueType(db::FieldType type = db::FieldType::kText) : type_(type) {}
+  // Of a field of that table.
+  ValueType(db::FieldType type, const TableDescription& table);
+
+  db::FieldType type() const { return type_; }
+  bool IsNumber() const { return HoldsNumbers(type_); }
+  bool IsDate() const { return type_ == db::FieldType::kDate; }
+  // Whether a number's sign may stand behind it.
+  bool HasTrailingSign() const { return in_text_file_ && IsNumber(); }
+
+  // A Date field of a text file is read by that file's date format.
+  std::optional<DateTime> ToDate(const Value& value) const;
+
+  // Makes the value a number or a date where the type is one, or else a text without trailing
+  // blanks, so that 9 is less than 10. What is no number or no date becomes null.
+  void MakeComparable(Value& value) const;
+
+ private:
+  db::FieldType type_;
+  bool in_text_file_ = false;
+  std::string date_format_;
+  std::string date_delimiter_;
+};
+
+}  // namespace qv
