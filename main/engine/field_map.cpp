@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "main/engine/given_value.h"
 #include "main/engine/run_context.h"
 #include "platform/system/text.h"
 
@@ -28,6 +29,10 @@ std::vector<FieldRow> NumberedFields(const Library& library, std::string_view se
 }
 
 }  // namespace
+
+bool FieldMapEntry::IsPhysical() const {
+  return !Calculated && FieldName.starts_with('[') && !Contains(FieldName, "[{") && !HasGivenValue(options);
+}
 
 void FieldMap::FillSrcDestnArrays(const Library& library, std::string_view setup_id) {
   Services& services = library.services();

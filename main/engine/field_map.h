@@ -25,6 +25,8 @@ struct DestnFieldEntry {
 
 struct FieldMapEntry {
   bool IsLinked() const { return !LinkedTableId.empty(); }
+  // One field of its table, and no expression.
+  bool IsPhysical() const;
 
   std::string TableAlias;  // in upper case
   std::string TableId;

@@ -7,19 +7,14 @@
 #include "main/engine/field_expression.h"
 #include "main/engine/given_value.h"
 #include "platform/system/guards.h"
-#include "platform/system/text.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kIfBlank = "{IFBLANK}";
 
-bool IsPhysical(const FieldMapEntry& field) {
-  return !field.Calculated && field.FieldName.starts_with('[') && !Contains(field.FieldName, "[{");
-}
-
 std::vector<ExpressionPart> PartsOf(const FieldMapEntry& field) {
-  if (!IsPhysical(field)) return ParseExpression(field.FieldName);
+  if (!field.IsPhysical()) return ParseExpression(field.FieldName);
   return {{ExpressionPart::Kind::kField, std::string(Unbracketed(field.FieldName))}};
 }
 
@@ -59,9 +54,9 @@ void FieldValues::Resolve(size_t field) {
   plan.state = Field::State::kResolving;
 
   FieldMapEntry& entry = *plan.entry;
-  const bool must_format = entry.options.must_format || !IsPhysical(entry);
+  const bool must_format = entry.options.must_format || !entry.IsPhysical();
   plan.inputs = {field};
-  plan.awaits_given_value = must_format && HasGivenValue(entry.options);
+  plan.awaits_given_value = HasGivenValue(entry.options);
   if (!plan.awaits_given_value) ResolveParts(field);
   if (must_format) plan.type = plan.options.emplace(run_, entry, plan.type).type();
   plan.is_plain = !must_format;
@@ -153,7 +148,7 @@ Operand FieldValues::FindOperand(const FieldReference& reference) {
   const size_t field = FieldPosition(run_.services, reference.field_order, fields_.size());
   Prepare(field);
   const Field& plan = fields_[field];
-  if (reference.is_compared_to || !IsPhysical(*plan.entry) || plan.awaits_given_value) {
+  if (reference.is_compared_to || !plan.entry->IsPhysical()) {
     return {[this, field]() -> const Value& { return SourceFieldFormat(field); }, plan.type};
   }
   return {[this, field]() -> const Value& { return Stored(field); },

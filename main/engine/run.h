@@ -29,6 +29,8 @@ class Run {
   FieldMap& fields() { return fields_; }
 
  private:
+  void RefreshLookups();
+
   OpenTables& tables_;
   FieldMap fields_;
   LookupLists lookups_;

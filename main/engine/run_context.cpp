@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <utility>
 
 namespace qv {
@@ -63,6 +64,12 @@ void RunContext::StopIfCancelled() {
   if (answer == Answer::kYes || run.cancel_requested) throw RunCancelled();
   services.run_window.EnableCancel(true);
   services.run_window.ShowStatus("Processing...");
+}
+
+void RunContext::ShowRecordCounter() const {
+  const RunStatus& run = services.run;
+  services.run_window.ShowRecord(run.gRecordNo,
+                                 ShowsGauge() ? std::optional(run.gRecordCount) : std::nullopt);
 }
 
 TransferTable& RunContext::Table(std::string_view table_id, OpenAs role) {

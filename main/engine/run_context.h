@@ -57,6 +57,9 @@ class RunContext {
   // Cancels the run if it has been asked to stop and, where that is called for, the user confirms.
   void StopIfCancelled();
 
+  bool ShowsGauge() const { return !setup.disable_gauge && !services.settings.gAppSettings.RunHide; }
+  void ShowRecordCounter() const;
+
   // Cancels the run when the table does not open.
   TransferTable& Table(std::string_view table_id, OpenAs role = OpenAs::kTable);
 
@@ -68,6 +71,7 @@ class RunContext {
   TransferLog log{services};
 
   SetupRow setup;
+  TransferIdentity identity;
   std::vector<RelationRow> relations;  // in the order of their numbers
   RecordMarks record;
 

@@ -6,6 +6,40 @@
 #include "platform/system/text.h"
 
 namespace qv {
+namespace {
+
+bool MakeDate(Value& value, const ValueType& from) {
+  if (IsBlankValue(value)) {
+    value.SetNull();
+    return true;
+  }
+  const std::optional<DateTime> date = from.ToDate(value);
+  if (date) value.SetDate(*date);
+  return date.has_value();
+}
+
+bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
+  if (from.IsDate() || value.IsDate()) {
+    const bool valid = MakeDate(value, from);
+    if (!value.IsDate()) return valid;
+    const CivilTime day = value.date().Civil();
+    value.SetInteger(day.year * 10000 + day.month * 100 + day.day);
+  }
+  if (!value.IsText()) return true;
+  if (to == db::FieldType::kYesNo || from.type() == db::FieldType::kYesNo) {
+    if (const std::optional<bool> yes = TextToYesNo(value.text())) {
+      value.SetInteger(*yes ? -1 : 0);
+      return true;
+    }
+  }
+  if (from.HasTrailingSign()) MoveSignToFront(value.EditText());
+  if (TextToNumber(value)) return true;
+  if (!IsBlank(value.text())) return false;
+  value.SetInteger(0);
+  return true;
+}
+
+}  // namespace
 
 ValueType::ValueType(db::FieldType type, const TableDescription& table)
     : type_(type), in_text_file_(IsTextConnect(table.Connect)) {
@@ -19,20 +53,17 @@ std::optional<DateTime> ValueType::ToDate(const Value& value) const {
 }
 
 void ValueType::MakeComparable(Value& value) const {
-  if (IsDate()) {
-    const std::optional<DateTime> date = ToDate(value);
-    return date ? value.SetDate(*date) : value.SetNull();
-  }
-  if (!IsNumber()) {
+  if (!IsNumber() && !IsDate()) {
     std::string& text = value.EditText();
-    return text.resize(TrimRight(text).size());
+    text.resize(TrimRight(text).size());
+  } else if (IsBlankValue(value) || !ConvertForField(value, *this, type_)) {
+    value.SetNull();
   }
-  if (!value.IsText()) return;
-  if (type_ == db::FieldType::kYesNo) {
-    if (const std::optional<bool> yes = TextToYesNo(value.text())) return value.SetInteger(-*yes);
-  }
-  if (HasTrailingSign()) MoveSignToFront(value.EditText());
-  if (!TextToNumber(value)) value.SetNull();
+}
+
+bool ConvertForField(Value& value, const ValueType& from, db::FieldType to) {
+  if (to == db::FieldType::kDate) return MakeDate(value, from);
+  return !HoldsNumbers(to) || MakeNumber(value, from, to);
 }
 
 }  // namespace qv

@@ -43,4 +43,8 @@ class ValueType {
   std::string date_delimiter_;
 };
 
+// Makes a value of type `from` the number or the date that a field of type `to` stores; a date is
+// the number YYYYMMDD. Blanks are 0 and no date. What is no such thing stays, and gives false.
+bool ConvertForField(Value& value, const ValueType& from, db::FieldType to);
+
 }  // namespace qv

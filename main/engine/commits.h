@@ -1,0 +1,43 @@
+// Making a run's work last, batch by batch and at its end.
+
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "main/engine/run_context.h"
+#include "main/tables/transfer_table.h"
+#include "platform/database/database.h"
+
+namespace qv {
+
+// Where source records are deleted, the destinations are made durable first. A crash between the
+// two commits then leaves a record in both tables, never in neither.
+//
+// A failure is reported, rolls back what was not yet committed and throws RunCancelled.
+class Commits {
+ public:
+  explicit Commits(RunContext& run) : run_(run) {}
+
+  void Begin();
+  void SourceRecordDeleted(const TransferTable& source);
+  // Commits after every 449 records.
+  void RecordDone();
+  // Closes the files that were written, and commits. It does nothing without a transaction.
+  void Finish();
+
+  // Of the records that are done, those that no failure has taken back.
+  int64_t records() const { return records_; }
+
+ private:
+  [[noreturn]] void Fail(const Error& error);
+
+  RunContext& run_;
+  std::shared_ptr<db::Database> deleted_from_;
+  bool writes_files_ = false;
+  int free_locks_interval_ = 0;
+  int64_t records_ = 0;
+  int64_t safe_records_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,90 @@
+#include "main/engine/overwrite.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/common/connect.h"
+#include "main/tables/name_checks.h"
+#include "main/tables/stored_tables.h"
+#include "main/tables/structures.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+struct Overwrite {
+  TableRow table;
+  bool exists = false;
+};
+
+void Require(bool succeeded) {
+  if (!succeeded) throw RunCancelled{"Unable to overwrite file."};
+}
+
+bool AsksBeforeOverwriting(const Settings& settings) {
+  return !settings.gAppSettings.RunHide && !settings.gAppSettings.RunNoCancel &&
+         !settings.HasKeyword("[CONFIRMOFF]") && !settings.HasKeyword("[NOCONFIRM]");
+}
+
+std::string Question(const TableRow& table, const DriverRow& driver) {
+  if (driver.use_dir_for_db) {
+    return fmt::format("{}\rDestination file already exists.\r\rOverwrite file now?",
+                       (Path(table.database_name) / table.real_name).text());
+  }
+  return fmt::format("{}\rTable already exists in database {}\r\rOverwrite table now?",
+                     table.real_name, Upper(table.database_name));
+}
+
+Overwrite Permit(RunContext& run, const RelationRow& relation) {
+  const TableRow table = run.TableAsOverridden(relation.table_id2);
+  const std::optional<DriverRow> driver = run.library.DriverFor(table.database_connect);
+  Require(driver.has_value());
+  if (!IsExternalConnect(table.database_connect) && !IsOdbcConnect(table.database_connect)) {
+    Require(VerifyDatabase(run.tables, table.database_name, *driver, false).has_value());
+  }
+
+  const bool exists = dvTableexists(run.tables, table.location()) == Existence::kExists;
+  if (exists && relation.table_id1 == run.setup.source_table_id && table.destination_table &&
+      AsksBeforeOverwriting(run.services.settings)) {
+    Require(run.services.user.Confirm(Question(table, *driver)));
+  }
+  return {table, exists};
+}
+
+bool Clear(RunContext& run, const Overwrite& overwrite) {
+  const TableRow& table = overwrite.table;
+  if (IsExternalConnect(table.database_connect)) {
+    const auto remove = [&] { RemoveFile(Path(table.database_name) / table.real_name); };
+    return !overwrite.exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
+  }
+  if (overwrite.exists && run.setup.existing_export_destn) {
+    return CopyStructure(run.tables, table.location(), table.location(), true);
+  }
+  std::vector<FieldRow> fields = run.library.FieldsOf(table);
+  std::erase_if(fields, [](const FieldRow& field) { return !field.include; });
+  return BuildStructure(run.tables, table, fields);
+}
+
+}  // namespace
+
+void OverwriteDestinations(RunContext& run) {
+  std::vector<Overwrite> permitted;
+  for (const RelationRow& relation : run.relations) {
+    if (EqualsNoCase(relation.update_type, "O")) permitted.push_back(Permit(run, relation));
+  }
+  run.services.user.Yield();
+  run.StopIfCancelled();
+
+  for (const Overwrite& overwrite : permitted) {
+    const Hourglass hourglass(run.services.user);
+    run.services.run_window.ShowStatus("Outputting new file...");
+    Require(Clear(run, overwrite));
+    run.services.run_window.ShowStatus("Initializing...");
+  }
+}
+
+}  // namespace qv

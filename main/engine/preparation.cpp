@@ -1,0 +1,168 @@
+#include "main/engine/preparation.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/common/connect.h"
+#include "main/engine/index_inf.h"
+#include "main/engine/overwrite.h"
+#include "main/engine/same_table.h"
+#include "main/engine/table_prompts.h"
+#include "main/tables/verification.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+void NameTables(RunContext& run) {
+  std::vector<std::string> sources;
+  std::vector<std::string> destinations;
+  for (const TableRow& table : run.library.TablesOf(run.setup.setup_id)) {
+    if (table.destination_table) {
+      destinations.push_back(table.table_alias);
+      run.services.run_window.CloseBrowseWindows(table.table_alias);
+    } else {
+      const bool is_primary = table.table_id == run.setup.source_table_id;
+      sources.insert(is_primary ? sources.begin() : sources.end(), table.table_alias);
+    }
+  }
+  run.identity.source_aliases = Join(sources, ",");
+  run.identity.destination_aliases = Join(destinations, ",");
+}
+
+void Verify(RunContext& run) {
+  run.services.run_window.ShowStatus("Verifying...");
+  if (!VerifySetup(run.tables, run.setup.setup_id, VerifyFor::kRun)) {
+    throw RunCancelled{"Verify Failed"};
+  }
+}
+
+// The only source of a setup is its primary one, even where the header has lost that.
+void RestorePrimarySource(RunContext& run) {
+  Services& services = run.services;
+  if (services.settings.HasKeyword("DESIGNMODE")) {
+    services.user.ShowMessage("Primary source table lost!");
+  }
+  std::vector<TableRow> sources = run.library.TablesOf(run.setup.setup_id);
+  std::erase_if(sources, [](const TableRow& table) { return table.destination_table; });
+  if (sources.size() != 1) {
+    RefuseRun(services.user,
+              "Sorry, you must define a primary source table before transfer may be run.");
+  }
+  run.setup.source_table_id = sources.front().table_id;
+  run.library.tblSetupHeader.Change(
+      {{&SetupRow::setup_id, run.setup.setup_id}},
+      [&](SetupRow& header) { header.source_table_id = run.setup.source_table_id; });
+}
+
+void FindPrimarySource(RunContext& run) {
+  if (IsBlank(run.setup.source_table_id)) RestorePrimarySource(run);
+  if (!run.library.FindTable(run.setup.source_table_id)) {
+    RefuseRun(run.services.user, fmt::format("Please define a primary source table for {}.",
+                                             run.services.settings.gSetupAlias));
+  }
+}
+
+void LoadRelations(RunContext& run) {
+  run.relations = run.library.tblRelationships.Where({{&RelationRow::setup_id, run.setup.setup_id}},
+                                                     {&RelationRow::order_num});
+  if (run.relations.empty()) {
+    RefuseRun(run.services.user,
+              "You must link a field in the source table to a field in the destination table "
+              "before proceeding.");
+  }
+  for (const RelationRow& relation : run.relations) {
+    if (run.library.FindTable(relation.table_id1)) continue;
+    RefuseRun(run.services.user, "Error - Could not find table id: " + relation.table_id1);
+  }
+}
+
+void CheckWorksheets(RunContext& run) {
+  std::set<std::string> worksheets;
+  for (const RelationRow& relation : run.relations) {
+    if (IsWorksheetConnect(run.TableAsOverridden(relation.table_id2).database_connect)) {
+      worksheets.insert(relation.table_id2);
+    }
+  }
+  if (worksheets.size() <= 1) return;
+  RefuseRun(run.services.user,
+            fmt::format("Sorry, you may export to only one worksheet file at a time.  To create "
+                        "multiple worksheet files, you will need to create a separate {} for each.",
+                        run.services.settings.gSetupAlias),
+            Icon::kExclamation);
+}
+
+// Only a merge may lead back into the primary source, and no source at all may be overwritten.
+bool WritesOverSource(RunContext& run, const RelationRow& relation) {
+  if (EqualsNoCase(relation.update_type, "U")) return false;
+  const bool overwrites = EqualsNoCase(relation.update_type, "O");
+  const bool from_primary = relation.table_id1 == run.setup.source_table_id;
+  const TableLocation related = run.TableAsOverridden(relation.table_id2).location();
+  return std::ranges::any_of(run.library.TablesOf(run.setup.setup_id), [&](const TableRow& table) {
+    const bool at_risk = overwrites ? !table.destination_table
+                                    : from_primary && table.table_id == relation.table_id1;
+    return at_risk && IsSameTable(run.TableAsOverridden(table.table_id).location(), related);
+  });
+}
+
+void CheckRelation(RunContext& run, const RelationRow& relation) {
+  if (WritesOverSource(run, relation)) {
+    RefuseRun(run.services.user,
+              "Destination table specified is the same as the source table.  Any formatting that "
+              "you specify will be processed and then be applied back to the original source "
+              "table.  However, to do this you MUST link these two tables with a Merge relation in "
+              "the table relationships screen.",
+              Icon::kExclamation);
+  }
+  if (!IsBlank(relation.index_file)) {
+    IndexINF(run.services, run.TableAsOverridden(relation.table_id2).location(),
+             relation.index_file);
+  }
+}
+
+void OpenRelatedTables(RunContext& run) {
+  run.Table(run.setup.source_table_id, OpenAs::kPrimarySource);
+  for (const RelationRow& relation : run.relations) {
+    run.Table(relation.table_id1);
+    run.Table(relation.table_id2);
+  }
+}
+
+}  // namespace
+
+void StartTransfer(RunContext& run) {
+  NameTables(run);
+  if (!run.services.host.EventTransferStart(run.identity)) {
+    throw RunCancelled{"TransferStart event failed."};
+  }
+  run.services.user.Yield();
+  CheckTables(run);
+}
+
+TransferTable& PrepareTransfer(RunContext& run) {
+  if (run.setup.verify_setup) Verify(run);
+  run.services.run_window.ShowStatus("Initializing...");
+  FindPrimarySource(run);
+  LoadRelations(run);
+  CheckWorksheets(run);
+  for (const RelationRow& relation : run.relations) CheckRelation(run, relation);
+  try {
+    run.fields.FillSrcDestnArrays(run.library, run.setup.setup_id);
+  } catch (const RunCancelled&) {
+    throw RunCancelled{"FillSrcDestnArrays failed."};
+  }
+
+  OverwriteDestinations(run);
+  OpenRelatedTables(run);
+  if (!run.services.host.EventTransferInit(run.identity)) {
+    throw RunCancelled{"TransferINIT event failed."};
+  }
+  run.services.user.Yield();
+  return run.Table(run.setup.source_table_id, OpenAs::kSourceQuery);
+}
+
+}  // namespace qv

@@ -1,0 +1,118 @@
+#include "main/engine/run.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "main/common/connect.h"
+#include "main/engine/commits.h"
+#include "main/engine/preparation.h"
+#include "main/engine/programs.h"
+#include "main/engine/run_context.h"
+#include "main/engine/run_end.h"
+#include "main/engine/transfer.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+using Status = RunResult::Status;
+
+void TakeOver(Services& services, std::string_view setup_id) {
+  services.run = {.gRunSetupId = std::string(setup_id),
+                  .gBatchRun = services.run.gBatchRun,
+                  .gInTransfer = true,
+                  .gDataRequestMode = "T"};
+  services.user.SetStatusLine("");
+  services.run_window.Lock();
+}
+
+void Begin(RunContext& run) {
+  run.tables.dvCloseFiles();
+  run.tables.ForgetOverrides();
+  run.setup = run.library.tblSetupHeader.Get({{&SetupRow::setup_id, run.services.run.gRunSetupId}});
+  run.identity.setup = {run.setup.setup_id, run.setup.setup_name, run.setup.transfer_type};
+  run.services.Step("OpenLog", [&] { run.log.OpenLog(run.setup.setup_name); });
+}
+
+Status NoRecords(RunContext& run, const TableDescription& source) {
+  if (!run.services.settings.gAppSettings.RunClose) {
+    const bool queried = !source.WhereClause.empty() ||
+                         (IsExternalConnect(source.Connect) && !source.ConditionId.empty());
+    run.services.user.ShowMessage(queried
+                                      ? "Sorry, no records were found after source table was queried."
+                                      : "Source table was empty.  There are no records to transfer.",
+                                  Icon::kExclamation);
+  }
+  return Status::kNoRecords;
+}
+
+// The program may write to the source, which is therefore opened afresh behind it.
+TransferTable& ReopenAfterProgram(RunContext& run, TransferTable& source) {
+  source.Close();
+  RunProgramBefore(run);
+  return run.Table(run.setup.source_table_id, OpenAs::kSourceQuery);
+}
+
+void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
+  TransferTable* source = &PrepareTransfer(run);
+  run.services.run_window.ShowStatus("Initializing...");
+  run.services.run_window.EnableCancel(!run.services.settings.gAppSettings.RunNoCancel);
+  if (!IsBlank(run.setup.program_before)) {
+    if (!source->description().ManualUpdate && !source->dvMoveFirst()) {
+      result.status = NoRecords(run, source->description());
+      return;
+    }
+    source = &ReopenAfterProgram(run, *source);
+  }
+
+  if (source->description().ConditionId.empty()) result.deleted_records = source->DeletedCount();
+  const bool had_records = Transfer(run, *source, commits).TransferRecords();
+  result.status = had_records ? Status::kCompleted : NoRecords(run, source->description());
+}
+
+// Reports a failure that no step has dealt with. What it broke off cannot be taken up again.
+std::string Report(RunContext& run, const std::exception& failure) {
+  const auto* error = dynamic_cast<const Error*>(&failure);
+  const int number = error != nullptr                                ? error->number()
+                     : dynamic_cast<const std::bad_alloc*>(&failure) ? kOutOfMemory
+                                                                     : kIllegalCall;
+  run.services.ReportError(run.Label("ImportExport"), Error(number, failure.what()));
+  return run.Label("ImportExport") + " " + failure.what();
+}
+
+}  // namespace
+
+bool Run::ImportExport(std::string_view setup_id) {
+  if (tables_.services().run.gInTransfer) return false;
+  TakeOver(tables_.services(), setup_id);
+
+  RunContext run(tables_, fields_, lookups_);
+  Commits commits(run);
+  RunResult result;
+  try {
+    Begin(run);
+    StartTransfer(run);
+    RefreshLookups();
+    result.reached_the_tables = true;
+    TransferAll(run, commits, result);
+  } catch (const RunCancelled& cancelled) {
+    result.message = cancelled.message;
+  } catch (const Abandoned&) {
+    result.status = Status::kCancelled;
+  } catch (const std::exception& failure) {
+    result.message = Report(run, failure);
+  }
+  return RuntimeClose(run, commits, result);
+}
+
+void Run::RefreshLookups() {
+  if (!lookups_stale_) return;
+  tables_.services().run_window.ShowStatus("Opening Files...");
+  tables_.services().Step("RuntimeSetup", [&] {
+    lookups_ = RuntimeSetup(tables_.library());
+    lookups_stale_ = false;
+  });
+}
+
+}  // namespace qv

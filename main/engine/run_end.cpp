@@ -1,0 +1,124 @@
+#include "main/engine/run_end.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+#include <vector>
+
+#include "main/engine/programs.h"
+#include "main/tables/stored_tables.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+using Status = RunResult::Status;
+
+// What has failed here cannot be left out, so it is no question of Retry or Ignore.
+template <class Action>
+void CancelOnFailure(RunContext& run, std::string_view label, RunResult& result, Action action) {
+  try {
+    try {
+      action();
+    } catch (const Error& error) {
+      FailRun(run.services, label, error);
+    }
+  } catch (const RunCancelled& cancelled) {
+    result.status = Status::kCancelled;
+    if (result.message.empty()) result.message = cancelled.message;
+  }
+}
+
+// The stamp spares the next verification a table that only this run has changed.
+void StampDestination(RunContext& run, const TableDescription& table) {
+  const std::string stamp = LastUpdatedStamp(run.tables, table.location());
+  try {
+    run.library.tblTables.Change({{&TableRow::table_id, table.TableId}},
+                                 [&](TableRow& row) { row.last_verified = stamp; });
+  } catch (const Error&) {
+    // A library that cannot be written to still runs its setups.
+  }
+}
+
+void CloseTables(RunContext& run) {
+  std::vector<TableDescription> destinations;
+  for (const auto& table : run.tables.tables()) {
+    if (table->description().IsDestination) destinations.push_back(table->description());
+  }
+  run.tables.dvCloseFiles();
+  for (const TableDescription& table : destinations) StampDestination(run, table);
+  run.tables.databases().CloseAll();
+}
+
+std::string Counted(int64_t count, std::string_view noun) {
+  return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
+}
+
+void ShowResult(RunContext& run, const RunResult& result) {
+  std::string text =
+      fmt::format("Transfer {}. \r{} processed.", result.cancelled() ? "CANCELLED" : "COMPLETE",
+                  Counted(run.services.run.gRecordNo, "record"));
+  if (!result.cancelled() && result.deleted_records > 0) {
+    text += fmt::format("  {} were skipped.", Counted(result.deleted_records, "deleted record"));
+  }
+  run.services.user.ShowMessage(text, result.cancelled() ? Icon::kExclamation : Icon::kInformation);
+}
+
+// Nobody is waiting to read a message or to use the window again.
+bool IsUnattended(const Services& services) {
+  return services.run.gBatchRun || services.settings.HasKeyword("[CLOSEONCOMPLETION]") ||
+         services.settings.HasKeyword("[CLOSE]");
+}
+
+void Announce(RunContext& run, const RunResult& result) {
+  Services& services = run.services;
+  const std::string_view status = result.cancelled() ? "Cancelled" : "Completed";
+  services.run_window.ShowStatus(status);
+  services.run_window.EnableCancel(false);
+  run.ShowRecordCounter();
+  if (result.status == Status::kCompleted && run.ShowsGauge()) services.run_window.ShowGauge(100);
+
+  const bool may_show =
+      services.host.EventTransferEnd(run.identity.setup, result.cancelled(), services.run.gRecordNo);
+  services.user.StatusBox("OFF");
+  if (may_show && !IsUnattended(services)) ShowResult(run, result);
+
+  if (result.reached_the_tables && !IsBlank(run.setup.program_after)) {
+    RunProgramAfter(run, result.cancelled());
+    services.run_window.ShowStatus(status);
+  }
+}
+
+void Reset(RunContext& run) {
+  RunStatus& status = run.services.run;
+  run.fields = {};
+  run.tables.ForgetOverrides();
+  status.gInTransfer = status.cancel_requested = status.confirm_cancel = false;
+  status.gCurrentEvent.clear();
+  status.gDataRequestMode.clear();
+}
+
+}  // namespace
+
+bool RuntimeClose(RunContext& run, Commits& commits, RunResult result) {
+  Services& services = run.services;
+  {
+    const Hourglass hourglass(services.user);
+    CancelOnFailure(run, "RuntimeClose", result, [&] { commits.Finish(); });
+    CancelOnFailure(run, "RuntimeClose", result, [&] { CloseTables(run); });
+  }
+  services.run.gRecordNo = commits.records();
+  CancelOnFailure(run, "CloseLog", result, [&] {
+    run.log.CloseLog(result.status == Status::kCompleted ? "Completed" : "Cancelled",
+                     commits.records(), result.message);
+  });
+
+  services.run.cancel_requested = services.run.confirm_cancel = false;
+  services.Attempt("RuntimeClose", [&] { Announce(run, result); });
+  Reset(run);
+  services.run_window.Unlock(IsUnattended(services));
+  services.user.SetStatusLine("Ready");
+  return !result.cancelled();
+}
+
+}  // namespace qv

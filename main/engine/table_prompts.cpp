@@ -1,0 +1,86 @@
+#include "main/engine/table_prompts.h"
+
+#include <optional>
+
+#include "main/common/connect.h"
+#include "main/common/file_names.h"
+#include "main/tables/stored_tables.h"
+#include "main/tables/text_ini.h"
+
+namespace qv {
+namespace {
+
+// What a host has said of the table counts for more than the data dictionary.
+bool IsAlwaysAskedFor(RunContext& run, const TableRow& table) {
+  if (const TablePromptEntry* entry = run.tables.FindPrompt(table.table_alias)) {
+    return entry->PromptDatabase || entry->PromptTable;
+  }
+  if (table.dict_table_id.empty()) return false;
+  const std::optional<DictExtrasRow> extras =
+      run.library.tblDictTableExtras.Find({{&DictExtrasRow::table_id, table.dict_table_id}});
+  if (!extras) return false;
+  if (run.setup.IsExport()) {
+    return table.destination_table ? extras->prompt_export_destn : extras->prompt_export_src;
+  }
+  return table.destination_table ? extras->prompt_import_destn : extras->prompt_import_src;
+}
+
+bool MustBeAskedFor(RunContext& run, const TableRow& table) {
+  if (IsAlwaysAskedFor(run, table)) return true;
+  if (table.destination_table && run.setup.IsExport()) return false;
+  return dvTableexists(run.tables, table.location()) != Existence::kExists;
+}
+
+TableLocation AskFor(RunContext& run, const TableRow& table) {
+  using Purpose = TablePrompt::Purpose;
+  const std::optional<TableChoice> choice = run.services.user.GetdbTable(
+      {.driver_name = table.connect_name,
+       .location = table.location(),
+       .text_format = table.ascii_format,
+       .manual_update = table.manual_update,
+       .create = table.destination_table && run.setup.IsExport()},
+      {.purpose = table.destination_table ? Purpose::kDestination : Purpose::kSource,
+       .importing = !run.setup.IsExport(),
+       .keep_file_type = true});
+  if (!choice) throw RunCancelled{"User cancelled."};
+  run.services.user.Yield();
+  return choice->location;
+}
+
+void Relocate(RunContext& run, const TableRow& table, const TableLocation& place) {
+  // The outside table of a dictionary table goes by the name of its file.
+  const bool renamed =
+      !table.dict_table_id.empty() && table.destination_table == run.setup.IsExport();
+  run.library.tblTables.Change({{&TableRow::table_id, table.table_id}}, [&](TableRow& row) {
+    row.real_name = place.name;
+    row.table_name = StripExtension(place.name);
+    row.database_name = place.database;
+    row.database_connect = place.connect;
+    if (renamed) row.table_alias = place.name;
+  });
+  if (renamed) run.services.run_window.TableAliasChanged(run.setup.setup_id);
+
+  if (TablePromptEntry* entry = run.tables.FindPrompt(table.table_alias)) {
+    entry->DatabaseName = place.database;
+    entry->TableName = StripExtension(place.name);
+    entry->RealName = place.name;
+  }
+}
+
+}  // namespace
+
+void CheckTables(RunContext& run) {
+  std::optional<bool>& structure_change = run.tables.overrides.structure_change;
+  for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
+    const TableRow table = run.TableAsOverridden(stored.table_id);
+    if (IsTextConnect(table.database_connect)) TextINICheck(run.library, table);
+    if (!MustBeAskedFor(run, table)) continue;
+    Relocate(run, table, AskFor(run, table));
+
+    // A file that was picked just now is no reason to drop fields from the setup.
+    if (!structure_change) structure_change = false;
+  }
+  if (!structure_change) structure_change = true;
+}
+
+}  // namespace qv
