@@ -17,13 +17,13 @@ std::chrono::nanoseconds CoarseClock() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+}  // namespace
+
 Error AsError(const std::exception& failure) {
   if (const auto* error = dynamic_cast<const Error*>(&failure)) return *error;
   if (dynamic_cast<const std::bad_alloc*>(&failure)) return Error(kOutOfMemory, "Out of memory");
   return Error(kIllegalCall, failure.what());
 }
-
-}  // namespace
 
 bool Services::YieldIsDue() {
   const std::chrono::nanoseconds now = CoarseClock();

@@ -22,6 +22,9 @@ enum class Outcome { kDone, kIgnored, kAbandoned };
 // Leaves a procedure whose failure the user has already been told of. The nearest Attempt ends it.
 struct Abandoned {};
 
+// Any failure with a number, as the error function wants it.
+Error AsError(const std::exception& failure);
+
 // main/app owns the one instance and supplies the three interfaces.
 class Services {
  public:

@@ -67,4 +67,11 @@ std::string_view Unbracketed(std::string_view name) {
   return name.starts_with('[') && name.ends_with(']') ? name.substr(1, name.size() - 2) : name;
 }
 
+std::string LiteralText(std::string_view literal) {
+  if (literal.size() < 2 || !literal.starts_with('"') || !literal.ends_with('"')) {
+    return ReplaceAll(literal, "\"", "");
+  }
+  return ReplaceAll(literal.substr(1, literal.size() - 2), "\"\"", "\"");
+}
+
 }  // namespace qv

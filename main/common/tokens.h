@@ -35,5 +35,7 @@ std::string qvReplaceStr(std::string_view text, std::string_view find, std::stri
                          bool case_sensitive);
 // "[name]" gives "name"; anything else stays.
 std::string_view Unbracketed(std::string_view name);
+// A literal without the double quotes around it. Two in a row within it stand for one.
+std::string LiteralText(std::string_view literal);
 
 }  // namespace qv

@@ -45,9 +45,8 @@ std::vector<Line> LinesOf(std::string_view text) {
   for (const std::string& line : Split(ReplaceAll(text, "\r", ""), "\n")) {
     lines.push_back({std::string(Trim(line)), WordsOf(line)});
     if (lines.size() > kMostLines || lines.back().words.size() > kMostWords) {
-      throw Error(kIllegalCall,
-                  fmt::format("An address may have {} lines of {} words at most: {}", kMostLines,
-                              kMostWords, text));
+      throw Error(kIllegalCall, fmt::format("An address may have {} lines of {} words at most: {}",
+                                            kMostLines, kMostWords, text));
     }
   }
   return lines;

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "main/engine/field_expression.h"
+#include "main/common/tokens.h"
 #include "main/engine/value_formats.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
@@ -73,10 +73,10 @@ Condition::Condition(std::span<const ConditionRow> rows, const OperandFinder& fi
 
 Condition::ConditionEntry Condition::Compile(const ConditionRow& row, const OperandFinder& find) {
   ConditionEntry term{
-      .left = find({.side = SideOf(row.destn_field1),
-                    .field_order = row.field_order,
-                    .temp_field_name =
-                        row.temp_field_name.empty() ? row.temp_field : row.temp_field_name}),
+      .left = find(
+          {.side = SideOf(row.destn_field1),
+           .field_order = row.field_order,
+           .temp_field_name = row.temp_field_name.empty() ? row.temp_field : row.temp_field_name}),
       .Operator = FindOperator(row.comparison),
       .CaseSensitive = row.case_sensitive ? Case::kMatch : Case::kIgnore};
   if (row.literal) {

@@ -53,11 +53,4 @@ std::vector<ExpressionPart> ParseExpression(std::string_view expression) {
   return parts;
 }
 
-std::string LiteralText(std::string_view literal) {
-  if (literal.size() < 2 || !literal.starts_with('"') || !literal.ends_with('"')) {
-    return ReplaceAll(literal, "\"", "");
-  }
-  return ReplaceAll(literal.substr(1, literal.size() - 2), "\"\"", "\"");
-}
-
 }  // namespace qv

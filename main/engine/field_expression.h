@@ -28,7 +28,4 @@ struct ExpressionPart {
 // A marker such as {DATE()} or {INCREMENTNEXT()} has no parts: the field's options give the value.
 std::vector<ExpressionPart> ParseExpression(std::string_view expression);
 
-// A literal without the double quotes around it. Two in a row within it stand for one.
-std::string LiteralText(std::string_view literal);
-
 }  // namespace qv

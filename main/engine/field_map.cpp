@@ -31,7 +31,8 @@ std::vector<FieldRow> NumberedFields(const Library& library, std::string_view se
 }  // namespace
 
 bool FieldMapEntry::IsPhysical() const {
-  return !Calculated && FieldName.starts_with('[') && !Contains(FieldName, "[{") && !HasGivenValue(options);
+  return !Calculated && FieldName.starts_with('[') && !Contains(FieldName, "[{") &&
+         !HasGivenValue(options);
 }
 
 void FieldMap::FillSrcDestnArrays(const Library& library, std::string_view setup_id) {

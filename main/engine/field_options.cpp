@@ -188,7 +188,8 @@ void FieldOptions::ConvertDate(Value& value) {
 void FieldOptions::Round(Value& value) const {
   if (value.IsText() && type_.HasTrailingSign()) MoveSignToFront(value.EditText());
   if (value.IsText()) TextToNumber(value);
-  if (value.kind() == Value::Kind::kReal) value.SetReal(Val(FixedText(value.real(), *RoundDecimals)));
+  if (value.kind() == Value::Kind::kReal)
+    value.SetReal(Val(FixedText(value.real(), *RoundDecimals)));
 }
 
 void FieldOptions::Style(Value& value) const {

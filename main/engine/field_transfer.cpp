@@ -69,7 +69,8 @@ void FieldTransfer::ConvertAndStore() {
   }
   if (type == FieldType::kText) FitText(value);
   if (disallow_nulls_) FillNull(value);
-  run_.Step("ImportExport", [&] { Store(value); }, kWriteStage);
+  run_.Step(
+      "ImportExport", [&] { Store(value); }, kWriteStage);
 }
 
 void FieldTransfer::ConvertToNumberOrDate(Value& value) {

@@ -18,6 +18,11 @@ std::vector<ExpressionPart> PartsOf(const FieldMapEntry& field) {
   return {{ExpressionPart::Kind::kField, std::string(Unbracketed(field.FieldName))}};
 }
 
+// A source that no relation positions, such as a table of constants, gives its first record.
+bool StandsOnFirstRecord(const TableDescription& table) {
+  return !table.IsDestination && !table.PrimarySource && !table.IsHostSupplied();
+}
+
 // A single term, true when the operand is missing or nothing but blanks.
 Condition IsBlankCondition(std::function<const Value&()> read) {
   const ConditionRow term = {.comparison = "=", .literal = true};
@@ -103,6 +108,7 @@ Column FieldValues::FindColumn(std::string_view table_id, std::string_view name,
                                std::string_view routine) {
   TransferTable& table = run_.Table(table_id);
   try {
+    if (StandsOnFirstRecord(table.description())) table.dvMoveFirst();
     return {&table, table.FieldPosition(name)};
   } catch (const Error& error) {
     FailRun(run_.services, routine, error);
@@ -146,6 +152,11 @@ Operand FieldValues::FindOperand(const FieldReference& reference) {
   }
 
   const size_t field = FieldPosition(run_.services, reference.field_order, fields_.size());
+  if (run_.tables.qvOpenTable(fields_[field].entry->TableId) == nullptr) {
+    run_.services.user.ShowMessage("Procedure: qvcondition.  Source file not found.",
+                                   Icon::kExclamation, "Error");
+    throw RunCancelled();
+  }
   Prepare(field);
   const Field& plan = fields_[field];
   if (reference.is_compared_to || !plan.entry->IsPhysical()) {

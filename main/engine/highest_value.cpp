@@ -51,7 +51,8 @@ std::string HighestValue(RunContext& run, const FieldMapEntry& field) {
 
   // A worksheet is always written anew, and a text file that is being written cannot be read.
   if (!IsTextConnect(table.Connect)) return "0";
-  const std::unique_ptr<TransferTable> file = run.tables.OpenForReading(table, destination.fields());
+  const std::unique_ptr<TransferTable> file =
+      run.tables.OpenForReading(table, destination.fields());
   if (!file) throw RunCancelled();
   return HighestIn(run, *file, field);
 }

@@ -33,14 +33,14 @@ bool AsksBeforeOverwriting(const Settings& settings) {
 std::string Question(const TableRow& table, const DriverRow& driver) {
   if (driver.use_dir_for_db) {
     return fmt::format("{}\rDestination file already exists.\r\rOverwrite file now?",
-                       (Path(table.database_name) / table.real_name).text());
+                       FilePath(table.location()).text());
   }
   return fmt::format("{}\rTable already exists in database {}\r\rOverwrite table now?",
                      table.real_name, Upper(table.database_name));
 }
 
 Overwrite Permit(RunContext& run, const RelationRow& relation) {
-  const TableRow table = run.TableAsOverridden(relation.table_id2);
+  const TableRow table = run.tables.OverriddenRow(relation.table_id2);
   const std::optional<DriverRow> driver = run.library.DriverFor(table.database_connect);
   Require(driver.has_value());
   if (!IsExternalConnect(table.database_connect) && !IsOdbcConnect(table.database_connect)) {
@@ -58,7 +58,7 @@ Overwrite Permit(RunContext& run, const RelationRow& relation) {
 bool Clear(RunContext& run, const Overwrite& overwrite) {
   const TableRow& table = overwrite.table;
   if (IsExternalConnect(table.database_connect)) {
-    const auto remove = [&] { RemoveFile(Path(table.database_name) / table.real_name); };
+    const auto remove = [&] { RemoveFile(FilePath(table.location())); };
     return !overwrite.exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
   }
   if (overwrite.exists && run.setup.existing_export_destn) {

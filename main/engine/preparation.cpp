@@ -10,8 +10,8 @@
 #include "main/common/connect.h"
 #include "main/engine/index_inf.h"
 #include "main/engine/overwrite.h"
-#include "main/engine/same_table.h"
 #include "main/engine/table_prompts.h"
+#include "main/tables/same_table.h"
 #include "main/tables/verification.h"
 #include "platform/system/text.h"
 
@@ -84,7 +84,7 @@ void LoadRelations(RunContext& run) {
 void CheckWorksheets(RunContext& run) {
   std::set<std::string> worksheets;
   for (const RelationRow& relation : run.relations) {
-    if (IsWorksheetConnect(run.TableAsOverridden(relation.table_id2).database_connect)) {
+    if (IsWorksheetConnect(run.tables.OverriddenRow(relation.table_id2).database_connect)) {
       worksheets.insert(relation.table_id2);
     }
   }
@@ -101,11 +101,11 @@ bool WritesOverSource(RunContext& run, const RelationRow& relation) {
   if (EqualsNoCase(relation.update_type, "U")) return false;
   const bool overwrites = EqualsNoCase(relation.update_type, "O");
   const bool from_primary = relation.table_id1 == run.setup.source_table_id;
-  const TableLocation related = run.TableAsOverridden(relation.table_id2).location();
+  const TableLocation related = run.tables.OverriddenRow(relation.table_id2).location();
   return std::ranges::any_of(run.library.TablesOf(run.setup.setup_id), [&](const TableRow& table) {
     const bool at_risk = overwrites ? !table.destination_table
                                     : from_primary && table.table_id == relation.table_id1;
-    return at_risk && IsSameTable(run.TableAsOverridden(table.table_id).location(), related);
+    return at_risk && IsSameTable(run.tables.OverriddenRow(table.table_id).location(), related);
   });
 }
 
@@ -119,7 +119,7 @@ void CheckRelation(RunContext& run, const RelationRow& relation) {
               Icon::kExclamation);
   }
   if (!IsBlank(relation.index_file)) {
-    IndexINF(run.services, run.TableAsOverridden(relation.table_id2).location(),
+    IndexINF(run.services, run.tables.OverriddenRow(relation.table_id2).location(),
              relation.index_file);
   }
 }

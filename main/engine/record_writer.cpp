@@ -51,7 +51,8 @@ void RecordWriter::WriteHostLine(TransferTable& table, bool after) {
   TablePromptEntry* prompt = run_.tables.FindPrompt(table.description().TableAlias);
   if (prompt == nullptr || prompt->TextLine.empty() || prompt->TextLineAfter != after) return;
   const std::string line = std::exchange(prompt->TextLine, {});
-  run_.Step("dvUpdateRecords", [&] { table.WriteTextLine(line); }, kUpdateStage);
+  run_.Step(
+      "dvUpdateRecords", [&] { table.WriteTextLine(line); }, kUpdateStage);
 }
 
 void RecordWriter::TransferException(const Error& error, const TransferTable& table) {
@@ -93,10 +94,11 @@ void RecordWriter::SkipDuplicate(const TransferTable& table) {
 }
 
 void RecordWriter::SkipNullKey(const TransferTable& table) {
-  const std::string place = fmt::format("for table '{}'. (Record {})",
-                                        table.description().TableAlias, run_.services.run.gRecordNo);
+  const std::string place = fmt::format(
+      "for table '{}'. (Record {})", table.description().TableAlias, run_.services.run.gRecordNo);
   run_.log.LogException("Null value in index key. Record skipped");
-  if (HostSkips(InvalidData::Type::kNullKey, "Can't have null value in index key " + place, table)) {
+  if (HostSkips(InvalidData::Type::kNullKey, "Can't have null value in index key " + place,
+                table)) {
     return;
   }
   const Answer answer = run_.services.user.Ask(

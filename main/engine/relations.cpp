@@ -83,8 +83,9 @@ void Relations::ResolveKeys(RelationEntry& relation) {
               "Linking field/index for look up relation not found.  Please correct and try again.");
   }
   if (given.size() > db::kMaxSeekKeys) {
-    RefuseRun(services.user,
-              "Limit exceeded: A relation has been specified with more than 8 compound key values.");
+    RefuseRun(
+        services.user,
+        "Limit exceeded: A relation has been specified with more than 8 compound key values.");
   }
 
   const auto position = [&](std::string_view item, const auto& list) {
@@ -146,7 +147,9 @@ void Relations::RelationPtrs() {
     if (relation.type == UpdateType::kLookUp) values_.LookUpMoved(*relation.related, false);
   }
   for (RelationEntry& relation : gRelations) {
-    if (!run_.Step("RelationPtrs", [&] { Apply(relation); }, kSeekStage)) relation.Active = false;
+    if (!run_.Step(
+            "RelationPtrs", [&] { Apply(relation); }, kSeekStage))
+      relation.Active = false;
   }
 }
 

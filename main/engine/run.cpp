@@ -1,7 +1,6 @@
 #include "main/engine/run.h"
 
 #include <exception>
-#include <new>
 #include <string>
 
 #include "main/common/connect.h"
@@ -39,10 +38,10 @@ Status NoRecords(RunContext& run, const TableDescription& source) {
   if (!run.services.settings.gAppSettings.RunClose) {
     const bool queried = !source.WhereClause.empty() ||
                          (IsExternalConnect(source.Connect) && !source.ConditionId.empty());
-    run.services.user.ShowMessage(queried
-                                      ? "Sorry, no records were found after source table was queried."
-                                      : "Source table was empty.  There are no records to transfer.",
-                                  Icon::kExclamation);
+    run.services.user.ShowMessage(
+        queried ? "Sorry, no records were found after source table was queried."
+                : "Source table was empty.  There are no records to transfer.",
+        Icon::kExclamation);
   }
   return Status::kNoRecords;
 }
@@ -59,7 +58,7 @@ void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
   run.services.run_window.ShowStatus("Initializing...");
   run.services.run_window.EnableCancel(!run.services.settings.gAppSettings.RunNoCancel);
   if (!IsBlank(run.setup.program_before)) {
-    if (!source->description().ManualUpdate && !source->dvMoveFirst()) {
+    if (!source->description().IsHostSupplied() && !source->dvMoveFirst()) {
       result.status = NoRecords(run, source->description());
       return;
     }
@@ -73,11 +72,7 @@ void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
 
 // Reports a failure that no step has dealt with. What it broke off cannot be taken up again.
 std::string Report(RunContext& run, const std::exception& failure) {
-  const auto* error = dynamic_cast<const Error*>(&failure);
-  const int number = error != nullptr                                ? error->number()
-                     : dynamic_cast<const std::bad_alloc*>(&failure) ? kOutOfMemory
-                                                                     : kIllegalCall;
-  run.services.ReportError(run.Label("ImportExport"), Error(number, failure.what()));
+  run.services.ReportError(run.Label("ImportExport"), AsError(failure));
   return run.Label("ImportExport") + " " + failure.what();
 }
 

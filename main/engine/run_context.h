@@ -57,7 +57,9 @@ class RunContext {
   // Cancels the run if it has been asked to stop and, where that is called for, the user confirms.
   void StopIfCancelled();
 
-  bool ShowsGauge() const { return !setup.disable_gauge && !services.settings.gAppSettings.RunHide; }
+  bool ShowsGauge() const {
+    return !setup.disable_gauge && !services.settings.gAppSettings.RunHide;
+  }
   void ShowRecordCounter() const;
 
   // Cancels the run when the table does not open.

@@ -78,8 +78,8 @@ void Announce(RunContext& run, const RunResult& result) {
   run.ShowRecordCounter();
   if (result.status == Status::kCompleted && run.ShowsGauge()) services.run_window.ShowGauge(100);
 
-  const bool may_show =
-      services.host.EventTransferEnd(run.identity.setup, result.cancelled(), services.run.gRecordNo);
+  const bool may_show = services.host.EventTransferEnd(run.identity.setup, result.cancelled(),
+                                                       services.run.gRecordNo);
   services.user.StatusBox("OFF");
   if (may_show && !IsUnattended(services)) ShowResult(run, result);
 

@@ -11,7 +11,7 @@ SourceReader::SourceReader(RunContext& run, FieldValues& values, TransferTable& 
     : run_(run), values_(values), source_(source) {
   const TableDescription& table = source.description();
   if (table.ConditionId.empty() || run.tables.overrides.query == "") return;
-  if (!IsExternalConnect(table.Connect) && !table.ManualUpdate) return;
+  if (!IsExternalConnect(table.Connect) && !table.IsHostSupplied()) return;
   selection_ = values.CompileCondition(table.ConditionId);
   source.SetFilter(this);
 }
@@ -50,7 +50,9 @@ SourceReader::Found SourceReader::Next() {
 // line that is too long is known to leave the rest of the file readable.
 SourceReader::Found SourceReader::Move(bool (TransferTable::*move)()) {
   try {
-    return (source_.*move)() ? Found::kRecord : Found::kEnd;
+    if ((source_.*move)()) return Found::kRecord;
+    run_.StopIfCancelled();
+    return Found::kEnd;
   } catch (const Error& error) {
     if (error.number() != kTextTooLong) FailRun(run_.services, run_.Label("dvReadRecord"), error);
     run_.Step("dvReadRecord", [&] { throw error; });

@@ -28,6 +28,7 @@ bool IsAlwaysAskedFor(RunContext& run, const TableRow& table) {
 bool MustBeAskedFor(RunContext& run, const TableRow& table) {
   if (IsAlwaysAskedFor(run, table)) return true;
   if (table.destination_table && run.setup.IsExport()) return false;
+  if (TableDescription(table).IsHostSupplied()) return false;
   return dvTableexists(run.tables, table.location()) != Existence::kExists;
 }
 
@@ -72,7 +73,7 @@ void Relocate(RunContext& run, const TableRow& table, const TableLocation& place
 void CheckTables(RunContext& run) {
   std::optional<bool>& structure_change = run.tables.overrides.structure_change;
   for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
-    const TableRow table = run.TableAsOverridden(stored.table_id);
+    const TableRow table = run.tables.OverriddenRow(stored.table_id);
     if (IsTextConnect(table.database_connect)) TextINICheck(run.library, table);
     if (!MustBeAskedFor(run, table)) continue;
     Relocate(run, table, AskFor(run, table));

@@ -1,4 +1,5 @@
-// Asking the user where a setup's tables lie, when they are missing or are to be chosen for each run.
+// Asking the user where a setup's tables lie, when they are missing or are to be chosen for each
+// run.
 
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "main/engine/highest_value.h"
-#include "main/engine/same_table.h"
+#include "main/tables/same_table.h"
 #include "platform/system/text.h"
 
 namespace qv {

@@ -35,7 +35,8 @@ bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
   if (from.HasTrailingSign()) MoveSignToFront(value.EditText());
   if (TextToNumber(value)) return true;
   if (!IsBlank(value.text())) return false;
-  value.SetInteger(0);
+  // Blanks are how a text file spells a number that is missing.
+  from.IsNumber() ? value.SetNull() : value.SetInteger(0);
   return true;
 }
 

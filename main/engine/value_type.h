@@ -19,7 +19,8 @@ constexpr bool HoldsNumbers(db::FieldType type) {
 
 class ValueType {
  public:
-  explicit ValueType(db::FieldType type = db::FieldType::kText) : type_(type) {}
+  ValueType() = default;
+  explicit ValueType(db::FieldType type) : type_(type) {}
   // Of a field of that table.
   ValueType(db::FieldType type, const TableDescription& table);
 
@@ -37,14 +38,14 @@ class ValueType {
   void MakeComparable(Value& value) const;
 
  private:
-  db::FieldType type_;
+  db::FieldType type_ = db::FieldType::kText;
   bool in_text_file_ = false;
   std::string date_format_;
   std::string date_delimiter_;
 };
 
 // Makes a value of type `from` the number or the date that a field of type `to` stores; a date is
-// the number YYYYMMDD. Blanks are 0 and no date. What is no such thing stays, and gives false.
+// the number YYYYMMDD. What is no such thing stays, and gives false.
 bool ConvertForField(Value& value, const ValueType& from, db::FieldType to);
 
 }  // namespace qv

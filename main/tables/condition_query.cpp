@@ -129,10 +129,10 @@ void ClauseBuilder::AddField(const QueryField& field, bool upper_case) {
 }
 
 void ClauseBuilder::AddLiteral(const QueryField& field, std::string text) {
-  std::erase(text, '"');
+  text = LiteralText(Trim(text));
   Value value = text;
   if (field.IsText()) {
-    clause_.shown += fmt::format("\"{}\"", text);
+    clause_.shown += fmt::format("\"{}\"", ReplaceAll(text, "\"", "\"\""));
   } else if (field.type == db::FieldType::kDate) {
     value = value.ToDate();
     clause_.shown += fmt::format("#{}#", text);

@@ -35,8 +35,12 @@ bool HostTable::dvReadRecord() {
   if (!services_.host.HasHost() || requested_ >= dvRecordCount()) return false;
   for (Value& value : values_) value.SetEmpty();
   ++requested_;
-  return services_.host.EventTransferDataRequest(description_.TableAlias, requested_) &&
-         requested_ <= services_.run.gRecordCount;
+  if (services_.host.EventTransferDataRequest(description_.TableAlias, requested_)) {
+    return requested_ <= services_.run.gRecordCount;
+  }
+  // The records that were not supplied must not pass for the end of the table.
+  if (services_.run.gInTransfer) services_.CancelRun();
+  return false;
 }
 
 }  // namespace qv

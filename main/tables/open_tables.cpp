@@ -6,22 +6,14 @@
 #include <exception>
 #include <utility>
 
-#include "main/common/connect.h"
+#include "main/tables/same_table.h"
 #include "main/tables/table_opening.h"
-#include "platform/system/file.h"
 #include "platform/system/text.h"
 
 namespace qv {
 namespace {
 
 constexpr int kTableIdNotFound = 40501;
-
-// By the files themselves where there are any: two names that differ in case may be two files.
-bool IsSameTable(const TableLocation& a, const TableLocation& b) {
-  if (!EqualsNoCase(a.connect, b.connect)) return false;
-  if (IsExternalConnect(a.connect)) return IsSameFile(FilePath(a), FilePath(b));
-  return EqualsNoCase(EngineName(a), EngineName(b)) && IsSameFile(a.database, b.database);
-}
 
 void Override(std::string& text, const std::string& by) {
   if (!by.empty()) text = by;

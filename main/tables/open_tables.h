@@ -82,6 +82,9 @@ class OpenTables {
   // The host's entry for an alias, in any case; the second makes it when there is none.
   TablePromptEntry* FindPrompt(std::string_view table_alias);
   TablePromptEntry& PromptFor(std::string_view table_alias);
+  // The library's row with the host's word in force. Throws Abandoned, after a message, when there
+  // is no such table or driver.
+  TableRow OverriddenRow(std::string_view table_id, OpenAs role = OpenAs::kTable);
   // A run calls this at its start and at its end.
   void ForgetOverrides();
 
@@ -90,7 +93,6 @@ class OpenTables {
 
  private:
   TransferTable* Open(std::string_view table_id, OpenAs role);
-  TableRow OverriddenRow(std::string_view table_id, OpenAs role);
   std::string ConnectOfDriver(const std::string& name) const;
 
   Library& library_;

@@ -1,7 +1,7 @@
-#include "main/engine/same_table.h"
+#include "main/tables/same_table.h"
 
 #include "main/common/connect.h"
-#include "main/common/file_names.h"
+#include "main/tables/table_description.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -13,11 +13,12 @@ bool IsSameTable(const TableLocation& a, const TableLocation& b) {
            EqualsNoCase(a.name, b.name);
   }
   if (IsExternalConnect(a.connect) || IsExternalConnect(b.connect)) {
-    return IsSameFile(Path(a.database) / a.name, Path(b.database) / b.name);
+    return IsSameFile(FilePath(a), FilePath(b));
   }
-  // A name may be stored with or without the extension that its driver gives it.
-  return IsSameFile(a.database, b.database) && IsXbaseConnect(a.connect) == IsXbaseConnect(b.connect) &&
-         EqualsNoCase(StripExtension(a.name), StripExtension(b.name));
+  // One directory may hold a dBASE and a Paradox table of the same name.
+  return IsSameFile(a.database, b.database) &&
+         IsXbaseConnect(a.connect) == IsXbaseConnect(b.connect) &&
+         EqualsNoCase(EngineName(a), EngineName(b));
 }
 
 }  // namespace qv

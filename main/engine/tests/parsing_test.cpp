@@ -1,0 +1,127 @@
+// The parsers, which need no run.
+
+#include <gmock/gmock.h>
+
+#include "main/engine/address_parser.h"
+#include "main/engine/date_convert.h"
+#include "main/engine/evaluator.h"
+#include "main/engine/field_expression.h"
+#include "main/engine/name_parser.h"
+#include "main/engine/value_formats.h"
+#include "platform/system/error.h"
+
+namespace qv {
+namespace {
+
+using TextPair = std::pair<const char*, const char*>;
+
+const LookupLists kLists = {.gStateList = {{"MA", "Massachusetts"}, {"TX", "Texas"}},
+                            .gNamePrefixes = {"Mr", "Dr", "Mr and Mrs"},
+                            .gNameSuffixes = {"Jr", "III"},
+                            .gLastNamePrefixes = {"VAN", "ST"}};
+
+TEST(ParseName, FindsEachPart) {
+  for (const auto& [text, parts] : std::vector<TextPair>{
+           {"Mr. John Q Smith Jr.", "Mr.|John|Q|Smith|Jr"},
+           {"mr. and mrs. John Smith", "mr. and mrs.|John||Smith|"},
+           {"Ludwig van Beethoven", "|Ludwig||van Beethoven|"},
+           {"Jill A St. John, III", "|Jill|A|St. John|III"},
+           {"Van Morrison", "|Van||Morrison|"},
+           {"Dr. van Helsing", "Dr.|||van Helsing|"},
+           {"Smith,Jr", "|Smith|||Jr"},
+           {"  Ann   Lee ", "|Ann||Lee|"},
+           {"Dr", "Dr||||"},
+           {"", "||||"},
+       }) {
+    const PersonName name = ParseName(text, kLists);
+    EXPECT_EQ(Join({name.prefix, name.first, name.middle, name.last, name.suffix}, "|"), parts);
+  }
+  EXPECT_EQ(ParseName("Mr. John Smith", {}).first, "Mr.");
+}
+
+TEST(ParseAddress, FindsEachPartAroundTheState) {
+  for (const auto& [text, parts] : std::vector<TextPair>{
+           {"12 Main St\r\nBoston,MA 02110", "12 Main St|Boston|MA|MA|02110"},
+           {"San Antonio, texas 78205,\n9 Elm Rd", "9 Elm Rd|San Antonio|texas|TX|78205"},
+           {"1 Texas Ave\r\nSalem ma", "1 Texas Ave|Salem|ma|MA|"},
+           {" 5 High St \r\nLondon", "5 High St||||"},
+           {"", "||||"},
+       }) {
+    const Address a = ParseAddress(text, kLists);
+    EXPECT_EQ(Join({a.street, a.city, a.state, a.state_code, a.zip}, "|"), parts);
+  }
+  EXPECT_THROW(ParseAddress("1\n2\n3\n4\n5\n6\n7", kLists), Error);
+  EXPECT_THROW(ParseAddress("1 2 3 4 5 6 7 8 9 10 11 12", kLists), Error);
+}
+
+TEST(DateConvert, ReadsEveryOrderAndRefusesWhatIsNoDate) {
+  const struct {
+    const char* text;
+    DateLayout layout;
+    const char* date;
+  } kCases[] = {
+      {"19991231", {"YMD", "", true}, "1999-12-31"},
+      {"12311999", {"MDY", "", true}, "1999-12-31"},
+      {"12202631", {"MYD", "", true}, "2026-12-31"},
+      {"310512", {"DYM", "", false}, "1905-12-31"},
+      {"99/31/12", {"YDM", "/", false}, "1999-12-31"},
+      {"4-Jul-2026 13:05:09", {"DMY", "-", true}, "2026-07-04 13:05:09"},
+      {"1.2.00", {"DMY", ".", false}, "1900-02-01"},
+      {"13/01/99", {"MDY", "/", false}, "none"},
+      {"30.02.1999", {"DMY", ".", true}, "none"},
+      {"1/2", {"MDY", "/", false}, "none"},
+      {"12311999", {"MDY", "", false}, "none"},
+  };
+  for (const auto& [text, layout, expected] : kCases) {
+    const std::optional<DateTime> date = DateConvert(text, layout);
+    EXPECT_EQ(date ? IsoText(*date) : "none", expected) << text;
+  }
+}
+
+TEST(TextToNumber, TakesTheDigitsOutOfAnyText) {
+  for (const auto& [text, number] :
+       std::vector<TextPair>{{"$1,234.50", "1234.5"},
+                             {"12-34", "1234"},
+                             {"$-.5.1", "-0.51"},
+                             {"1.5E+3", "1500"},
+                             {"9007199254740993", "9007199254740993"}}) {
+    Value value = text;
+    EXPECT_TRUE(TextToNumber(value) && value.IsNumber()) << text;
+    EXPECT_EQ(value.ToText(), number);
+  }
+  Value words = "n/a -.";
+  EXPECT_FALSE(TextToNumber(words));
+}
+
+TEST(AdvanceCounter, CarriesAndGrows) {
+  for (const auto& [before, after] : std::vector<TextPair>{
+           {"0099", "0100"}, {"99", "100"}, {"A-99", "B-00"}, {"az", "ba"}, {"#ZZ", "#1AA"}}) {
+    std::string counter = before;
+    AdvanceCounter(counter);
+    EXPECT_EQ(counter, after);
+  }
+}
+
+TEST(ParseExpression, SplitsOnlyAtAPlusThatIsNotQuotedOrBracketed) {
+  using Kind = ExpressionPart::Kind;
+  EXPECT_EQ(ParseExpression(R"([{3}]+" + [{1}]" +chr(9)+[A+B]+"say ""+""")"),
+            (std::vector<ExpressionPart>{{Kind::kReference, "", 3},
+                                         {Kind::kLiteral, " + [{1}]"},
+                                         {Kind::kLiteral, "\t"},
+                                         {Kind::kField, "A+B"},
+                                         {Kind::kLiteral, "say \"+\""}}));
+}
+
+TEST(Evaluator, AndBindsMoreTightlyThanOr) {
+  const std::vector<bool> terms = {true, false, false};
+  EXPECT_TRUE(Evaluator("0|1&2").Evaluate(terms));
+  EXPECT_TRUE(Evaluator("1&2|0").Evaluate(terms));
+  EXPECT_FALSE(Evaluator("((0 | 1)) & 2").Evaluate(terms));
+  for (const std::string& bad :
+       std::vector<std::string>{"", "((0)", "0)", "0&", "0 1", std::string(100000, '(')}) {
+    EXPECT_THROW(Evaluator{bad}, Error) << bad.substr(0, 9);
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,331 @@
+// A run from its start to its end: questions, refusals, cancelling, the host and the log.
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "main/engine/tests/run_fixture.h"
+#include "platform/system/file.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::MatchesRegex;
+using testing::SizeIs;
+using testing::StartsWith;
+
+const Fields kFields = {Long("Id"), Text("Name", 5)};
+
+struct RunTest : testing::Test, RunFixture {
+  // Appends the lines of a text file to the keyed table D.
+  TableRow Import(std::string_view lines) {
+    const TableRow source = TextSource(kFields, lines);
+    Connect(source, TableDestination("D", kFields, {}, "Id"));
+    return source;
+  }
+
+  // Moves the records of table S to the destination.
+  void Move(const Lines& records, const TableRow& destination) {
+    const TableRow source = TableSource("S", kFields, records);
+    ChangeTable(source, [](TableRow& row) { row.delete_after_update = true; });
+    Connect(source, destination);
+  }
+
+  void OnRow(std::function<RowAnswer(int64_t)> answer) {
+    host.present = true;
+    host.on_row = [this, answer] { return answer(services.run.gRecordNo); };
+  }
+
+  std::string Script(std::string_view name, std::string_view commands) {
+    ReplaceFile(home / name, fmt::format("#!/bin/sh\ncd '{}'\n{}\n", home.path(), commands), 0700);
+    return home / name;
+  }
+
+  static Lines Numbered(int count) {
+    Lines records;
+    for (int id = 1; id <= count; ++id) records.push_back(fmt::format("{}|n", id));
+    return records;
+  }
+
+  Value& CurrentValue(size_t field) { return run.fields().gFieldMap.at(field).CurrentValue; }
+};
+
+TEST_F(RunTest, ASingleRunBeginsTheLogAndABatchAddsToIt) {
+  Import("1,Ann\n");
+  services.settings.gCommandLine = "";
+  home.Write("QV.LOG", "old\r\n");
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(user.shown, ElementsAre("Transfer COMPLETE. \r1 record processed."));
+  EXPECT_EQ(host.end, "SUCCESSFUL 1");
+
+  services.run.gBatchRun = true;
+  home.Write("in.txt", "Id,Name\n");
+  EXPECT_TRUE(Go());
+  EXPECT_EQ(user.shown.back(), "Source table was empty.  There are no records to transfer.");
+  EXPECT_THAT(home.Read("QV.LOG"),
+              MatchesRegex("START,[0-9/: ]{19},Setup:TEST\r\n"
+                           "END,[0-9/: ]{19},STATUS:Completed,RECORDS TRANSFERRED:1\r\n-{73}\r\n"
+                           "START,.*\r\nEND,.*,STATUS:Cancelled,RECORDS TRANSFERRED:0\r\n"));
+}
+
+TEST_F(RunTest, AnOverwriteAsksAndNeverDestroysItsOwnSource) {
+  const TableRow source = TextSource(kFields, "1,Ann\n");
+  const TableRow file = TextDestination(kFields);
+  Connect(source, file, "O");
+  home.Write("out.txt", "old\r\n");
+  services.settings.gCommandLine = "[CLOSE]";
+
+  EXPECT_FALSE(Go());
+  EXPECT_EQ(home.Read("out.txt"), "old\r\n");
+  EXPECT_THAT(home.Read("QV.LOG"), ContainsRegex("ENDMESSAGE.*,Unable to overwrite file\\."));
+  user.answers = {Answer::kYes};
+  EXPECT_TRUE(Go());
+  EXPECT_EQ(home.Read("out.txt"), "1,Ann\r\n");
+  EXPECT_THAT(user.shown.at(1), HasSubstr("out.txt\rDestination file already exists.\r\r"));
+
+  std::filesystem::create_directory_symlink(home.path(), home / "link");
+  ChangeTable(file,
+              [&](TableRow& row) { row.database_name = home / "link", row.real_name = "IN.TXT"; });
+  user.answers = {Answer::kYes};
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(user.shown.back(),
+              StartsWith("Destination table specified is the same as the source"));
+  EXPECT_EQ(home.Read("in.txt"), "Id,Name\n1,Ann\n");
+}
+
+TEST_F(RunTest, AnExistingDestinationKeepsItsStructureWhenItIsEmptied) {
+  TableDestination("D", {kFields[0], kFields[1], Text("Own")}, {"9|Old|x"});
+  library.tblDestnDetail.DeleteWhere({{&FieldRow::field_alias, "Own"}});
+  Connect(TextSource(kFields, "1,Ann\n"), library.TablesOf(setup.id()).at(0), "O");
+  setup.ChangeHeader([](SetupRow& header) { header.existing_export_destn = true; });
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("1|Ann|~"));
+}
+
+TEST(Run, ASetupThatCannotRunLeavesItsDestinationAlone) {
+  const std::pair<std::function<void(RunFixture&)>, const char*> kCases[] = {
+      {[](RunFixture& f) { f.library.tblRelationships.DeleteWhere({}); }, "You must link a field"},
+      {[](RunFixture& f) {
+         f.library.tblSourceDetail.DeleteWhere({{&FieldRow::field_order, 1}});
+       },
+       "You must define at least one source table for this Setup."},
+      {[](RunFixture& f) {
+         f.library.tblDestnDetail.DeleteWhere({{&FieldRow::field_order, 2}});
+       },
+       "Destination field record is missing!"},
+      {[](RunFixture& f) {
+         f.library.tblSourceDetail.Change({}, [](FieldRow& row) { row.linked_table_id = " "; });
+       },
+       "You must link at least one pair of fields"},
+      {[](RunFixture& f) { f.setup.ChangeHeader([](SetupRow& h) { h.source_table_id = "99"; }); },
+       "Please define a primary source table for Setup."},
+      {[](RunFixture& f) {
+         f.TableSource("Second", kFields, {});
+         f.setup.ChangeHeader([](SetupRow& h) { h.source_table_id = ""; });
+       },
+       "Sorry, you must define a primary source table"},
+      {[](RunFixture& f) {
+         f.setup.ChangeHeader([](SetupRow& h) { h.transfer_type = "E"; });
+         for (const char* name : {"a.xls", "b.xls"}) {
+           f.setup.Relate(
+               f.library.TablesOf(f.setup.id()).at(0),
+               f.setup.AddDestination(DatabaseTable(f.home.path(), name, "EXT;EXCEL"), kFields),
+               "O");
+         }
+       },
+       "Sorry, you may export to only one worksheet"},
+  };
+  for (const auto& [damage, message] : kCases) {
+    RunFixture f;
+    const TableRow source = f.TextSource(kFields, "1,Ann\n");
+    f.Connect(source, f.TableDestination("D", kFields, {"9|Old"}), "O");
+    damage(f);
+    EXPECT_FALSE(f.Go());
+    EXPECT_THAT(f.user.shown, ElementsAre(HasSubstr(message)));
+    EXPECT_THAT(f.Records("D"), ElementsAre("9|Old"));
+    EXPECT_EQ(f.Status(), "Cancelled 0");
+    EXPECT_EQ(f.host.end, "CANCELLED 0");
+  }
+}
+
+TEST_F(RunTest, ALostPrimarySourceAndAMissingFileAreMadeGoodInTheLibrary) {
+  const TableRow source = Import("1,Ann\n");
+  setup.ChangeHeader([](SetupRow& header) { header.source_table_id = ""; });
+  RenameFile(home / "in.txt", home / "moved.txt");
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr(",User cancelled."));
+
+  user.tables = {{.location = {home.path(), "EXT;TEXT", "moved.txt"}}};
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("1|Ann"));
+  EXPECT_EQ(library.FindTable(source.table_id)->table_name, "moved");
+  EXPECT_EQ(library.FindSetup(setup.id())->source_table_id, source.table_id);
+}
+
+TEST_F(RunTest, DuplicateAndNullKeysAreAskedAboutAndLogged) {
+  Import("1,a\n1,b\n,c\n1,d\n1,e\n2,f\n,g\n3,h\n");
+  user.answers = {Answer::kNo, Answer::kYes, Answer::kYes};
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("1|a", "2|f"));
+  EXPECT_THAT(user.shown, ElementsAre(StartsWith("RECORD 2  Duplicate Record."),
+                                      HasSubstr("index key field for table 'D'. (Record 3)."),
+                                      StartsWith("RECORD 4"), HasSubstr("(Record 7)")));
+  EXPECT_THAT(Exceptions(), ElementsAre("2,Duplicate record skipped", StartsWith("3,Null"),
+                                        "4,Duplicate record skipped", "5,Duplicate record skipped",
+                                        StartsWith("7,Null")));
+  EXPECT_EQ(Status(), "Cancelled 6");
+}
+
+TEST_F(RunTest, OddLinesAreLoggedAndOneThatCannotBeReadIsNamed) {
+  Import(fmt::format("1\n2,\"b\n3,c{}\n{}\n5,e", '\0', std::string(5 << 20, 'x')));
+  user.error_responses = {ErrorResponse::kRetry, ErrorResponse::kIgnore};
+  EXPECT_TRUE(Go());
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("(Record 4)"), HasSubstr("(Record 4)")));
+  EXPECT_THAT(Records("D"), SizeIs(4));
+  EXPECT_THAT(Exceptions(),
+              ElementsAre(StartsWith("1,Line has too few"), StartsWith("2,Line has a quote"),
+                          "3,Line holds binary data", StartsWith("4,Error ignored")));
+}
+
+TEST_F(RunTest, CancelAsksFirstAndKeepsWhatWasTransferred) {
+  Import("1,a\n2,b\n3,c\n4,d\n");
+  OnRow([&](int64_t record) {
+    services.run.cancel_requested = services.run.confirm_cancel = record % 2 == 1;
+    return RowAnswer::kGoOn;
+  });
+  services.settings.gCommandLine = "";
+  user.answers = {Answer::kNo, Answer::kYes};
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("1|a", "2|b", "3|c"));
+  EXPECT_EQ(Status(), "Cancelled 3");
+  EXPECT_THAT(user.shown, ElementsAre("Cancel transfer, are you sure?", testing::_,
+                                      "Transfer CANCELLED. \r3 records processed."));
+}
+
+TEST_F(RunTest, OnlyASourceRecordThatArrivedWholeIsDeleted) {
+  // The library takes Name for wider than it is, so that a long one fails when it is stored.
+  const TableRow destination = TableDestination("D", {Long("Id"), Text("Name", 2)}, {"2|x"}, "Id");
+  library.tblDestnDetail.Change({}, [](FieldRow& row) { row.field_size = 5; });
+  Move({"1|a", "2|dp", "3|sk", "4|long", "5|e"}, destination);
+  setup.ChangeHeader([](SetupRow& header) { header.ignore_duplicates = true; });
+  OnRow([](int64_t record) { return record == 3 ? RowAnswer::kSkip : RowAnswer::kGoOn; });
+  user.error_responses = {ErrorResponse::kIgnore};
+  EXPECT_TRUE(Go());
+  EXPECT_THAT(Records("S"), ElementsAre("2|dp", "3|sk", "4|long"));
+  EXPECT_THAT(Records("D"), testing::UnorderedElementsAre("1|a", "2|x", "4|~", "5|e"));
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("ImportExport: (Record 4)")));
+  EXPECT_EQ(Status(), "Completed 5");
+}
+
+TEST_F(RunTest, AMoveOfManyBatchesTakesEachRecordOnce) {
+  Move(Numbered(1000), TableDestination("D", kFields));
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("S"), IsEmpty());
+  EXPECT_EQ(Records("D"), Numbered(1000));
+}
+
+TEST(Run, AFullDiskCancelsAndDeletesNoSourceRecord) {
+  for (const int count : {3, 500}) {
+    RunFixture f;
+    const TableRow source = f.TableSource("S", kFields, RunTest::Numbered(count));
+    f.ChangeTable(source, [](TableRow& row) { row.delete_after_update = true; });
+    f.Connect(source, f.TextDestination(kFields));
+    f.setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+    RemoveFile(f.home / "out.txt");
+    std::filesystem::create_symlink("/dev/full", f.home / "out.txt");
+
+    EXPECT_FALSE(f.Go());
+    EXPECT_THAT(f.Records("S"), SizeIs(count));
+    EXPECT_EQ(f.Status(), "Cancelled 0");
+    EXPECT_THAT(f.home.Read("QV.LOG"), ContainsRegex("ENDMESSAGE.*out\\.txt"));
+    EXPECT_THAT(f.user.shown, ElementsAre(HasSubstr("(61)")));
+  }
+}
+
+TEST_F(RunTest, AHostChangesRelinksSkipsAndCancels) {
+  const TableRow source =
+      TextSource({kFields[0], kFields[1], Text("Spare")}, "1,a,x\n2,b,y\n3,c,z\n4,d,w\n");
+  Connect(source, TextDestination({kFields[0], kFields[1], Text("Extra")}));
+  OnRow([&](int64_t record) {
+    if (record == 1) CurrentValue(1) = CurrentValue(2).text() + "!";
+    if (record == 3) run.fields().Relink(*run.fields().qvFieldAliasPos("In", "spare"), 2);
+    tables.PromptFor("out").TextLine = record == 1 ? "heading" : "";
+    return record == 2 ? RowAnswer::kSkip : record == 4 ? RowAnswer::kCancel : RowAnswer::kGoOn;
+  });
+  EXPECT_FALSE(Go());
+  EXPECT_EQ(home.Read("out.txt"), "heading\r\n1,x!,\r\n3,c,z\r\n");
+  EXPECT_EQ(host.end, "CANCELLED 3");
+}
+
+TEST_F(RunTest, AHostMendsInvalidDataAndEvaluatesItsOwnFunctions) {
+  const TableRow source = Import("3000000000,a\n2,toolong\n3,refused\n");
+  setup.Format(source, "Name", [](FieldRow& row) { row.special_function = "Mark(1,2)"; });
+  host.on_call = [&](const FunctionCall& call) {
+    CurrentValue(1).EditText() += call.arguments;
+    return call.name == "MARK";
+  };
+  host.on_invalid = [&](const InvalidData& data) {
+    data.type == InvalidData::Type::kOverflow ? CurrentValue(0) = 1 : CurrentValue(1) = "short";
+    return services.run.gRecordNo == 3 ? 1 : 0;
+  };
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("1|a1,2", "2|short"));
+  EXPECT_THAT(Exceptions().at(0), HasSubstr("Original Value:3000000000,New Value:1"));
+}
+
+TEST_F(RunTest, AHostsOverridesEndWithTheirRun) {
+  const TableRow source = TableSource("S", kFields, {"1|a", "2|b", "3|c"});
+  Connect(source, TableDestination("D", kFields));
+  host.on_init = [&] {
+    tables.overrides = {.query = "Id < 3", .sort = "Id desc", .record_delete = true};
+    return true;
+  };
+  ASSERT_TRUE(Go());
+  host.on_init = [] { return true; };
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("2|b", "1|a", "3|c"));
+  EXPECT_THAT(Records("S"), ElementsAre("3|c"));
+
+  host.on_start = [] { return false; };
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr(",TransferStart event failed."));
+}
+
+TEST_F(RunTest, AHostThatStopsSupplyingRecordsHasNotCompletedTheRun) {
+  const TableRow source = Import("");
+  ChangeTable(source, [](TableRow& row) { row.manual_update = true; });
+  host.present = true;
+  host.on_request = [&](int64_t record) {
+    services.run.gRecordCount = 3;
+    return record < 3 && !tables.FindOpen(source.table_id)->dvfvSet(0, record);
+  };
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("1|~", "2|~"));
+}
+
+TEST_F(RunTest, TheProgramBeforeMayFillTheSourceAndTheOneAfterSeesTheEnd) {
+  Import("1,a\n");
+  setup.ChangeHeader([&](SetupRow& header) {
+    header.program_before = Script("before", "echo 2,b >> in.txt");
+    header.program_after = Script("after", "cp QV.LOG seen");
+    header.before_wait = header.after_wait = true;
+  });
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(home.Read("seen"), HasSubstr("STATUS:Completed,RECORDS TRANSFERRED:2"));
+
+  RemoveFile(home / "before");
+  RemoveFile(home / "after");
+  user.answers = {Answer::kYes};
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(user.shown, ElementsAre(StartsWith("Program specified to run before transfer"),
+                                      StartsWith("Run program "),
+                                      HasSubstr("to run after transfer was not found.")));
+  EXPECT_FALSE(services.run.gInTransfer);
+}
+
+}  // namespace
+}  // namespace qv::test
