@@ -6,7 +6,7 @@ namespace qv {
 
 BusyWindow::BusyWindow(Desk& desk)
     : Window(desk, {.name = "AxStatus", .width = 4812_twips, .height = 590_twips}) {
-  setWindowFlags(Qt::SplashScreen);
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   label1->setAlignment(Qt::AlignCenter);
   label1->setFrameShape(QFrame::Box);
   label1->setFrameShadow(QFrame::Raised);

@@ -21,7 +21,7 @@ constexpr std::string_view kTelephone = R"(
 }  // namespace
 
 ErrorResponse ErrorWindow::ShowError(Desk& desk, ErrorReport& report) {
-  if (!desk.forms.has_display()) {
+  if (!desk.forms.attended()) {
     ui::PrintBox("Error Occurred", report.message);
     return ErrorResponse::kAbort;
   }

@@ -208,6 +208,8 @@ struct ReplacementRow {
 
 // qvParameters, which has one row
 struct ParametersRow {
+  std::string SetupAlias() const { return alias_for_setup.empty() ? "Setup" : alias_for_setup; }
+
   int setup_id = 0;  // the last ids issued
   std::string table_id;
   std::string condition_id;

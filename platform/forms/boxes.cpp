@@ -76,7 +76,7 @@ QStringList NameFilters(std::string_view filter) {
 }  // namespace
 
 Answer MessageBox(Forms& forms, const Box& box) {
-  if (!forms.has_display()) {
+  if (!forms.attended()) {
     PrintBox(box.title, box.text);
     return UnattendedAnswer(box);
   }
@@ -96,7 +96,7 @@ Answer MessageBox(Forms& forms, const Box& box) {
 
 std::optional<std::string> InputBox(Forms& forms, std::string_view prompt, std::string_view title,
                                     std::string_view proposal) {
-  if (!forms.has_display()) {
+  if (!forms.attended()) {
     PrintBox(title, prompt);
     return std::nullopt;
   }
@@ -112,7 +112,7 @@ std::optional<std::string> InputBox(Forms& forms, std::string_view prompt, std::
 }
 
 std::optional<Path> FileDialog(Forms& forms, const FileRequest& request) {
-  if (!forms.has_display()) return std::nullopt;
+  if (!forms.attended()) return std::nullopt;
   QFileDialog window;
   window.setObjectName("FileDialog");
   window.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);

@@ -83,7 +83,7 @@ void Form::Show() {
 
 void Form::ShowModal() {
   Load();
-  if (!forms_.has_display()) return;
+  if (!forms_.attended()) return;
   Fit();
   forms_.Wait(*this, [this] { Form_Activate(); });
 }

@@ -81,7 +81,7 @@ void Forms::Wait(QWidget& window, const Form::Handler& once_shown) {
   window.show();
   window.activateWindow();
   if (once_shown) Handle("Form_Activate", once_shown);
-  ServeUntil([&] { return window.isHidden(); });
+  ServeUntil([&] { return window.isHidden() || !attended(); });
 }
 
 std::unique_ptr<QObject> Forms::Watch(int descriptor, std::string label, Form::Handler handler) {

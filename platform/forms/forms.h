@@ -26,6 +26,10 @@ class Forms : public QObject {
   ~Forms() override { DestroyAll(); }
 
   bool has_display() const { return has_display_; }
+  // Whether a person is waited for. While that is switched off, it is as if there were no display,
+  // and the windows that are waiting give up.
+  bool attended() const { return has_display_ && attended_; }
+  void set_attended(bool attended) { attended_ = attended; }
 
   // Makes and loads a form that lives until it is unloaded and no handler can still be using it.
   template <class SomeForm, class... Arguments>
@@ -88,6 +92,7 @@ class Forms : public QObject {
   void ThrowWhatWasCarried();
 
   const bool has_display_;
+  bool attended_ = true;
   std::vector<std::unique_ptr<Form>> owned_;
   std::vector<Form*> loaded_;
   Form* active_window_ = nullptr;

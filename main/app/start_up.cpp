@@ -1,0 +1,212 @@
+#include "main/app/start_up.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+
+#include <QApplication>
+#include <QIcon>
+
+#include "main/app/configuration.h"
+#include "main/app/first_library.h"
+#include "main/app/look.h"
+#include "main/common/file_names.h"
+#include "main/common/ini.h"
+#include "main/common/tokens.h"
+#include "main/dialogs/choice_window.h"
+#include "main/tables/dictionary_directions.h"
+#include "platform/database/errors.h"
+#include "platform/forms/strings.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+
+namespace qv {
+
+void StartUp::Configure() {
+  Stage(0, {
+               [&] { ReadSwitches(); },
+               [&] { ChooseProgramIni(desk_.services, launch_.program_name); },
+               [&] { ReadLook(settings_); },
+           });
+  Stage(1, {
+               [&] { ShowLoadMessage(); },
+               [&] { LogIn(); },
+           });
+  Stage(3, {[&] { ReadSettings(desk_.services); }});
+  Stage(4, {[&] { OpenFirstLibrary(desk_); }});
+}
+
+void StartUp::qvMain() {
+  Stage(2, {
+               [&] { NoteApplicationPath(desk_.services); },
+               [&] { MendBtrieveOptions(settings_); },
+           });
+  Stage(3, {
+               [&] { ChDirOK(settings_.gAppPath); },
+               [&] { ChooseTemppath(desk_.services); },
+           });
+  Stage(4, {
+               [&] { ChooseHelpFile(desk_.services); },
+               [&] { desk_.library.LoadDrivers(); },
+               [&] { MoveDirectories(); },
+               [&] { Ctl3dInit(settings_); },
+               [&] { ChoiceWindow::qvChoice(desk_); },
+               [&] { ShowMainWindow(); },
+           });
+  Stage(5, {
+               [&] { desk_.library.OpenSystemFiles(); },
+               [&] { ReadTitles(); },
+               [&] { SetIcon(); },
+               [&] { desk_.frame().SetupAliasUpdate(); },
+               [&] { desk_.user.StatusBox("OFF"); },
+               [&] { settings_.gDictDirections = ImportOrExport(desk_.library); },
+               [&] { GreetHost(); },
+               [&] { NameApplication(); },
+               [&] { DesignMode(); },
+           });
+}
+
+void StartUp::ShowFirstWindow() {
+  const bool transfer_window_is_main = dynamic_cast<TransferWindow*>(desk_.gMainForm.data());
+  Stage(5, {[&] { transfer_window_is_main ? ShowTransferWindow() : ShowTitle(); }});
+}
+
+void StartUp::Stage(int stage, std::initializer_list<Step> steps) {
+  for (const Step& step : steps) {
+    const auto attempt = [&] {
+      try {
+        step();
+      } catch (const Error& error) {
+        if (!ExplainRefusedLogin(error)) throw;
+      }
+    };
+    if (desk_.services.Attempt("qvMain", attempt, stage) == Outcome::kAbandoned) {
+      desk_.user.AbandonProgram();
+    }
+  }
+}
+
+bool StartUp::ExplainRefusedLogin(const Error& error) {
+  if (login_.user.empty() && login_.password.empty()) return false;
+  const std::string masked(Length(login_.password), '*');
+  if (error.number() == db::kDatabaseNotFound) {
+    desk_.user.ShowMessage(
+        fmt::format("The specified MS-Access user name '{}' and/or password '{}' not accepted.  I "
+                    "was unable to locate the required SYSTEM.MDA security file.",
+                    login_.user, masked),
+        Icon::kExclamation);
+    return true;
+  }
+  if (error.number() == db::kLoginRefused) {
+    desk_.user.ShowMessage(
+        fmt::format("MS-Access user name '{}' or password '{}' specified in {} INI file or command "
+                    "line is invalid.  Please remember that MS-Access passwords are "
+                    "CASE-SENSITIVE.",
+                    login_.user, masked, launch_.program_name));
+    return true;
+  }
+  return false;
+}
+
+void StartUp::ReadSwitches() {
+  settings_.gTrapErrors = !settings_.HasKeyword("[DESIGNMODE]");
+  settings_.gVbxTest = !settings_.gTrapErrors && settings_.HasKeyword("VBXTEST");
+  settings_.gAppSettings.RunHide = settings_.HasKeyword("[HIDE]");
+}
+
+void StartUp::ShowLoadMessage() {
+  const std::string text = CommandArgument(desk_.services, "LOADMSG(").value_or("Loading...");
+  if (!settings_.IsRuntime() && !text.empty()) desk_.user.StatusBox(text);
+}
+
+void StartUp::LogIn() {
+  login_ = ReadLogin(desk_.services);
+  desk_.services.engine.SetDefaultLogin(login_);
+}
+
+// Each entry is a request that is carried out once.
+void StartUp::MoveDirectories() {
+  for (int number = 1;; ++number) {
+    const std::string key = fmt::format("REPLACEDBPATH{}", number);
+    const std::string entry = Upper(ReadINI("DEFAULTS", key, settings_.gIniFile));
+    ItemScan items(entry, ",");
+    const std::string_view from = Trim(items.GetItem().value_or(""));
+    const std::string_view to = Trim(items.GetItem().value_or(""));
+    if (from.empty() || to.empty()) return;
+    desk_.library.tblTables.Change({{&TableRow::database_name, from}},
+                                   [&](TableRow& table) { table.database_name = to; });
+    DeleteINI("DEFAULTS", key, settings_.gIniFile);
+  }
+}
+
+void StartUp::ShowMainWindow() {
+  runtime_.gRunForm();
+  if (settings_.IsRuntime()) return;
+  MainFrame& frame = desk_.frame();
+  frame.EnableToolTips(!EqualsNoCase(ReadINI("defaults", "autohelp", settings_.gIniFile), "OFF"));
+  frame.menusupdate();
+  frame.EnableRunItem(false);
+  desk_.gMainForm->Show();
+}
+
+void StartUp::ReadTitles() {
+  const ParametersRow parameters = desk_.library.Parameters();
+  AppSettings& titles = settings_.gAppSettings;
+  settings_.gSetupAlias = parameters.SetupAlias();
+  if (!parameters.app_title.empty()) titles.AppTitle = parameters.app_title;
+  settings_.gAppName = titles.AppTitle;
+  if (!parameters.main_title.empty()) {
+    titles.MainTitle = parameters.main_title;
+    titles.SubTitle = parameters.sub_title;
+  }
+  titles.TitleEnabled = parameters.disable_title == 0;
+  if (!titles.AppTitle.empty()) QApplication::setApplicationName(ui::ToQt(titles.AppTitle));
+}
+
+void StartUp::SetIcon() {
+  const Path named = desk_.library.Parameters().app_icon_path;
+  if (named.empty()) return;
+  for (const Path& file : {named, settings_.gAppPath / named.FileName()}) {
+    if (IsFile(file)) return QApplication::setWindowIcon(QIcon(ui::ToQt(Locate(file))));
+  }
+  desk_.user.ShowMessage("Icon file not found: " + named.text(), Icon::kExclamation, "Error");
+}
+
+void StartUp::GreetHost() {
+  if (!desk_.host.EventApp_start()) desk_.user.EndProgram();
+  desk_.user.Yield();
+}
+
+void StartUp::NameApplication() {
+  if (settings_.gAppName.empty()) {
+    settings_.gAppName = ReadDefault(desk_.services, "ApplicationName");
+  }
+  if (settings_.gAppName.empty()) settings_.gAppName = "Quorvel";
+  desk_.frame().ShowAppName();
+}
+
+// A host's users run setups; they are not to change the dictionary, the functions or the drivers.
+void StartUp::DesignMode() {
+  if (!desk_.host.HasHost()) return;
+  if (settings_.HasKeyword("[DESIGNMODE]") || settings_.HasKeyword("[DICT-ON]")) return;
+  settings_.gDictionaryOn = true;
+  desk_.frame().HideDesignItems();
+}
+
+void StartUp::ShowTransferWindow() {
+  TransferWindow& window = runtime_.gRunForm();
+  window.SetupFileNames();
+  if (settings_.gAppSettings.RunHide && !settings_.HasKeyword("[RUN(")) window.showMinimized();
+}
+
+void StartUp::ShowTitle() {
+  if (ReadDefault(desk_.services, "SuppressTitle") == "ON") return;
+  if (ReadDefault(desk_.services, "TitleEnabled") == "OFF") return;
+  const auto is_in_the_way = [&](const ui::Form* form) {
+    return form != desk_.gMainForm && form->isVisible();
+  };
+  if (std::ranges::none_of(desk_.forms.Loaded(), is_in_the_way)) desk_.frame().ShowTitle();
+}
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+// The start-up sequence. A step that fails goes to the error window; one that is given up there, or
+// that finds the program cannot go on, ends the program as a failure.
+
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+
+#include "main/app/launch.h"
+#include "main/dialogs/desk.h"
+#include "main/runtime/runtime.h"
+#include "platform/database/engine.h"
+
+namespace qv {
+
+class StartUp {
+ public:
+  StartUp(Desk& desk, Runtime& runtime, const Launch& launch)
+      : desk_(desk), settings_(desk.settings), runtime_(runtime), launch_(launch) {}
+
+  // Reads the settings and opens the library. Until that has succeeded no file is changed.
+  void Configure();
+  // Everything else that comes before the command text is carried out.
+  void qvMain();
+  // And what comes after it.
+  void ShowFirstWindow();
+
+ private:
+  using Step = std::function<void()>;
+
+  // The stage is shown with the number of an error.
+  void Stage(int stage, std::initializer_list<Step> steps);
+  // False for an error that is not about the login.
+  bool ExplainRefusedLogin(const Error& error);
+
+  void ReadSwitches();
+  void ShowLoadMessage();
+  void LogIn();
+  void MoveDirectories();
+  void ShowMainWindow();
+  void ReadTitles();
+  void SetIcon();
+  void GreetHost();
+  void NameApplication();
+  void DesignMode();
+  void ShowTransferWindow();
+  void ShowTitle();
+
+  Desk& desk_;
+  Settings& settings_;
+  Runtime& runtime_;
+  const Launch& launch_;
+  db::Login login_;
+};
+
+}  // namespace qv

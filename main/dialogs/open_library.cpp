@@ -1,0 +1,31 @@
+#include "main/dialogs/open_library.h"
+
+#include "main/common/ini.h"
+#include "main/engine/run.h"
+#include "platform/forms/boxes.h"
+#include "platform/system/file.h"
+
+namespace qv {
+
+std::optional<Path> AskLibraryFile(Desk& desk) {
+  return ui::FileDialog(desk.forms, {.title = "Open Library",
+                                     .filter = "Libraries (*.MDB)|*.MDB|All Files (*.*)|*.*",
+                                     .default_extension = "MDB",
+                                     .directory = desk.settings.gAppPath,
+                                     .must_exist = false});
+}
+
+bool OpenLibrary(Desk& desk, const Path& file, const ui::Form* keep) {
+  if (!IsLibrary(desk.services.engine, file)) return false;
+  const std::string located = Locate(file);
+  SetIniValue(desk.settings.gIniFile, "[DEFAULTS]", "LIBRARY", located);
+  desk.CloseAllForms(keep);
+  desk.library.CloseSystemFiles();
+  desk.library.Open(located);
+  desk.library.OpenSystemFiles();
+  desk.library.LoadDrivers();
+  desk.run.MarkLookupsStale();
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+// Choosing another library and going over to it.
+
+#pragma once
+
+#include <optional>
+
+#include "main/dialogs/desk.h"
+#include "platform/forms/form.h"
+#include "platform/system/path.h"
+
+namespace qv {
+
+// The file dialog for a library, which starts in the home. None when cancelled.
+std::optional<Path> AskLibraryFile(Desk& desk);
+
+// Closes the windows but `keep`, opens the file as the library and notes it in the INI file. False,
+// with nothing changed, when the file is not a library.
+bool OpenLibrary(Desk& desk, const Path& file, const ui::Form* keep = nullptr);
+
+}  // namespace qv
