@@ -38,3 +38,6 @@ find_package(fmt REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test)
 # Qt Test also defines each test's own directories, which would keep tests from sharing headers.
 set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+# GCC would otherwise spend half of its time on collecting garbage among Qt's declarations.
+set_property(TARGET Qt6::Widgets APPEND PROPERTY INTERFACE_COMPILE_OPTIONS
+    $<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=524288>)

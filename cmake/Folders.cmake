@@ -23,11 +23,17 @@ function(quorvel_precompile name)
       <span> <string> <unordered_map> <variant> <vector> <fmt/format.h> ${arg_HEADERS})
 endfunction()
 
+# Only the usual classes: every file pays for the templates of all that is precompiled, and with
+# the whole of <QtWidgets> takes three times as long.
+set(qt_headers <QAction> <QApplication> <QCheckBox> <QComboBox> <QGroupBox> <QKeyEvent> <QLabel>
+    <QLayout> <QLineEdit> <QListWidget> <QMdiArea> <QMdiSubWindow> <QPlainTextEdit> <QPointer>
+    <QProgressBar> <QPushButton> <QRadioButton> <QSplitter> <QTabWidget> <QTimer> <QTreeWidget>)
+
 quorvel_precompile(headers)
-quorvel_precompile(headers_qt HEADERS <QtWidgets> USES Qt6::Widgets)
+quorvel_precompile(headers_qt HEADERS ${qt_headers} USES Qt6::Widgets)
 if(BUILD_TESTING)
   quorvel_precompile(headers_test HEADERS <gmock/gmock.h> USES GTest::gmock)
-  quorvel_precompile(headers_test_qt HEADERS <gmock/gmock.h> <QtWidgets> <QTest>
+  quorvel_precompile(headers_test_qt HEADERS <gmock/gmock.h> ${qt_headers}
       USES GTest::gmock Qt6::Widgets Qt6::Test)
 endif()
 
