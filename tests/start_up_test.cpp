@@ -32,7 +32,9 @@ class StartUp : public testing::Test, public Installation {
     ini.Save();
   }
 
-  std::string Get(std::string_view key) { return Profile(home / "QUORVL.INI").Get("DEFAULTS", key); }
+  std::string Get(std::string_view key) {
+    return Profile(home / "QUORVL.INI").Get("DEFAULTS", key);
+  }
 
   std::string Query(const std::string& file, const std::string& sql) {
     return OutputOf({"sqlite3", home / file, sql});
@@ -112,7 +114,8 @@ TEST_F(StartUp, BadInputGetsItsMessageAndChangesNoFile) {
     std::string message;
     std::string keywords;
   } cases[] = {
-      {"missing INI", [&] { fs::remove(home / "QUORVL.INI"); }, "Cannot open file.  File not found."},
+      {"missing INI", [&] { fs::remove(home / "QUORVL.INI"); },
+       "Cannot open file.  File not found."},
       {"missing named INI", [] {}, "OTHER.INI\nCannot open file.", "[INI(other.ini)]"},
       {"garbled INI", [&] { home.Write("QUORVL.INI", library_bytes.substr(0, 3000)); },
        "DB_LANGUAGE setting in"},
@@ -214,7 +217,8 @@ TEST_F(StartUp, AnEndInMidRunCancelsTheListAndClosesTheLog) {
   const std::string waiter = home.Write(
       "waiter", "#!/bin/sh\ntouch \"$0.on\"\nwhile [ -e \"$0.on\" ]; do sleep 0.05; done\n");
   fs::permissions(waiter, fs::perms::owner_all);
-  Query("default.mdb", "update qvSetupHeader set BeforeWait = -1, ProgramBefore = '" + waiter + "'");
+  Query("default.mdb",
+        "update qvSetupHeader set BeforeWait = -1, ProgramBefore = '" + waiter + "'");
 
   const std::function<void(Child&)> ways[] = {
       [&](Child&) { AwaitDde().Execute("[END]"); },
@@ -223,7 +227,8 @@ TEST_F(StartUp, AnEndInMidRunCancelsTheListAndClosesTheLog) {
   for (const auto& end : ways) {
     fs::remove(waiter + ".on");
     Child program(CommandFor("[RUNWINDOW][RUN(SAMPLE,SAMPLE)]"));
-    ASSERT_TRUE(Eventually([&] { return fs::exists(waiter + ".on") && home.Read("QV.LOG") != ""; }));
+    ASSERT_TRUE(
+        Eventually([&] { return fs::exists(waiter + ".on") && home.Read("QV.LOG") != ""; }));
     end(program);
     EXPECT_EQ(program.Wait().status, 1);
     EXPECT_EQ(Split(home.Read("QV.LOG"), "START,").size(), 2u);

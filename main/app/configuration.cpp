@@ -39,7 +39,8 @@ Path NamedIni(Services& services, std::string_view program_name) {
 // The key holds a code of Windows-1252, as the host's messages are in that.
 void ReadCharacter(Services& services, std::string_view key, std::string& character) {
   const int code = IntVal(ReadDefault(services, key));
-  if (code > 0 && code < 256) character = CodePage::Windows1252().Decode(std::string(1, static_cast<char>(code)));
+  if (code > 0 && code < 256)
+    character = CodePage::Windows1252().Decode(std::string(1, static_cast<char>(code)));
 }
 
 void ReadLocale(Services& services) {

@@ -47,11 +47,11 @@ void Furnish(Library& library, const Path& home, const Path& system_directory) {
   library.CloseSystemFiles();
 
   // The file may come to hold a password.
-  ReplaceFile(home / kProgramIni,
-              WithCrLf(fmt::format(kSettings, fmt::arg("language", kLanguage),
-                                   fmt::arg("library", kDefaultLibrary),
-                                   fmt::arg("home", home.text()))),
-              0600);
+  ReplaceFile(
+      home / kProgramIni,
+      WithCrLf(fmt::format(kSettings, fmt::arg("language", kLanguage),
+                           fmt::arg("library", kDefaultLibrary), fmt::arg("home", home.text()))),
+      0600);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ void Program::YieldToFirstCopy() {
     Exit(!drops_run);
   }
   instance_->on_activate = [this] { ComeToFront(); };
-  instance_watch_ = forms_.Watch(instance_->descriptor(), "Main", [this] { instance_->Dispatch(); });
+  instance_watch_ =
+      forms_.Watch(instance_->descriptor(), "Main", [this] { instance_->Dispatch(); });
 }
 
 void Program::ComeToFront() {

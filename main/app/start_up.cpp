@@ -15,6 +15,7 @@
 #include "main/common/ini.h"
 #include "main/common/tokens.h"
 #include "main/dialogs/choice_window.h"
+#include "main/library/library_updates.h"
 #include "main/tables/dictionary_directions.h"
 #include "platform/database/errors.h"
 #include "platform/forms/strings.h"
@@ -56,6 +57,9 @@ void StartUp::qvMain() {
            });
   Stage(5, {
                [&] { desk_.library.OpenSystemFiles(); },
+               [&] {
+                 if (!LibraryUpdates(desk_.library)) throw Abandoned();
+               },
                [&] { ReadTitles(); },
                [&] { SetIcon(); },
                [&] { desk_.frame().SetupAliasUpdate(); },

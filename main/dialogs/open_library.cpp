@@ -2,6 +2,7 @@
 
 #include "main/common/ini.h"
 #include "main/engine/run.h"
+#include "main/library/library_updates.h"
 #include "platform/forms/boxes.h"
 #include "platform/system/file.h"
 
@@ -23,6 +24,7 @@ bool OpenLibrary(Desk& desk, const Path& file, const ui::Form* keep) {
   desk.library.CloseSystemFiles();
   desk.library.Open(located);
   desk.library.OpenSystemFiles();
+  LibraryUpdates(desk.library);
   desk.library.LoadDrivers();
   desk.run.MarkLookupsStale();
   return true;

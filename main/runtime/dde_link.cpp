@@ -24,7 +24,7 @@ DdeLink::DdeLink(ui::Forms& forms, std::function<void(std::string_view)> on_exec
                .topic = "RUNTIME",
                .on_request = ValueOf,
                .on_execute = std::move(on_execute)}),
-      watch_(forms.Watch(server_.descriptor(), "Form_LinkExecute", [this] { server_.Dispatch(); })) {
-}
+      watch_(
+          forms.Watch(server_.descriptor(), "Form_LinkExecute", [this] { server_.Dispatch(); })) {}
 
 }  // namespace qv

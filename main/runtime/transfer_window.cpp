@@ -46,7 +46,8 @@ TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
   });
   SetKeyButtons(cmdOk, cmdCancel);
   OnClick(lstSetupFileNames, [this] { NoteSelection(); });
-  OnClick(cmdOk, [this] { RuntimeOk(); }, "RuntimeOk");
+  OnClick(
+      cmdOk, [this] { RuntimeOk(); }, "RuntimeOk");
   OnClick(cmdCancel, [this] { RuntimeCancel(); });
   OnHelp(cmdHelp, kTransferHelp);
 }
