@@ -88,7 +88,7 @@ enum {
   /* Set by the library. */
   MSG_FROM_CLIENT = 0x10000,
   MSG_BROADCAST = 0x20000,
-  MSG_ANSWERED = 0x40000
+  MSG_ANSWERED = 0x40000 /* reserved for a receiver; it means nothing on arrival */
 };
 
 #define KXNET_MAGIC 0xFFEEFFEEu

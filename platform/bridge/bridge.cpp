@@ -65,11 +65,14 @@ void Bridge::Route(Transaction transaction) {
 
 void Bridge::AwaitReply(Conversation sender, Conversation receiver) {
   const auto relay = relays_.emplace(relays_.end(), std::move(sender), std::move(receiver));
-  relay->watch.emplace(loop_, relay->receiver.descriptor(), [this, relay] {
+  relay->for_reply.emplace(loop_, relay->receiver.descriptor(), [this, relay] {
     const std::optional<Packet> answer = relay->receiver.Receive();
     if (!answer && !relay->receiver.ended()) return;
     Reply(relay->sender, ReplyIn(answer));
     relays_.erase(relay);
+  });
+  relay->for_giving_up.emplace(loop_, relay->sender.descriptor(), [this, relay] {
+    if (relay->sender.Receive() || relay->sender.ended()) relays_.erase(relay);
   });
 }
 

@@ -33,7 +33,8 @@ class Bridge {
 
     Conversation sender;
     Conversation receiver;
-    std::optional<MessageLoop::Watch> watch;
+    std::optional<MessageLoop::Watch> for_reply;
+    std::optional<MessageLoop::Watch> for_giving_up;
   };
 
   void Route(Transaction transaction);
