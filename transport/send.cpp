@@ -121,8 +121,8 @@ uint32_t Send(NetInstance& instance, uint32_t senders_handle, KXNETMSG& block) {
   Conversation conversation = ConnectToDestination(instance, service, block);
   conversation.Send(message.ToPacket(service.text, block.destination));
   if (block.flags & SEND_ASYNC) return 0;
-  return instance.AwaitReply(std::move(conversation), DeadlineAfter(milliseconds(block.timeout)),
-                             sender->notify_target);
+  const Moment deadline = DeadlineAfter(milliseconds(int32_t{block.timeout}));
+  return instance.AwaitReply(std::move(conversation), deadline, sender->notify_target);
 }
 
 }  // namespace qv

@@ -3,18 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/controlhost/control.h"
 #include "platform/system/file.h"
 #include "tests/support/places.h"
 #include "tests/support/private_runtime.h"
+#include "tests/support/qt/script.h"
 
 namespace qv {
 namespace {
@@ -73,23 +71,17 @@ TEST_F(Designer, OneAboutBoxIsOpenAtATime) {
   Control client(host_, "VNCL");
   EXPECT_FALSE(client.ShowPopup("Dest"));
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-    ASSERT_TRUE(client.ShowPopup("About"));
-    bool seen = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (!box) return;
-      seen = true;
+    test::Script script;
+    script.Window("About", [&](QWidget& box) {
       EXPECT_FALSE(client.ShowPopup("About"));
-      EXPECT_EQ(box->windowTitle(), "About");
-      EXPECT_THAT(box->findChildren<QLabel*>(),
+      EXPECT_THAT(box.findChildren<QLabel*>(),
                   testing::Contains(testing::Property(&QLabel::text, "Version 1.0")));
-      EXPECT_LT((box->geometry().center() - box->screen()->geometry().center()).manhattanLength(),
-                10);
-      QTest::keyClick(box, key);
+      const QPoint off_centre = box.geometry().center() - box.screen()->geometry().center();
+      EXPECT_LT(off_centre.manhattanLength(), 10);
+      QTest::keyClick(&box, key);
     });
-    look.start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 60000));
+    ASSERT_TRUE(client.ShowPopup("About"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }

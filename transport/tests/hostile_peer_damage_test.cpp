@@ -22,13 +22,14 @@ Conversation Call() { return Conversation::Connect(TaskDirectory(), kVictim); }
 
 // Spelt out by offset, so that the layout of the header is tested too.
 std::string SoundFrame() {
-  std::string frame = std::string(106, '\0') + "data";
+  std::string frame(110, '\0');
   StoreLe<uint32_t>(frame, 0, 0xFFEEFFEE);
   StoreLe<uint16_t>(frame, 4, 0x0100);
   frame.replace(6, 4, "peer");
   frame.replace(47, 6, "victim");
   StoreLe<uint16_t>(frame, 92, 100);
   StoreLe<uint32_t>(frame, 102, 4);
+  frame.replace(106, 4, "data");
   return frame;
 }
 
