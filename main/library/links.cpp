@@ -1,0 +1,141 @@
+#include "main/library/links.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "main/common/connect.h"
+#include "main/library/aliases.h"
+#include "main/library/field_rows.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+std::optional<RelationRow> FindRelation(const Library& library, std::string_view from_id,
+                                        const TableRow& to) {
+  return library.tblRelationships.Find({{&RelationRow::setup_id, to.setup_id},
+                                        {&RelationRow::table_id1, from_id},
+                                        {&RelationRow::table_id2, to.table_id}});
+}
+
+// Puts the relation after all that the setup has.
+RelationRow AddRelation(Library& library, RelationRow relation) {
+  for (const RelationRow& other :
+       library.tblRelationships.Where({{&RelationRow::setup_id, relation.setup_id}})) {
+    relation.order_num = std::max(relation.order_num, other.order_num);
+  }
+  library.tblSetupHeader.Change({{&SetupRow::setup_id, relation.setup_id}}, [&](SetupRow& header) {
+    header.num_relations = std::max(header.num_relations, relation.order_num) + 1;
+    relation.order_num = header.num_relations;
+  });
+  return library.tblRelationships.Add(std::move(relation));
+}
+
+void EnsureRelation(Library& library, const std::string& source_id, const TableRow& destination) {
+  if (FindRelation(library, source_id, destination)) return;
+  const SetupRow setup = library.tblSetupHeader.Get({{&SetupRow::setup_id, destination.setup_id}});
+  const bool overwrite = setup.IsExport() || IsOdbcConnect(destination.database_connect);
+  AddRelation(library, {.setup_id = setup.setup_id,
+                        .table_id1 = source_id,
+                        .table_id2 = destination.table_id,
+                        .update_type = overwrite ? "O" : "A"});
+}
+
+void StoreLink(Library& library, const FieldRow& source, const FieldRow& destination) {
+  library.tblSourceDetail.Change(
+      {{&FieldRow::setup_id, source.setup_id}, {&FieldRow::field_order, source.field_order}},
+      [&](FieldRow& row) {
+        row.linked_table_id = destination.table_id;
+        row.linked_field_alias = destination.field_alias;
+      });
+}
+
+}  // namespace
+
+std::vector<FieldRow> LinkedFields(const Library& library, const SetupRow& setup) {
+  const Match<FieldRow> of_setup{&FieldRow::setup_id, setup.setup_id};
+  std::vector<FieldRow> fields =
+      setup.sort_fields != 0
+          ? library.tblSourceDetail.Where({of_setup}, {&FieldRow::table_id, &FieldRow::field_alias})
+          : library.tblSourceDetail.Where({of_setup}, {&FieldRow::physical_order});
+  std::erase_if(fields, [](const FieldRow& field) { return !field.IsLinked(); });
+  return fields;
+}
+
+bool IsReached(const Library& library, const TableRow& table) {
+  const auto setup = library.FindSetup(table.setup_id);
+  return (setup && setup->source_table_id == table.table_id) ||
+         library.tblRelationships.Find(
+             {{&RelationRow::setup_id, table.setup_id}, {&RelationRow::table_id2, table.table_id}});
+}
+
+void LinkField(Library& library, const FieldRow& source, const FieldRow& destination) {
+  db::Transaction transaction(library.services().engine);
+  StoreLink(library, source, destination);
+  EnsureRelation(library, source.table_id,
+                 library.tblTables.Get({{&TableRow::table_id, destination.table_id}}));
+  transaction.Commit();
+}
+
+void LinkMatchingFields(Library& library, const TableRow& source, const TableRow& destination) {
+  const auto key = [](const FieldRow& field) { return Upper(Trim(field.field_alias)); };
+  db::Transaction transaction(library.services().engine);
+  std::map<std::string, FieldRow> targets;
+  for (const FieldRow& field : library.FieldsOf(destination)) {
+    if (field.include && field.field_type != db::FieldType::kCounter) {
+      targets.try_emplace(key(field), field);
+    }
+  }
+  for (const FieldRow& field : library.FieldsOf(source)) {
+    const auto target = targets.find(key(field));
+    if (field.include && target != targets.end()) StoreLink(library, field, target->second);
+  }
+  EnsureRelation(library, source.table_id, destination);
+  transaction.Commit();
+}
+
+void UnlinkFields(Library& library, const std::vector<FieldRow>& source_fields) {
+  db::Transaction transaction(library.services().engine);
+  for (const FieldRow& field : source_fields) StoreLink(library, field, FieldRow{});
+  transaction.Commit();
+}
+
+RelationRow RelateTables(Library& library, const FieldRow& key, const TableRow& related) {
+  const bool look_up = related.side() == Side::kSource;
+  const std::string key_list = fmt::format("[{}]", key.field_order);
+  if (auto relation = FindRelation(library, key.table_id, related)) {
+    relation->field_order1 = key_list;
+    if (look_up) relation->update_type = "L";
+    return *relation;
+  }
+  db::Transaction transaction(library.services().engine);
+  const RelationRow relation = AddRelation(library, {.setup_id = related.setup_id,
+                                                     .table_id1 = key.table_id,
+                                                     .table_id2 = related.table_id,
+                                                     .field_order1 = look_up ? key_list : "",
+                                                     .update_type = look_up ? "L" : "A"});
+  transaction.Commit();
+  return relation;
+}
+
+FieldRow AddCalculatedCopy(Library& library, const FieldRow& field) {
+  db::Transaction transaction(library.services().engine);
+  FieldRow copy = field;
+  copy.field_order = IssueFieldOrder(library, field.setup_id, Side::kSource);
+  copy.field_alias = UniqueFieldAlias(library, Side::kSource, copy);
+  if (!copy.field_alias.ends_with("()")) copy.field_alias += "()";
+  copy.field_name = fmt::format("[{{{}}}]", field.field_order);
+  copy.calculated = true;
+  copy.must_format = true;
+  copy.linked_table_id.clear();
+  copy.linked_field_alias.clear();
+  copy = library.tblSourceDetail.Add(std::move(copy));
+  transaction.Commit();
+  return copy;
+}
+
+}  // namespace qv

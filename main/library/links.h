@@ -1,0 +1,34 @@
+// Linking a setup's fields and relating its tables. Each change is all or nothing.
+
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "main/library/library.h"
+
+namespace qv {
+
+// The source fields that are linked, in physical order or, where the setup asks for it, by alias.
+std::vector<FieldRow> LinkedFields(const Library& library, const SetupRow& setup);
+
+// Whether a run comes to the table: it is the primary source, or a relation leads to it.
+bool IsReached(const Library& library, const TableRow& table);
+
+// These two also relate the tables, where they are not related yet. Matching fields are those of
+// one alias that are both included; a counter is never linked to.
+void LinkField(Library& library, const FieldRow& source, const FieldRow& destination);
+void LinkMatchingFields(Library& library, const TableRow& source, const TableRow& destination);
+
+// The relation of the tables stays.
+void UnlinkFields(Library& library, const std::vector<FieldRow>& source_fields);
+
+// The relation from the key's table to another, as the relationship dialog is to offer it: a
+// look-up between two sources, else an append. A new one is stored at once; one that exists is
+// answered with this key, but stays as it is until the dialog saves it.
+RelationRow RelateTables(Library& library, const FieldRow& key, const TableRow& related);
+
+// Adds a calculated field that repeats a source field with its options, and is not linked.
+FieldRow AddCalculatedCopy(Library& library, const FieldRow& field);
+
+}  // namespace qv
