@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,14 @@ struct InvalidData {
   std::string_view field_alias;
 };
 
+// One record of a table that the host supplies, to be filled by its commands.
+struct DataRequest {
+  std::string_view table_alias;
+  int64_t record = 0;
+  std::span<const std::string> field_aliases;
+  std::span<Value> values;
+};
+
 enum class RowAnswer { kGoOn, kCancel, kSkip };  // a host that cannot be reached cancels
 enum class HostErrorAnswer { kNone, kAbort, kIgnore, kEndProgram, kRetry };
 enum class FunctionVerdict { kNoHost, kNoAnswer, kRefused, kAccepted };
@@ -115,9 +124,7 @@ class HostEvents {
   // The host's number: 0 goes on, 1 cancels, 2 skips the record.
   virtual int EventInvalidData(const InvalidData&, const Value&) { return 0; }
   // The host supplies the values of a record of a manually updated table, and the record count.
-  virtual bool EventTransferDataRequest(std::string_view /*table_alias*/, int64_t /*record*/) {
-    return true;
-  }
+  virtual bool EventTransferDataRequest(const DataRequest&) { return true; }
   // False when the completion message is not to be shown.
   virtual bool EventTransferEnd(const SetupIdentity&, bool /*cancelled*/, int64_t /*records*/) {
     return true;

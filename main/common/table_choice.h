@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -28,6 +29,9 @@ struct TablePrompt {
   Purpose purpose = Purpose::kSource;
   bool importing = false;
   bool keep_file_type = false;  // in a run the driver cannot be changed
+  // The source that a new destination is for. It is never deleted to make room for the destination,
+  // and the two cannot both be worksheets.
+  std::optional<TableLocation> source;
 };
 
 }  // namespace qv

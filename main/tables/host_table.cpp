@@ -8,7 +8,9 @@ namespace qv {
 HostTable::HostTable(Services& services, const TableDescription& description, FieldHeader header)
     : TransferTable(description, LayOut(std::move(header))),
       services_(services),
-      values_(fields().size()) {}
+      values_(fields().size()) {
+  for (const FieldHeaderEntry& field : fields()) aliases_.push_back(field.Alias);
+}
 
 const Value& HostTable::dvFv(int field) const {
   return HasCurrentRecord() ? values_.at(field) : NoValue();
@@ -35,7 +37,8 @@ bool HostTable::dvReadRecord() {
   if (!services_.host.HasHost() || requested_ >= dvRecordCount()) return false;
   for (Value& value : values_) value.SetEmpty();
   ++requested_;
-  if (services_.host.EventTransferDataRequest(description_.TableAlias, requested_)) {
+  const DataRequest request{description_.TableAlias, requested_, aliases_, values_};
+  if (services_.host.EventTransferDataRequest(request)) {
     return requested_ <= services_.run.gRecordCount;
   }
   // The records that were not supplied must not pass for the end of the table.

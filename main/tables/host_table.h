@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "main/common/services.h"
@@ -28,6 +29,7 @@ class HostTable final : public TransferTable {
   void StartRecord(RecordState) override {}
 
   Services& services_;
+  std::vector<std::string> aliases_;
   std::vector<Value> values_;
   int64_t requested_ = 0;
 };
