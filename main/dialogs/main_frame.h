@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include <QAction>
+
 namespace qv {
 
 class MainFrame {
@@ -31,6 +33,12 @@ class MainFrame {
   virtual void UnlockAfterRun() {}
   virtual void EnableStopButton(bool /*enabled*/) {}
   virtual void TableAliasChanged(std::string_view /*setup_id*/) {}
+
+  // What a host program changes. A menu item is found by its caption, in any case; null for none.
+  virtual QAction* FindMenuItem(std::string_view /*caption*/) { return nullptr; }
+  virtual void ShowToolbarButton(int /*button*/, bool /*visible*/) {}
+  // Draws the title window anew, where it is shown.
+  virtual void RefreshTitle() {}
 };
 
 }  // namespace qv

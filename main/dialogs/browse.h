@@ -1,0 +1,47 @@
+// The windows that show a table's records in a grid.
+
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/dialogs/desk.h"
+#include "main/library/rows.h"
+
+namespace qv {
+
+enum class BrowseMode {
+  kDesign,       // a child of the main window
+  kTable,        // a modal dialog
+  kTableScreen,  // the same, for the Table Structure dialog
+};
+
+struct BrowseRequest {
+  TableRow table;  // need not be in the library
+  // The columns, by field_name and under field_alias; none for all that the table has.
+  std::vector<FieldRow> fields;
+  BrowseMode mode = BrowseMode::kTable;
+  std::string rights;  // "A"dd, "E"dit, "D"elete
+  bool pick_range = false;
+};
+
+// Answers the range of a worksheet that the user picked, when one was.
+std::optional<std::string> BrowseIt(Desk& desk, const BrowseRequest& request);
+
+// A table of a setup, or of the dictionary, with its fields and its rights.
+void BrowseSetupTable(Desk& desk, std::string_view table_id, BrowseMode mode);
+
+enum class LookupTable {
+  kInstalledDrivers,
+  kUserFunctions,
+  kStates,
+  kNamePrefixes,
+  kNameSuffixes,
+  kLastNamePrefixes,
+};
+
+void BrowseLookupTable(Desk& desk, LookupTable table);
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "main/dialogs/conditions.h"
+
+namespace qv {
+
+std::string EditConditions(Desk&, const ConditionsRequest&) { return {}; }
+
+}  // namespace qv

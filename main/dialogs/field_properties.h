@@ -1,0 +1,13 @@
+// The Field Properties dialog. Both calls answer whether the library was changed.
+
+#pragma once
+
+#include "main/dialogs/desk.h"
+#include "main/library/rows.h"
+
+namespace qv {
+
+bool EditField(Desk& desk, const FieldRow& source_field);
+bool AddCalculatedField(Desk& desk, const TableRow& source_table);
+
+}  // namespace qv

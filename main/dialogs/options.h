@@ -1,0 +1,20 @@
+// The Configuration Options and Table Options dialogs.
+
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "main/dialogs/desk.h"
+
+namespace qv {
+
+// Stores the options on OK and answers the choice of deleting source records, for a primary source
+// that is not in the library yet. None when cancelled.
+std::optional<bool> Configuration(Desk& desk, std::string_view setup_id, bool delete_after_update,
+                                  std::string_view source_connect);
+
+// The tables of the setup that is chosen in the Transfer window.
+void ShowTableOptions(Desk& desk, std::string_view setup_id);
+
+}  // namespace qv

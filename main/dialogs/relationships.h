@@ -1,0 +1,18 @@
+// The dialogs that edit how a setup's tables are related. Saving may turn an import into an export.
+
+#pragma once
+
+#include <string_view>
+
+#include "main/dialogs/desk.h"
+#include "main/library/rows.h"
+
+namespace qv {
+
+// The list of a setup's relations.
+void EditRelationships(Desk& desk, std::string_view setup_id);
+
+// One relation that is in the library, shown as given here and stored on OK.
+void EditRelation(Desk& desk, const RelationRow& relation);
+
+}  // namespace qv

@@ -1,0 +1,13 @@
+// The dialogs that edit a setup's search-and-replace rules.
+
+#pragma once
+
+#include <string_view>
+
+#include "main/dialogs/desk.h"
+
+namespace qv {
+
+void EditReplacements(Desk& desk, std::string_view setup_id);
+
+}  // namespace qv
