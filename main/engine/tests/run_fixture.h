@@ -35,8 +35,8 @@ struct ScriptedHost : HostEvents {
   RowAnswer EventTransferRow() override { return on_row(); }
   bool EventEvalFunction(const FunctionCall& call, const Value&) override { return on_call(call); }
   int EventInvalidData(const InvalidData& data, const Value&) override { return on_invalid(data); }
-  bool EventTransferDataRequest(std::string_view, int64_t record) override {
-    return on_request(record);
+  bool EventTransferDataRequest(const DataRequest& request) override {
+    return on_request(request.record);
   }
   bool EventTransferEnd(const SetupIdentity&, bool cancelled, int64_t records) override;
 
