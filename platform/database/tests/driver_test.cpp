@@ -27,7 +27,23 @@ struct DriverRow {
   bool seeks = true;
 };
 
+template <const char* kConnect>
+OpenRequest InDirectory(const TempDir& folder, std::shared_ptr<void>&) {
+  return {folder.path(), kConnect};
+}
+
+constexpr char kDbase3[] = "DBASE III;";
+constexpr char kDbase4[] = "DBASE IV;";
+constexpr char kFoxPro[] = "FOXPRO 2.5;";
+constexpr char kParadox3[] = "PARADOX 3.X;";
+constexpr char kParadox4[] = "PARADOX 4.X;";
+
 const DriverRow kDriverRows[] = {
+    {"Dbase3", InDirectory<kDbase3>},
+    {"Dbase4", InDirectory<kDbase4>},
+    {"FoxPro", InDirectory<kFoxPro>},
+    {"Paradox3", InDirectory<kParadox3>},
+    {"Paradox4", InDirectory<kParadox4>},
     {"Own",
      [](const TempDir& folder, std::shared_ptr<void>&) {
        Engine().CreateDatabase(folder / "own.mdb");

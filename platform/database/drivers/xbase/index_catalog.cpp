@@ -9,6 +9,7 @@
 
 #include "platform/database/drivers/directory/table_files.h"
 #include "platform/database/drivers/xbase/expression.h"
+#include "platform/system/bytes.h"
 #include "platform/system/file.h"
 #include "platform/system/path.h"
 #include "platform/system/profile.h"
@@ -57,7 +58,7 @@ std::vector<Candidate> Candidates(const std::string& table_file, const Profile& 
       for (int number = 1;; ++number) {
         const std::string entry = inf.Get(section, fmt::format("{}{}", extension, number));
         if (entry.empty()) break;
-        add({.file = EntryFile(table_file, entry, extension)});
+        add({.file = EntryFile(table_file, UpToZero(entry), extension)});
       }
     }
     add({.file = Companion(table_file, extension), .listed = false});

@@ -1,0 +1,187 @@
+// What the drivers for directories of tables share: transactions, locks, and life after a kill.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/database/errors.h"
+#include "platform/database/tests/records.h"
+#include "platform/database/tests/table_directory.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+
+namespace qv::db {
+namespace {
+
+using namespace test;  // NOLINT(google-build-using-namespace)
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Format {
+  const char* label;
+  const char* connect;
+  const char* index_file;
+};
+
+class DirectoryTest : public testing::TestWithParam<Format> {
+ protected:
+  DirectoryTest() {
+    tables.Create(
+        {"T",
+         {{"ID", FieldType::kLong}, {"NOTE", FieldType::kMemo}, {"FILLER", FieldType::kText, 250}},
+         {{"BYID", {{"ID"}}, true, true}}},
+        {{1, "one"}, {2, "two"}});
+  }
+
+  std::unique_ptr<Table> OpenByKey() {
+    auto table = tables->OpenTable("T");
+    table->SetIndex(table->def().indexes.at(0).name);
+    return table;
+  }
+
+  bool HasIndexFile() { return IsFile(tables / GetParam().index_file); }
+
+  TableDirectory tables{GetParam().connect};
+};
+
+TEST_P(DirectoryTest, FollowsAModelThroughRandomChangesAndRollbacks) {
+  std::mt19937 random(7);
+  std::vector<std::map<int, std::string>> models = {{{1, "one"}, {2, "two"}}};
+  auto writer = OpenByKey();
+  const auto reader = OpenByKey();
+  const auto pick = [&](int count) { return static_cast<int>(random() % count); };
+  for (int step = 0; step < 4000; ++step) {
+    auto& model = models.back();
+    const int id = pick(400);
+    const int other = pick(400);
+    const std::string note(1 + pick(step % 50 == 0 ? 5000 : 90),
+                           static_cast<char>('a' + step % 26));
+    ASSERT_EQ(Seek(*writer, {id}), model.contains(id)) << step;
+    const int choice = pick(100);
+    if (choice < 3 && models.size() < 4) {
+      tables.engine.BeginTrans();
+      models.push_back(model);
+    } else if (choice < 6 && models.size() > 1) {
+      const bool commits = pick(3) > 0;
+      commits ? tables.engine.CommitTrans() : tables.engine.Rollback();
+      models.erase(models.end() - (commits ? 2 : 1));
+    } else if (step % 1500 == 1499) {
+      tables->EmptyTable("T");
+      model.clear();
+    } else if (!model.contains(id)) {
+      Add(*writer, {id, model[id] = note});
+    } else if (choice < 45) {
+      writer->Delete();
+      model.erase(id);
+    } else if (choice < 70 || model.contains(other)) {
+      Change(*writer, "NOTE", model[id] = note);
+    } else {
+      Change(*writer, "ID", other);
+      model[other] = model.extract(id).mapped();
+    }
+  }
+  while (tables.engine.transaction_depth() > 0) tables.engine.CommitTrans();
+  tables->Sync();
+
+  std::vector<Record> expected;
+  for (const auto& [id, note] : models.back()) expected.push_back({id, note, Value::Null()});
+  reader->MoveFirst();
+  EXPECT_EQ(AllRecords(*reader), expected);
+  Engine another;
+  const auto reopened = another.OpenDatabase(tables.request);
+  EXPECT_EQ(AllRecords(*reopened->OpenRecordset({"select * from t order by id"})), expected);
+}
+
+TEST_P(DirectoryTest, WalksOnceWhileKeysChange) {
+  Add(*tables.database, "T", {{4}, {3}});
+  for (const bool by_index : {true, false}) {
+    int visits = 0;
+    for (auto walk = by_index ? OpenByKey() : tables->OpenTable("T");
+         walk->HasRecord() && visits < 9; walk->MoveNext(), ++visits) {
+      Change(*walk, "ID", walk->Get("ID").ToInteger() + 10);
+    }
+  }
+  EXPECT_EQ(Walk(*OpenByKey()), "21 22 23 24");
+}
+
+TEST_P(DirectoryTest, KeepsWhatWasCommittedBeforeAKill) {
+  const auto write_and_die = [this] {
+    const auto table = OpenByKey();
+    Add(*table, {3, "three"});
+    tables.engine.BeginTrans();
+    Change(*table, "NOTE", "lost");
+    // More than the cache holds, so that uncommitted pages reach the files.
+    for (int id = 20'000; id > 3; --id) Add(*table, {id, "lost"});
+    raise(SIGKILL);
+  };
+  ASSERT_EXIT(write_and_die(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_FALSE(HasIndexFile());
+  ASSERT_GT(FileSize(tables / (Contains(GetParam().connect, "PARADOX") ? "T.DB" : "T.DBF")),
+            1 << 20);
+
+  const auto left = tables.Files();
+  EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three");
+  EXPECT_TRUE(tables.Files() == left) << "reading changed a file";
+
+  Add(*tables.database, "T", {{4, "four"}});
+  tables.Reopen();
+  EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three four");
+  EXPECT_TRUE(HasIndexFile());
+  EXPECT_EQ(tables.Files().size(), left.size() - 1);  // the journal has gone
+}
+
+TEST_P(DirectoryTest, RebuildsTheIndexAtSyncAndNotAtEachCommit) {
+  TableDirectory source(GetParam().connect);
+  const auto table = OpenByKey();
+  tables.engine.BeginTrans();
+  Add(*table, {3});
+  tables.engine.CommitTrans(source.database.get());
+  EXPECT_FALSE(HasIndexFile());
+
+  const std::string obstacle = tables / GetParam().index_file + ".new";
+  std::filesystem::create_directory(obstacle);
+  std::filesystem::create_directory(obstacle + "/in the way");
+  EXPECT_THAT(ErrorTextOf([&] { tables->Sync(); }), HasSubstr(GetParam().index_file));
+  std::filesystem::remove_all(obstacle);
+  tables->Sync();
+  EXPECT_TRUE(HasIndexFile());
+}
+
+TEST_P(DirectoryTest, HasOneWriterAtATime) {
+  Engine another;
+  const auto rival = another.OpenDatabase(tables.request);
+  const auto early = rival->OpenTable("T");
+  {
+    const auto table = OpenByKey();
+    Add(*table, {3});
+    EXPECT_EQ(ErrorOf([&] { Add(*rival, "T", {{4}}); }), kLockedByOther);
+    EXPECT_EQ(ErrorOf([&] { rival->DeleteTable("T"); }), kLockedByOther);
+  }
+  EXPECT_EQ(ErrorOf([&] { Add(*early, {4}); }), kDataChanged);
+  Add(*rival, "T", {{4}});
+  EXPECT_EQ(Walk(*OpenByKey()), "1 2 3 4");
+}
+
+TEST_P(DirectoryTest, TouchesOnlyTheFilesOfTheTable) {
+  tables.folder.Write("T.XLS", "a workbook");
+  EXPECT_EQ(ErrorOf([&] { tables.Create({"../T", {{"A"}}}); }), kInvalidName);
+  tables->DeleteTable("t");
+  EXPECT_THAT(ListFiles(tables.folder.path()), ElementsAre("T.XLS"));
+  EXPECT_THAT(ListDirectories(tables.folder.path()), ElementsAre());
+}
+
+INSTANTIATE_TEST_SUITE_P(, DirectoryTest,
+                         testing::Values(Format{"Dbase3", "DBASE III;", "BYID.NDX"},
+                                         Format{"Dbase4", "DBASE IV;", "T.MDX"},
+                                         Format{"FoxPro", "FOXPRO 2.5;", "T.CDX"},
+                                         Format{"Paradox", "PARADOX 4.X;", "T.PX"}),
+                         [](const auto& row) { return row.param.label; });
+
+}  // namespace
+}  // namespace qv::db

@@ -1,0 +1,246 @@
+// dBASE and FoxPro tables and their indexes, checked by the readers of others.
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/database/errors.h"
+#include "platform/database/tests/records.h"
+#include "platform/database/tests/table_directory.h"
+#include "platform/system/error.h"
+#include "platform/system/file.h"
+#include "platform/system/number.h"
+#include "platform/system/path.h"
+#include "platform/system/text.h"
+#include "tests/support/command.h"
+
+namespace qv::db {
+namespace {
+
+using namespace test;  // NOLINT(google-build-using-namespace)
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr const char* kConnects[] = {"DBASE III;", "DBASE IV;", "FOXPRO 2.5;"};
+
+std::string Dump(const std::string& file, const std::string& tag,
+                 const std::string& type = "char") {
+  return OutputOf({"index_dump", "--type=" + type, "--tag=" + tag, file});
+}
+
+// The record numbers, which end the lines. The last pointer of an inner node has none.
+std::vector<int> RecordsOf(const std::string& dump) {
+  std::vector<int> records;
+  for (const std::string& line : Split(dump, "\n")) {
+    if (const int record = IntVal(line.substr(line.rfind(' ') + 1))) records.push_back(record);
+  }
+  return records;
+}
+
+void RewriteFirstRecord(TableDirectory& tables, const std::string& name) {
+  const auto table = tables->OpenTable(name);
+  Change(*table, table->def().fields[0].name, Value(table->Get(0)));
+}
+
+TEST(XbaseTest, ReadsTheSamplesAsDbfreadDoes) {
+  SKIP_WITHOUT_SAMPLES();
+  struct Sample {
+    const char* file;
+    int live, deleted;
+  };
+  constexpr Sample kSamples[] = {{"dbase/dbase_83.dbf", 67, 0}, {"dbase/people.dbf", 2, 1},
+                                 {"dbase/ndx-char.dbf", 28, 0}, {"dbase/ndx-num.dbf", 594, 0},
+                                 {"dbase/TEST.DBF", 3, 0},      {"foxpro/EXAMPLE.DBF", 4, 0},
+                                 {"foxpro/rooms.dbf", 42, 0},   {"foxpro/memotest.dbf", 2, 1}};
+  Engine engine;
+  for (const auto& [name, live, deleted] : kSamples) {
+    SCOPED_TRACE(name);
+    const Path file = (SamplesDir() / name).string();
+    const auto database = engine.OpenDatabase({file.Parent().text(), "DBASE III;"});
+    const auto table = database->OpenTable(file.Stem());
+    EXPECT_EQ(table->RecordCount(), live);
+    EXPECT_EQ(table->DeletedCount(), deleted);
+    EXPECT_EQ(ReadLikeDbfread(*table), ReadByDbfread(file.text()));
+  }
+  // That reader runs past the end of a dBASE IV memo, into what was there before it.
+  const auto database = engine.OpenDatabase({SamplesDir() / "dbase", "DBASE IV;"});
+  const std::vector<Record> records = AllRecords(*database->OpenTable("dbase_8b"));
+  ASSERT_EQ(records.size(), 10);
+  EXPECT_EQ(records[0],
+            (Record{"One", 1, Date("1970-01-01"), true, 1.23456789012346, "First memo\r\n"}));
+  EXPECT_EQ(records[7].back(), "Eigth memo");
+}
+
+TEST(XbaseTest, KeepsEveryDigitAndCharacterThatItWrites) {
+  const Value null = Value::Null();
+  const std::vector<Record> records = {
+      {" Zoë €", true, -2147483647 - 1, -123456789012.3456, 0.1 + 0.2, Date("0987-01-02"),
+       "a\r\nü"},
+      {"007", false, 0, 0.0001, -1.0 / 3e9, Date("2026-12-31"), std::string(1500, 'm')},
+      {null, null, null, null, -std::numeric_limits<double>::max(), null, null},
+      {"x", null, 1, 5, 123456789012345680.0, null, std::string(504, 'n')}};
+  for (const char* connect : kConnects) {
+    SCOPED_TRACE(connect);
+    TableDirectory tables(connect);
+    tables.Create({"ALL",
+                   {{"Text", FieldType::kText, 6},
+                    {"FLAG", FieldType::kYesNo},
+                    {"COUNT", FieldType::kLong},
+                    {"MONEY", FieldType::kCurrency},
+                    {"REAL", FieldType::kDouble},
+                    {"DAY", FieldType::kDate},
+                    {"MEMO", FieldType::kMemo}}},
+                  records);
+    EXPECT_EQ(tables.Records("all"), records);
+    EXPECT_EQ(ReadLikeDbfread(*tables->OpenTable("all")), ReadByDbfread(tables / "ALL.DBF"));
+    EXPECT_FALSE(tables->OpenTable("all")->CanHold("Ж"));
+  }
+}
+
+TEST(XbaseTest, RefusesWhatTheFormatCannotHold) {
+  TableDirectory tables("DBASE III;");
+  std::vector<FieldDef> wide;
+  for (int i = 0; i < 16; ++i) wide.push_back({fmt::format("F{}", i), FieldType::kText, 254});
+  EXPECT_EQ(ErrorOf([&] { tables.Create({"T", wide}); }), kRecordTooWide);
+  EXPECT_EQ(ErrorOf([&] { tables.Create({"T", {{"ELEVEN_LONG"}}}); }), kInvalidName);
+  EXPECT_EQ(ErrorOf([&] { tables.Create({"T", {{"A B"}}}); }), kInvalidName);
+
+  tables.Create({"T", {{"PRICE", FieldType::kInteger}, {"NOTE", FieldType::kMemo}}});
+  tables.Patch("T.DBF", 49, "\2");  // six places, of which two are now decimals
+  const auto table = tables->OpenTable("T");
+  for (const double misfit : {1000.0, 999.996, -100.0}) {
+    EXPECT_EQ(ErrorOf([&] { Add(*table, {misfit}); }), kOverflow) << misfit;
+  }
+  EXPECT_EQ(ErrorOf([&] { Add(*table, {1, "cut\x1A here"}); }), kTypeMismatch);
+  Add(*table, {2.675});
+  EXPECT_EQ(Walk(*tables->OpenTable("T")), "2.68");
+}
+
+TEST(XbaseTest, UsesTheCodePageThatTheFileNames) {
+  TableDirectory tables("FOXPRO 2.5;");
+  tables.Create({"T", {{"NAME", FieldType::kText, 3}}});
+  tables.Patch("T.DBF", 29, "\x65");
+  Add(*tables.database, "T", {{"Жук"}});
+  EXPECT_EQ(ReadByDbfread(tables / "T.DBF"), "Жук|\n");
+  EXPECT_EQ(Walk(*tables->OpenTable("T")), "Жук");
+}
+
+TEST(XbaseTest, RebuildsTheSampleIndexesAsTheyWere) {
+  SKIP_WITHOUT_SAMPLES();
+  struct Index {
+    const char *file, *tag, *type = "char";
+  };
+  constexpr Index kIndexes[] = {{"ndx-char.ndx", "x"},
+                                {"ndx-num.ndx", "x"},
+                                {"TEST.MDX", "TEST1"},
+                                {"EXAMPLE.CDX", "NAME"},
+                                {"EXAMPLE.CDX", "CLASS_LIST", "num"},
+                                {"rooms.cdx", "AUDIO"},
+                                {"rooms.cdx", "FACILITY"},
+                                {"rooms.cdx", "ROOMNAME"}};
+  TableDirectory before("DBASE IV;");
+  TableDirectory after("DBASE IV;");
+  for (const char* kind : {"dbase", "foxpro"}) {
+    before.CopySamples(kind);
+    after.CopySamples(kind);
+  }
+  for (const char* table : {"ndx-char", "ndx-num", "TEST", "EXAMPLE", "rooms"}) {
+    RewriteFirstRecord(after, table);
+  }
+  for (const auto& [file, tag, type] : kIndexes) {
+    EXPECT_NE(after.folder.Read(file), before.folder.Read(file)) << file;
+    EXPECT_EQ(RecordsOf(Dump(after / file, tag, type)), RecordsOf(Dump(before / file, tag, type)))
+        << file << " " << tag;
+  }
+  // 10, 15 and 20 in dBASE's decimal digits, which the other reader does not decode.
+  EXPECT_THAT(Dump(after / "TEST.MDX", "TEST2"),
+              AllOf(HasSubstr("\x36\x05\x10"), HasSubstr("\x36\x09\x15")));
+}
+
+TEST(XbaseTest, LooksUpThroughListedIndexesAndTheirFilters) {
+  SKIP_WITHOUT_SAMPLES();
+  TableDirectory tables("DBASE III;");
+  tables.CopySamples("dbase");
+  tables.CopySamples("foxpro");
+  EXPECT_THAT(tables->Describe("ndx-num").indexes, ElementsAre());
+  tables.folder.Write("NDX-NUM.inf", "[DBASE III]\r\nNDX1=NDX-NUM\r\n");
+  EXPECT_THAT(tables->Describe("ndx-num").indexes, ElementsAre(IndexDef{"NDX-NUM", {{"FIELD1"}}}));
+
+  const auto pupils = tables->OpenTable("example");
+  pupils->SetIndex("name");
+  ASSERT_TRUE(Seek(*pupils, {"JONES", "fred"}));
+  EXPECT_EQ(Walk(*pupils), "Fred Larry");
+  pupils->SetIndex("class_list");
+  EXPECT_EQ(Walk(*pupils), "Mary Fred Sara Larry");
+
+  const auto rooms = tables->OpenTable("rooms");
+  rooms->SetIndex("FILM");
+  EXPECT_TRUE(Seek(*rooms, {"Celco"}));
+  EXPECT_FALSE(Seek(*rooms, {"AVID"}));
+}
+
+TEST(XbaseTest, WritesDeepTreesInEveryIndexFormat) {
+  constexpr int kCount = 3001;
+  std::vector<Record> records;
+  std::vector<int> order(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const int rank = i * 1237 % kCount;
+    records.push_back({fmt::format("{:04}{:>{}}", rank, 'k', 1 + i % 30), rank - 1000.5,
+                       *DateTime::FromSerial(30000 + rank)});
+    order[rank] = i + 1;
+  }
+  const TableDef def{
+      "T",
+      {{"NAME", FieldType::kText, 40}, {"N", FieldType::kDouble}, {"D", FieldType::kDate}},
+      {{"BYNAME", {{"NAME"}}}, {"BYN", {{"N"}}}, {"BOTH", {{"D"}, {"NAME"}}}}};
+  const std::pair<const char*, const char*> formats[] = {
+      {"DBASE III;", "{}.NDX"}, {"DBASE IV;", "T.MDX"}, {"FOXPRO 2.5;", "T.CDX"}};
+  for (const auto& [connect, file] : formats) {
+    TableDirectory tables(connect);
+    tables.Create(def, records);
+    EXPECT_EQ(tables->Describe("T").indexes.size(), 3);
+    for (const std::string tag : {"BYNAME", "BOTH", "BYN"}) {
+      if (tag == "BYN" && file == formats[1].second) continue;  // its keys are not text
+      const std::string dump =
+          Dump(tables / ReplaceAll(file, "{}", tag), tag, tag == "BYN" ? "num" : "char");
+      EXPECT_EQ(RecordsOf(dump), order) << connect << tag;
+    }
+  }
+}
+
+TEST(XbaseTest, KeepsAnIdxFileOfAnotherProgramThroughWritesAndReplacement) {
+  TableDirectory tables("FOXPRO 2.5;");
+  tables.Create({"T", {{"NAME", FieldType::kText, 4}}}, {{"b"}});
+  OutputOf({"perl", "-MXBase", "-MXBase::Index", "-e",
+            "XBase::idx->create(XBase->new($ARGV[0]), $ARGV[1], 'NAME')", tables / "T.DBF",
+            tables / "NAMES.IDX"});
+  tables.Patch("NAMES.IDX", 16, "uppe(t->name)");
+  tables.folder.Write("T.INF", "[FOXPRO 2.5]\nIDX1=NAMES\n");
+
+  Add(*tables.database, "T", {{"c"}, {"a"}});
+  EXPECT_EQ(Dump(tables / "NAMES.IDX", "x"), "A    3\nB    1\nC    2\n");
+  tables.Create(tables->Describe("T"), {{"z"}, {"y"}});
+  EXPECT_EQ(Dump(tables / "NAMES.IDX", "x"), "Y    2\nZ    1\n");
+}
+
+TEST(XbaseTest, RefusesToWriteUnderAnIndexThatItCannotRebuild) {
+  TableDirectory tables("DBASE III;");
+  tables.Create({"T", {{"NAME", FieldType::kText, 4}}, {{"NAMES", {{"NAME"}}}}}, {{"a"}});
+  tables.Patch("NAMES.NDX", 24, "SOUNDEX(NAME)");
+  const auto files = tables.Files();
+  const auto table = tables->OpenTable("T");
+  table->SetIndex("NAMES");
+  EXPECT_TRUE(Seek(*table, {"A"}));
+  EXPECT_THAT(ErrorTextOf([&] { table->Delete(); }),
+              AllOf(HasSubstr("NAMES.NDX"), HasSubstr("SOUNDEX")));
+  EXPECT_EQ(tables.Files(), files);
+}
+
+}  // namespace
+}  // namespace qv::db
