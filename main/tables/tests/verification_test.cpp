@@ -1,0 +1,123 @@
+// Verification, and what else is worked out from a setup's rows.
+
+#include "main/tables/verification.h"
+
+#include <fmt/format.h>
+
+#include "main/tables/dictionary_directions.h"
+#include "main/tables/outline.h"
+#include "main/tables/stored_tables.h"
+#include "main/tables/tests/tables_fixture.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class VerificationTest : public TablesTest {
+ protected:
+  bool Verify(VerifyFor purpose) { return VerifySetup(tables, setup.id(), purpose); }
+
+  // In physical order, as "number:name:size".
+  std::vector<std::string> Rows(const TableRow& table) {
+    std::vector<std::string> rows;
+    for (const FieldRow& row : library.FieldsOf(table)) {
+      rows.push_back(fmt::format("{}:{}:{}", row.field_order, row.field_name, row.field_size));
+    }
+    return rows;
+  }
+
+  const std::vector<db::FieldDef> fields = {{"Zip", kText, 5}, {"Name", kText, 20}};
+  const TableRow source = setup.AddSource(MakeTable({"Src", fields}), fields);
+  const TableRow destination = setup.AddDestination(DatabaseTable(home / "new.mdb", "Dst"), fields);
+};
+
+TEST_F(VerificationTest, FollowsAChangedTableOnce) {
+  MakeTable({"Src", {{"Name", kText, 30}, {"Zip", kText, 5}, {"City", kText, 9}}});
+  ASSERT_TRUE(Verify(VerifyFor::kRun));
+  EXPECT_THAT(Rows(source), ElementsAre("2:[Name]:30", "1:[Zip]:5"));
+  EXPECT_EQ(Describe(destination).fields, fields);
+
+  setup.Format(source, "Name", [](FieldRow& row) { row.field_size = 1; });
+  ASSERT_TRUE(Verify(VerifyFor::kEditor));
+  EXPECT_THAT(Rows(source), ElementsAre("2:[Name]:1", "1:[Zip]:5", "3:[City]:9"));
+  ASSERT_TRUE(VerifySetup(tables, setup.id(), VerifyFor::kEditor, source));
+  EXPECT_EQ(Rows(source)[0], "2:[Name]:30");
+  EXPECT_THAT(user.shown, IsEmpty());
+}
+
+TEST_F(VerificationTest, DropsAFieldThatIsGoneOnlyWhenAllowed) {
+  MakeTable({"Src", {{"Name", kText, 30}}});
+  EXPECT_FALSE(Verify(VerifyFor::kRun));
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("SRC\rSource Table is not in the expected")));
+  EXPECT_THAT(Rows(source), ElementsAre("1:[Zip]:5", "2:[Name]:20"));
+
+  tables.overrides.structure_change = true;
+  ASSERT_TRUE(Verify(VerifyFor::kRun));
+  EXPECT_THAT(Rows(source), ElementsAre("1:[Name]:30"));
+}
+
+TEST_F(VerificationTest, SaysWhatIsMissing) {
+  ASSERT_TRUE(Verify(VerifyFor::kEditor));
+  EXPECT_EQ(dvTableexists(tables, destination.location()), Existence::kUnreachable);
+  EXPECT_FALSE(VerifySetup(tables, "99", VerifyFor::kRun));
+  ASSERT_TRUE(dvTableDelete(tables, source.location()));
+  EXPECT_FALSE(Verify(VerifyFor::kEditor));
+  library.tblTables.Delete(source);
+  EXPECT_FALSE(Verify(VerifyFor::kEditor));
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("both a source and a destination"),
+                                      HasSubstr("SRC\rFile not found."),
+                                      HasSubstr("Setup is corrupted! Table definition")));
+}
+
+TEST_F(VerificationTest, NeverShiftsTheColumnsOfATextFile) {
+  home.Write("a.txt", "A,B,C\n1,2,3\n");
+  home.Write("TEXT.INI",
+             "[a.txt]\nCol1=A Char Width 1\nCol2=B Char Width 1\nCol3=C Char Width 1\n");
+  const TableRow text = setup.AddSource(TextTable(home / "a.txt"), {{"A"}, {"C"}});
+  ASSERT_TRUE(Verify(VerifyFor::kEditor));
+  EXPECT_THAT(Rows(text), ElementsAre("3:[A]:1", "5:[B]:1", "4:[C]:1"));
+
+  setup.Format(text, "A", [](FieldRow& row) {
+    row.include = false;
+    row.physical_order = 0;
+  });
+  home.Write("TEXT.INI", "[a.txt]\nCol1=B Char Width 1\nCol2=C Char Width 1\n");
+  ASSERT_TRUE(VerifySetup(tables, setup.id(), VerifyFor::kEditor, text));
+  EXPECT_EQ(setup.Field(text, "B").physical_order, 1);
+}
+
+TEST_F(VerificationTest, ListsTheOutline) {
+  const auto lines = [&] {
+    std::vector<std::string> texts;
+    for (const OutlineTable& table : OutlineLines(library, setup.id(), Side::kSource)) {
+      texts.push_back(table.text + ":");
+      for (const OutlineField& field : table.fields) texts.push_back(field.text);
+    }
+    return texts;
+  };
+  const TableRow machines =
+      setup.AddSource(TextTable(home / "MACHINES.txt"), {{"SERIAL no"}, {"hidden"}});
+  setup.Format(machines, "hidden", [](FieldRow& row) { row.include = false; });
+  EXPECT_THAT(lines(), ElementsAre("Machines:", "Serial No", "Src:", "Zip", "Name"));
+
+  setup.ChangeHeader([](SetupRow& header) { header.sort_fields = 1; });
+  library.tblTables.Delete(machines);
+  EXPECT_THAT(lines(), ElementsAre("Src:", "Name", "Zip"));
+  EXPECT_THAT(Rows(machines), IsEmpty());
+}
+
+TEST_F(VerificationTest, FindsTheDictionarysDirections) {
+  EXPECT_EQ(ImportOrExport(library), "B");
+  library.tblDictTableExtras.Add({.table_id = source.table_id, .appends = true});
+  library.tblDictTableExtras.Add({.table_id = "99", .exports = true});
+  EXPECT_EQ(ImportOrExport(library), "I");
+  EXPECT_EQ(library.tblDictTableExtras.All().size(), 1);
+  library.tblDictTableExtras.Add({.table_id = destination.table_id, .exports = true});
+  EXPECT_EQ(ImportOrExport(library), "B");
+}
+
+}  // namespace
+}  // namespace qv::test
