@@ -63,7 +63,10 @@ void ClauseBuilder::AddTerm(const ConditionRow& term) {
     Add(conjunction.empty() || EqualsNoCase(conjunction, "and") ? " and " : " or ");
   }
   AddParentheses(term.left_paren, '(');
+  const bool match_case = left.IsText() && term.case_sensitive;
+  if (match_case) clause_.sql.text += "exact(";
   AddField(left, ignore_case);
+  if (match_case) clause_.sql.text += ")";
   if (term.literal) {
     const bool pattern = left.IsText() && comparison == "=" && Contains(term.field_value, "*");
     Add(pattern ? " Like " : fmt::format("{} ", comparison));

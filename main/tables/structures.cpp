@@ -6,20 +6,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "main/common/connect.h"
 #include "main/common/tokens.h"
+#include "main/library/modify_structure.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/type_conversion.h"
 #include "platform/database/errors.h"
 #include "platform/system/file.h"
-#include "platform/system/number.h"
 #include "platform/system/text.h"
 
 namespace qv {
 namespace {
-
-constexpr int kRecordsPerStatus = 10;
 
 void AddNoRecords(db::Table&) {}
 
@@ -48,17 +48,6 @@ db::FieldDef ColumnFor(const FieldRow& row, std::string_view connect) {
   return column;
 }
 
-// An index over a field that the new table lacks cannot come along.
-void CarryIndexes(const db::TableDef& from, db::TableDef& to) {
-  const bool has_primary_key = std::ranges::any_of(to.indexes, &db::IndexDef::primary);
-  for (const db::IndexDef& index : from.indexes) {
-    const bool complete = std::ranges::all_of(index.fields, [&](const db::IndexField& field) {
-      return to.FindField(field.name).has_value();
-    });
-    if (complete && !(index.primary && has_primary_key)) to.indexes.push_back(index);
-  }
-}
-
 db::IndexDef ParadoxKey(User& user, const TableRow& table) {
   if (IsBlank(table.index_expr)) {
     user.ShowMessage(
@@ -77,8 +66,7 @@ bool LacksDatabaseFile(const TableLocation& table) {
   return table.connect.empty() && !table.database.empty() && !IsFile(table.database);
 }
 
-void Build(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields,
-           OldIndexes old_indexes) {
+void Build(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields) {
   Services& services = tables.services();
   const TableLocation location = table.location();
   db::TableDef def = {.name = EngineName(location)};
@@ -92,9 +80,6 @@ void Build(OpenTables& tables, const TableRow& table, std::span<const FieldRow> 
     services.engine.CreateDatabase(location.database, services.settings.gDbLanguage);
   }
   const std::shared_ptr<db::Database> database = tables.DatabaseOf(location);
-  if (old_indexes == OldIndexes::kKeep && database->HasTable(def.name)) {
-    CarryIndexes(database->Describe(def.name), def);
-  }
   tables.dvCloseTable(location);
   database->ReplaceTable(def, AddNoRecords);
 }
@@ -125,7 +110,30 @@ bool ExplainBuildFailure(User& user, const TableRow& table, const Error& error) 
   }
 }
 
-// Copying and changing.
+// Answers the text of the failure, of which the user has been told.
+std::optional<std::string> AttemptBuild(OpenTables& tables, const TableRow& table,
+                                        std::span<const FieldRow> fields) {
+  if (IsExternalConnect(table.database_connect)) return std::nullopt;
+  Services& services = tables.services();
+  const auto show_status = [&](std::string_view text) {
+    if (!services.run.gInTransfer) services.user.SetStatusLine(text);
+  };
+  show_status(fmt::format("Building table structure {}...", table.real_name));
+  std::string failure;
+  const Outcome outcome = services.Attempt("BuildStructure", [&] {
+    try {
+      Build(tables, table, fields);
+    } catch (const Error& error) {
+      failure = error.what();
+      if (ExplainBuildFailure(services.user, table, error)) throw Abandoned();
+      throw;
+    }
+  });
+  show_status("Ready");
+  return outcome == Outcome::kDone ? std::nullopt : std::optional(failure);
+}
+
+// Copying.
 
 db::TableDef ConvertedDef(const db::TableDef& source, const DriverRow& driver, std::string name) {
   db::TableDef def = {.name = std::move(name)};
@@ -138,30 +146,13 @@ db::TableDef ConvertedDef(const db::TableDef& source, const DriverRow& driver, s
   return def;
 }
 
-// Closes the table and takes the step that replaces it. `advice` is for a table that is held.
-void Rebuild(OpenTables& tables, const TableLocation& table, std::string_view advice,
-             const std::function<void()>& step) {
-  tables.dvCloseTable(table);
-  try {
-    step();
-  } catch (const Error& error) {
-    User& user = tables.services().user;
-    switch (error.number()) {
-      case db::kTableInUse:
-        user.ShowMessage(error.what());
-        throw Abandoned();
-      case db::kLockedByOther:
-      case db::kLockedHere:
-      case db::kRecordLocked:
-      case db::kCannotOpen:
-      case kPermissionDenied:
-        user.ShowMessage(
-            fmt::format("Sorry, unable to rebuild structure for table '{}'. {} (Error: {})",
-                        EngineName(table), advice, error.what()));
-        throw Abandoned();
-      default:
-        throw;
-    }
+// An index over a field that the copy lacks cannot come along.
+void CopyIndexes(const db::TableDef& from, db::TableDef& to) {
+  const auto is_there = [&](const db::IndexField& field) {
+    return to.FindField(field.name).has_value();
+  };
+  for (const db::IndexDef& index : from.indexes) {
+    if (std::ranges::all_of(index.fields, is_there)) to.indexes.push_back(index);
   }
 }
 
@@ -170,89 +161,20 @@ void Copy(OpenTables& tables, const TableLocation& source, const TableLocation& 
   const std::shared_ptr<db::Database> from = tables.DatabaseOf(source);
   const std::shared_ptr<db::Database> to = tables.DatabaseOf(destination);
   const std::string name = EngineName(destination);
-  const std::string advice = fmt::format(
-      "File is probably in use.  Please close file and try again or exit {} and try again.",
-      tables.services().settings.gAppName);
-  if (from == to && EqualsNoCase(EngineName(source), name)) {
-    return Rebuild(tables, destination, advice, [&] { to->EmptyTable(name); });
-  }
+  tables.dvCloseTable(destination);
+  if (from == to && EqualsNoCase(EngineName(source), name)) return to->EmptyTable(name);
 
   const db::TableDef original = from->Describe(EngineName(source));
   const DriverRow driver = tables.library().DriverFor(destination.connect).value_or(DriverRow());
   db::TableDef def = ConvertedDef(original, driver, name);
-  if (copy_indexes) CarryIndexes(original, def);
-  Rebuild(tables, destination, advice, [&] { to->ReplaceTable(def, AddNoRecords); });
-}
-
-void StoreWhatFits(db::Table& fresh, int position, const Value& value) {
-  try {
-    fresh.Set(position, value);
-  } catch (const Error& error) {
-    const db::FieldDef& field = fresh.def().fields[position];
-    const bool too_big = error.number() == kOverflow || error.number() == db::kFieldTooSmall;
-    if (too_big && db::IsNumeric(field.type)) {
-      fresh.Set(position, 0);
-    } else if (too_big && field.type == db::FieldType::kText) {
-      fresh.Set(position, Left(value.ToText(), field.size));
-    } else if (error.number() == kTypeMismatch && db::IsNumeric(field.type) && value.IsText()) {
-      StoreWhatFits(fresh, position, Val(value.text()));
-    } else {
-      throw;
-    }
-  }
-}
-
-void Modify(OpenTables& tables, const TableLocation& table,
-            const std::vector<db::FieldChange>& changes,
-            const std::function<void(std::string_view)>& show_status) {
-  const std::shared_ptr<db::Database> database = tables.DatabaseOf(table);
-  const std::string name = EngineName(table);
-  if (!database->HasTable(name)) return;
-
-  show_status(fmt::format("Modifying '{}' structure...", name));
-  const int64_t total = database->OpenTable(name)->RecordCount();
-  int64_t copied = 0;
-  const auto count_record = [&] {
-    if (++copied % kRecordsPerStatus == 0) {
-      show_status(fmt::format("Records copied: {} of {}", copied, total));
-    }
-    if (copied == total) show_status(fmt::format("Building table structure '{}'...", name));
-  };
-  const std::string advice =
-      fmt::format("File may be in use.  Please close file and try again or exit {} & try again.",
-                  tables.services().settings.gAppName);
-  Rebuild(tables, table, advice,
-          [&] { db::AlterTable(*database, name, changes, StoreWhatFits, count_record); });
-}
-
-// Answers the text of the failure, of which the user has been told.
-std::optional<std::string> AttemptBuild(OpenTables& tables, const TableRow& table,
-                                        std::span<const FieldRow> fields, OldIndexes old_indexes) {
-  if (IsExternalConnect(table.database_connect)) return std::nullopt;
-  Services& services = tables.services();
-  const auto show_status = [&](std::string_view text) {
-    if (!services.run.gInTransfer) services.user.SetStatusLine(text);
-  };
-  show_status(fmt::format("Building table structure {}...", table.real_name));
-  std::string failure;
-  const Outcome outcome = services.Attempt("BuildStructure", [&] {
-    try {
-      Build(tables, table, fields, old_indexes);
-    } catch (const Error& error) {
-      failure = error.what();
-      if (ExplainBuildFailure(services.user, table, error)) throw Abandoned();
-      throw;
-    }
-  });
-  show_status("Ready");
-  return outcome == Outcome::kDone ? std::nullopt : std::optional(failure);
+  if (copy_indexes) CopyIndexes(original, def);
+  to->ReplaceTable(def, AddNoRecords);
 }
 
 }  // namespace
 
-bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields,
-                    OldIndexes old_indexes) {
-  return !AttemptBuild(tables, table, fields, old_indexes);
+bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields) {
+  return !AttemptBuild(tables, table, fields);
 }
 
 bool ProvideDestination(OpenTables& tables, const TableRow& table) {
@@ -263,7 +185,7 @@ bool ProvideDestination(OpenTables& tables, const TableRow& table) {
     if (database->HasTable(EngineName(location))) return true;
   }
   const std::optional<std::string> failure =
-      AttemptBuild(tables, table, tables.library().FieldsOf(table), OldIndexes::kKeep);
+      AttemptBuild(tables, table, tables.library().FieldsOf(table));
   if (failure) {
     tables.services().user.ShowMessage(
         fmt::format("Unable to open or create destination table {} in {} (Error: {})",
@@ -275,20 +197,19 @@ bool ProvideDestination(OpenTables& tables, const TableRow& table) {
 bool CopyStructure(OpenTables& tables, const TableLocation& source,
                    const TableLocation& destination, bool copy_indexes) {
   if (IsExternalConnect(destination.connect)) return true;
-  return Outcome::kDone == tables.services().Attempt("CopyStructure", [&] {
-    Copy(tables, source, destination, copy_indexes);
+  Services& services = tables.services();
+  return Outcome::kDone == services.Attempt("CopyStructure", [&] {
+    try {
+      Copy(tables, source, destination, copy_indexes);
+    } catch (const Error& error) {
+      AbandonIfInUse(
+          services.user, error, EngineName(destination),
+          fmt::format(
+              "File is probably in use.  Please close file and try again or exit {} and try again.",
+              services.settings.gAppName));
+      throw;
+    }
   });
-}
-
-bool ModifyStructure(OpenTables& tables, const TableLocation& table,
-                     const std::vector<db::FieldChange>& changes,
-                     const std::function<void(std::string_view)>& show_status) {
-  if (IsExternalConnect(table.connect)) return true;
-  const bool done = Outcome::kDone == tables.services().Attempt("ModifyStructure", [&] {
-    Modify(tables, table, changes, show_status);
-  });
-  show_status(done ? "Ready" : "");
-  return done;
 }
 
 }  // namespace qv

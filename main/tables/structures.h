@@ -1,27 +1,21 @@
-// Making and changing the structure of engine tables. Each of these is all or nothing: after a
+// Making and copying the structure of engine tables. Each of these is all or nothing: after a
 // failure, of which the user has been told, the answer is false and the old table is as it was.
 // Text files and worksheets have no structure, so for them there is nothing to do.
 
 #pragma once
 
-#include <functional>
 #include <span>
-#include <string_view>
-#include <vector>
 
 #include "main/common/table_choice.h"
 #include "main/library/rows.h"
 #include "main/tables/open_tables.h"
-#include "platform/database/database.h"
 
 namespace qv {
 
-enum class OldIndexes { kKeep, kDrop };
-
-// Makes the table, empty, from the field rows. It takes the place of one that is there, so an
-// overwrite need not delete that first. A missing database of our own format is made.
-bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields,
-                    OldIndexes old_indexes = OldIndexes::kKeep);
+// Makes the table, empty, from the field rows. It takes the place of one that is there, indexes
+// and all, so an overwrite need not delete that first. A missing database of our own format is
+// made.
+bool BuildStructure(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields);
 // Builds a destination that is about to be opened from all its rows, unless it is there.
 bool ProvideDestination(OpenTables& tables, const TableRow& table);
 
@@ -29,10 +23,5 @@ bool ProvideDestination(OpenTables& tables, const TableRow& table);
 // that is copied onto itself is emptied and keeps all else.
 bool CopyStructure(OpenTables& tables, const TableLocation& source,
                    const TableLocation& destination, bool copy_indexes);
-
-// Keeps the records and the indexes. A value that no longer fits is cut, or becomes 0.
-bool ModifyStructure(OpenTables& tables, const TableLocation& table,
-                     const std::vector<db::FieldChange>& changes,
-                     const std::function<void(std::string_view)>& show_status);
 
 }  // namespace qv

@@ -19,7 +19,8 @@ namespace qv::db {
 class Engine;
 
 // One statement in the engine's dialect: [name], ucase(), #date#, Like with * and ?, text in single
-// or double quotes, true and false, IN 'file'. Each "?" takes the next parameter.
+// or double quotes, true and false, IN 'file'. Each "?" takes the next parameter. Text compares
+// without regard to case, unless the left side is written exact([name]).
 struct Sql {
   std::string text;
   std::vector<Value> parameters;

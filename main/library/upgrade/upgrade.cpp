@@ -1,9 +1,8 @@
 #include "main/library/upgrade/upgrade.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
+#include "main/library/modify_structure.h"
 #include "platform/system/text.h"
 
 namespace qv::upgrade {
@@ -59,9 +58,7 @@ void Upgrade::ChangeColumns(const std::vector<Columns>& wanted) {
       for (const db::FieldDef& column : columns) {
         if (auto change = ChangeTo(*this, table, column)) changes.push_back(*change);
       }
-      if (changes.empty()) continue;
-      library.services().user.SetStatusLine(fmt::format("Modifying '{}' structure...", table));
-      db::AlterTable(database(), table, changes);
+      if (!changes.empty()) ModifyStructure(library.services(), database(), table, changes);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "main/tables/structures.h"
 
+#include "main/library/modify_structure.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
@@ -22,6 +23,10 @@ class StructureTest : public TablesTest {
     return {.field_name = std::move(name), .field_type = type, .field_size = size};
   }
 
+  void Modify(const std::vector<db::FieldChange>& changes) {
+    ModifyStructure(services, *tables.DatabaseOf(old.location()), old.table_name, changes);
+  }
+
   const Records records = {{1, "12 apples", 300}};
   const TableRow old = MakeTable({"Old",
                                   {{"Id", kLong}, {"Name", kText, 20}, {"Count", kInteger}},
@@ -29,15 +34,12 @@ class StructureTest : public TablesTest {
                                  records);
 };
 
-TEST_F(StructureTest, ReplacesATableAndCarriesItsIndexes) {
+TEST_F(StructureTest, ReplacesATable) {
   const FieldRow fields[] = {Column("[Id]", kCounter), Column("[{1}]+[{2}]"), Column("[Name]")};
   ASSERT_TRUE(BuildStructure(tables, old, fields));
   EXPECT_THAT(Stored(old), IsEmpty());
   EXPECT_THAT(Describe(old).fields, ElementsAre(db::FieldDef{"Id", kLong, 4, db::kAutoIncrement},
                                                 db::FieldDef{"Name", kText, 10}));
-  EXPECT_NE(Describe(old).FindIndex("ByName"), nullptr);
-
-  ASSERT_TRUE(BuildStructure(tables, old, fields, OldIndexes::kDrop));
   EXPECT_EQ(Describe(old).FindIndex("ByName"), nullptr);
 }
 
@@ -47,7 +49,7 @@ TEST_F(StructureTest, AFailureLeavesTheOldTable) {
   user.error_responses = {ErrorResponse::kIgnore};
   EXPECT_FALSE(BuildStructure(tables, old, std::vector{Column("[A]"), Column("[a]")}));
   EXPECT_FALSE(CopyStructure(tables, {old.database_name, "", "Gone"}, old.location(), true));
-  EXPECT_FALSE(ModifyStructure(tables, old.location(), {{"Name", "Name", 8, kDate}}, [](auto) {}));
+  EXPECT_THROW(Modify({{"Name", "Name", 8, kDate}}), Error);
   EXPECT_EQ(Stored(old), records);
 }
 
@@ -82,16 +84,12 @@ TEST_F(StructureTest, CopiesInTheDestinationsTypesOrEmptiesInPlace) {
 }
 
 TEST_F(StructureTest, ChangesFieldsAndKeepsTheRecords) {
-  std::string status;
-  ASSERT_TRUE(ModifyStructure(tables, old.location(),
-                              {{"Id", ""},
-                               {"Name", "Apples", 4, kLong},
-                               {"Count", "Count", 1, kByte},
-                               {"", "New", 5, kText}},
-                              [&](std::string_view text) { status = text; }));
+  Modify({{"Id", ""},
+          {"Name", "Apples", 4, kLong},
+          {"Count", "Count", 1, kByte},
+          {"", "New", 5, kText}});
   EXPECT_EQ(Stored(old), Records({{12, 0, Value::Null()}}));
   EXPECT_EQ(Describe(old).FindIndex("ByName")->fields[0].name, "Apples");
-  EXPECT_EQ(status, "Ready");
 }
 
 TEST_F(TablesTest, DropsABtrieveTableWithItsDefinition) {

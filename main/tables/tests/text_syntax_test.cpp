@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "main/common/text_format.h"
 #include "main/tables/implied_decimals.h"
 #include "main/tables/line_parser.h"
-#include "main/tables/text_format.h"
 #include "main/tables/text_sampling.h"
 #include "tests/support/places.h"
 

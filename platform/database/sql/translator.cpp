@@ -204,6 +204,7 @@ class Translator {
     if (token.kind == Token::Kind::kSymbol) return WriteSymbol(token);
     const Function* function = FindFunction(token);
     if (function && Ahead().Is("(") && !expects_table_) return OpenCall(*function);
+    if (token.Is("Exact") && Accept("(")) return OpenExact();
     if (const Keyword* keyword = FindKeyword(token)) return WriteKeyword(*keyword);
     expects_table_ ? WriteTable(token.text) : WriteField(token.text);
   }
@@ -246,6 +247,12 @@ class Translator {
     levels_.push_back({levels_.back().clause, name.starts_with('{') ? ")}" : ")"});
     Write(fmt::format("{}(", name));
     ++next_;
+  }
+
+  // A server compares by its own rules.
+  void OpenExact() {
+    levels_.push_back({levels_.back().clause, for_server_ ? ")" : ") COLLATE BINARY"});
+    Write("(");
   }
 
   void WriteKeyword(const Keyword& keyword) {
