@@ -74,7 +74,7 @@ TEST_F(StartUp, TheFirstStartFurnishesTheHomeAndRunsTheSample) {
   EXPECT_EQ(fs::status(home / "QUORVL.INI").permissions(), fs::perms(0600));
   EXPECT_EQ(Get("ctl3dInitialized"), "FALSE");
   EXPECT_THAT(ListFiles(home.path()),
-              testing::ElementsAre("default.mdb", "QUORVL.HLP", "QUORVL.INI", "QV.LOG",
+              testing::ElementsAre("default.mdb", "index.btv", "QUORVL.HLP", "QUORVL.INI", "QV.LOG",
                                    "SAMPLE.MDB", "SAMPLE.TXT", "TEXT.INI"));
 }
 

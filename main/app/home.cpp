@@ -40,6 +40,7 @@ void Furnish(Library& library, const Path& home, const Path& system_directory) {
   settings.gDbLanguage = *LocaleOf(kLanguage);
   MakeDirectories(home);
   CopyFile(system_directory / settings.gHelpFile, home / settings.gHelpFile);
+  ReplaceFile(home / "index.btv", "");  // no index definitions, for a Btrieve directory without any
 
   CreateLibrary(library.services().engine, home / kDefaultLibrary, settings.gDbLanguage);
   library.Open(home / kDefaultLibrary);
