@@ -43,6 +43,16 @@ std::vector<ConnectItem> ConnectItems(std::string_view connect) {
   return items;
 }
 
+std::string Braced(std::string_view text) {
+  if (text.find_first_of(";{}") == std::string_view::npos) return std::string(text);
+  return "{" + ReplaceAll(text, "}", "}}") + "}";
+}
+
+std::string Unbraced(std::string_view value) {
+  if (!value.starts_with('{') || !value.ends_with('}')) return std::string(value);
+  return ReplaceAll(value.substr(1, value.size() - 2), "}}", "}");
+}
+
 bool IsPasswordKey(std::string_view key) {
   return MatchesWildcard(key, "*PWD") || MatchesWildcard(key, "*PASSWORD");
 }

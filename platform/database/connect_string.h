@@ -16,6 +16,10 @@ struct ConnectItem {
 // The items that have a value. Within braces a ";" belongs to the value, and "}}" is a brace.
 std::vector<ConnectItem> ConnectItems(std::string_view connect);
 
+// To and from a value as a connect string holds it.
+std::string Braced(std::string_view text);
+std::string Unbraced(std::string_view value);
+
 bool IsPasswordKey(std::string_view key);
 
 // The connect string as it may be shown or logged: with the value of PWD= masked.

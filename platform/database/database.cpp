@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "platform/database/errors.h"
 #include "platform/system/error.h"
@@ -73,6 +75,23 @@ void Database::CreateTable(const TableDef& def) {
     throw Error(kTableExists, fmt::format("Table '{}' already exists.", def.name));
   }
   ReplaceTable(def, [](Table&) {});
+}
+
+DateTime StructureStamp(const TableDef& def) {
+  std::string structure;
+  for (const FieldDef& field : def.fields) {
+    structure += fmt::format("{} {} {} {};", field.name, static_cast<int>(field.type), field.size,
+                             field.attributes);
+  }
+  for (const IndexDef& index : def.indexes) structure += index.name + IndexExpression(index.fields);
+
+  uint64_t digest = 0xcbf29ce484222325;  // FNV-1a, since libraries store the stamp
+  for (const unsigned char byte : structure) digest = (digest ^ byte) * 0x100000001b3;
+  const auto take = [&](int range) {
+    return static_cast<int>(std::exchange(digest, digest / range) % range);
+  };
+  return *DateTime::FromCivil(
+      {1980 + take(20), 1 + take(12), 1 + take(28), take(24), take(60), take(60)});
 }
 
 void AlterTable(Database& database, std::string_view table, const std::vector<FieldChange>& changes,

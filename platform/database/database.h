@@ -85,6 +85,10 @@ class Database {
   Engine* engine_ = nullptr;
 };
 
+// A stamp for the databases that keep no time of a change, and that any client may alter: a digest
+// of the definition in the form of a date.
+DateTime StructureStamp(const TableDef& def);
+
 // One change to a table's fields. An empty old name adds a field, an empty new name drops one.
 struct FieldChange {
   std::string OldName;

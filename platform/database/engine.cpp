@@ -59,7 +59,7 @@ std::shared_ptr<Database> Engine::OpenDatabase(const OpenRequest& request) {
   if (std::shared_ptr<Database> open = FindOpen(request)) return open;
 
   OpenRequest complete = request;
-  if (complete.login.user.empty()) complete.login = login_;
+  if (complete.login.user.empty() && complete.login.password.empty()) complete.login = login_;
   std::shared_ptr<Database> database = driver->open(complete);
   database->engine_ = this;
   for (int level = 0; level < depth_; ++level) database->Begin();

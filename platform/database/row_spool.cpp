@@ -1,18 +1,11 @@
 #include "platform/database/row_spool.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
+#include "platform/database/temporary_name.h"
 #include "platform/system/bytes.h"
-#include "platform/system/directories.h"
-#include "platform/system/error.h"
-#include "platform/system/guards.h"
 
 namespace qv::db {
 namespace {
@@ -72,19 +65,6 @@ void Decode(std::string_view& bytes, Value& value) {
   }
 }
 
-// A private file without a name, so that nothing is left behind however the program ends.
-File NamelessFile() {
-  const std::string directory = Environment("TMPDIR");
-  std::string name = (directory.empty() ? P_tmpdir : directory) + "/quorvel-rows-XXXXXX";
-  const int descriptor = mkstemp(name.data());
-  if (descriptor < 0) throw SystemError(errno, name);
-  const ScopeExit forget([&] {
-    close(descriptor);
-    unlink(name.c_str());
-  });
-  return {name, File::Mode::kUpdate};
-}
-
 }  // namespace
 
 void RowSpool::Append(std::span<const Value> row) {
@@ -104,7 +84,7 @@ void RowSpool::Read(int64_t number, std::span<Value> row) {
 }
 
 void RowSpool::Spill() {
-  if (!file_.is_open()) file_ = NamelessFile();
+  if (!file_.is_open()) file_ = File(TemporaryName().text(), File::Mode::kUpdate);
   const int64_t offset = spilled_.empty() ? 0 : spilled_.back().offset + spilled_.back().bytes;
   file_.WriteAt(offset, tail_);
   spilled_.push_back({tail_row_, offset, tail_.size()});

@@ -1,16 +1,18 @@
 #include "platform/database/drivers/drivers.h"
 
+#include "platform/database/drivers/access/access_database.h"
 #include "platform/database/drivers/btrieve_dictionary.h"
+#include "platform/database/drivers/odbc/odbc_database.h"
 #include "platform/database/drivers/paradox/paradox_driver.h"
 #include "platform/database/drivers/xbase/xbase_driver.h"
-#include "platform/database/sqlite/sqlite_database.h"
 #include "platform/system/text.h"
 
 namespace qv::db {
 namespace {
 
 constexpr Driver kDrivers[] = {
-    {"", "", OpenSqliteDatabase},
+    {"", "", OpenMdbFile},
+    {"ODBC", "", OpenOdbcDatabase, /*is_server=*/true},
     {"BTRIEVE", "BTRIEVE", OpenBtrieveDatabase},
     {"DBASE III", "dBase III", OpenDbase3},
     {"DBASE IV", "dBase IV", OpenDbase4},

@@ -65,8 +65,8 @@ struct Function {
 };
 
 constexpr Function kFunctions[] = {
-    {"UCase", "qv_ucase", "{fn UCASE"},
-    {"LCase", "qv_lcase", "{fn LCASE"},
+    {"UCase", "qv_ucase", "UPPER"},
+    {"LCase", "qv_lcase", "LOWER"},
     {"Left", "qv_left", "{fn LEFT"},
     {"Right", "qv_right", "{fn RIGHT"},
     {"Mid", "substr", "{fn SUBSTRING"},
@@ -116,7 +116,7 @@ std::string ServerPattern(std::string_view pattern) {
 
 class Translator {
  public:
-  Translator(const Sql& sql, bool for_server, std::function<std::string(std::string_view)> quote)
+  Translator(const Sql& sql, bool for_server, NameQuoter quote)
       : tokens_(Tokenize(sql)), for_server_(for_server), quote_(std::move(quote)) {}
 
   Translation Run(Verb verb) {
@@ -287,17 +287,17 @@ class Translator {
       // The target of an insert often has the name of its source.
       if (At(0).Is("INSERT") && result_.tables.empty()) use.name += " (elsewhere)";
     }
-    Write(quote_(use.name));
+    Write(quote_(use.name, NameKind::kTable));
     result_.tables.push_back(std::move(use));
   }
 
   void WriteField(const std::string& first) {
-    std::string name = quote_(first);
+    std::string name = quote_(first, Ahead().Is(".") ? NameKind::kTable : NameKind::kField);
     if (Ahead().Is("(")) throw SyntaxError(fmt::format("there is no function {}()", first));
     if (Accept(".")) {
       const Token& field = Ahead();
       if (field.text.empty()) throw SyntaxError("a field is expected after '.'");
-      name += "." + (field.Is("*") ? field.text : quote_(field.text));
+      name += "." + (field.Is("*") ? field.text : quote_(field.text, NameKind::kField));
       ++next_;
     }
     Write(name);
@@ -315,7 +315,7 @@ class Translator {
   const std::vector<Token> tokens_;
   const Token end_{};
   const bool for_server_;
-  const std::function<std::string(std::string_view)> quote_;
+  const NameQuoter quote_;
   size_t next_ = 0;
   std::vector<Level> levels_{1};
   bool expects_table_ = false;
@@ -330,12 +330,16 @@ bool Translation::UsesOtherDatabases() const {
 }
 
 Translation TranslateForSqlite(const Sql& sql, Verb verb) {
-  return Translator(sql, /*for_server=*/false, SqliteName).Run(verb);
+  const auto quote = [](std::string_view name, NameKind) { return SqliteName(name); };
+  return Translator(sql, /*for_server=*/false, quote).Run(verb);
 }
 
-Translation TranslateForServer(const Sql& sql, Verb verb,
-                               const std::function<std::string(std::string_view)>& quote) {
+Translation TranslateForServer(const Sql& sql, Verb verb, const NameQuoter& quote) {
   return Translator(sql, /*for_server=*/true, quote).Run(verb);
+}
+
+std::string Marks(size_t parameters) {
+  return Join(std::vector<std::string>(parameters, "?"), ", ");
 }
 
 std::string Enclose(std::string_view text, std::string_view mark) {

@@ -46,14 +46,20 @@ struct Translation {
 
 enum class Verb { kSelect, kAction };
 
+enum class NameKind { kTable, kField };
+
+// Writes a name as the server needs it.
+using NameQuoter = std::function<std::string(std::string_view name, NameKind kind)>;
+
 // Both throw kSyntaxError, also for a statement that is not of the verb's kind.
 Translation TranslateForSqlite(const Sql& sql, Verb verb);
-// `quote` writes the name of a table or a field as the server needs it.
-Translation TranslateForServer(const Sql& sql, Verb verb,
-                               const std::function<std::string(std::string_view)>& quote);
+Translation TranslateForServer(const Sql& sql, Verb verb, const NameQuoter& quote);
 
 // The text between two marks, with those in it doubled.
 std::string Enclose(std::string_view text, std::string_view mark);
+
+// "?, ?, ?"
+std::string Marks(size_t parameters);
 
 // A name in SQLite's backquotes. Double quotes would read as a text where the name is unknown.
 inline std::string SqliteName(std::string_view name) { return Enclose(name, "`"); }

@@ -28,6 +28,7 @@ void RecordWriter::Insert(std::span<const Value> values, const std::vector<bool>
   }
   RefuseNullKey(values);
   session_.BeforeWrite();
+  if (!layout_.indexes.empty()) session_.CacheForIndexes();
   const std::optional<int64_t> rowid = UnusedRowid();
   choice_.back() = rowid.has_value();
 

@@ -6,8 +6,9 @@
 
 namespace qv::db {
 
-// The file is replaced in one step, so a failure leaves it as it was. Throws kCorrupted when
-// nothing of a database is left in it.
+// A sound file is left alone. Another is replaced in one step, so a failure leaves it as it was,
+// and is kept beside the new one with "-damaged" after its name. Throws kCorrupted when nothing of
+// a database is left in it.
 void RepairSqliteFile(const Path& file);
 
 }  // namespace qv::db

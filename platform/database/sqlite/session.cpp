@@ -1,5 +1,7 @@
 #include "platform/database/sqlite/session.h"
 
+#include <utility>
+
 #include "platform/database/errors.h"
 #include "platform/system/error.h"
 
@@ -12,7 +14,7 @@ constexpr int kCommitsBeforeLog = 4;
 
 // A commit only appends to the log. Checkpoints wait for the disk, so they come every 64 MB.
 constexpr char kSettings[] =
-    "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16000; PRAGMA cache_size = -12000;"
+    "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16000;"
     "PRAGMA secure_delete = OFF; PRAGMA legacy_alter_table = ON;";
 
 }  // namespace
@@ -72,6 +74,10 @@ void Session::BeforeWrite() {
 
 void Session::BeforeLookUp() {
   if (depth_ > 0 && started_ == 0 && !read_lock_.IsUnderWay()) read_lock_.Step();
+}
+
+void Session::CacheForIndexes() {
+  if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -16000");
 }
 
 void Session::FreeLocks() {

@@ -41,6 +41,9 @@ class Session {
 
   Connection& connection() { return connection_; }
   bool read_only() const { return read_only_; }
+  void LockExclusively() {
+    connection_.Run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+  }
   void RefuseWrites() { read_only_ = true; }
   TableState& StateOf(const std::string& table) { return tables_[table]; }
 
@@ -53,6 +56,8 @@ class Session {
   void BeforeWrite();
   // Within a transaction, takes the read lock once in place of once for each statement.
   void BeforeLookUp();
+  // A walk or an append meets each page once. Work in an index gains from a cache of 16 MB.
+  void CacheForIndexes();
   void FreeLocks();
   void Sync();
 
@@ -68,6 +73,7 @@ class Session {
   int depth_ = 0;
   int started_ = 0;  // how many of the levels SQLite knows of
   int commits_ = 0;
+  bool has_large_cache_ = false;
   bool unsynced_ = false;
   bool borrowed_log_ = false;
 };

@@ -27,18 +27,6 @@ namespace {
 constexpr int kLockedByAnotherUser = 8182;  // an inner number of kReservedError
 constexpr char kUseWriteAheadLog[] = "PRAGMA journal_mode = WAL";
 
-// SQLite keeps no time of a change, and any client may make one. So the stamp is a digest (FNV-1a)
-// of the declarations, given the form of a date in the 1980s or 1990s.
-DateTime StampOf(std::string_view declarations) {
-  uint64_t digest = 0xcbf29ce484222325;
-  for (const unsigned char byte : declarations) digest = (digest ^ byte) * 0x100000001b3;
-  const auto take = [&](int range) {
-    return static_cast<int>(std::exchange(digest, digest / range) % range);
-  };
-  return *DateTime::FromCivil(
-      {1980 + take(20), 1 + take(12), 1 + take(28), take(24), take(60), take(60)});
-}
-
 // SQLite reads a file that has a log only if it may make one beside it. Where it may not, and there
 // is none, nobody is writing, and the file can be read as it lies.
 bool IsOnReadOnlyMedium(const std::string& file) {
@@ -58,9 +46,7 @@ class SqliteDatabase final : public Database {
   SqliteDatabase(const std::string& file, int open_flags, const OpenRequest& request)
       : session_(file, open_flags) {
     if (request.read_only) session_.RefuseWrites();
-    if (request.exclusive && !session_.read_only()) {
-      connection().Run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
-    }
+    if (request.exclusive && !session_.read_only()) session_.LockExclusively();
   }
 
   std::vector<std::string> TableNames() override {
@@ -75,12 +61,7 @@ class SqliteDatabase final : public Database {
   TableDef Describe(std::string_view table) override { return LayoutOf(table).def; }
 
   std::optional<DateTime> LastUpdated(std::string_view table) override {
-    const TableDef def = Describe(table);
-    std::string declarations;
-    for (const FieldDef& field : def.fields) declarations += ColumnDeclaration(field);
-    for (const IndexDef& index : def.indexes)
-      declarations += index.name + IndexExpression(index.fields);
-    return StampOf(declarations);
+    return StructureStamp(Describe(table));
   }
 
   std::unique_ptr<Table> OpenTable(std::string_view table) override {

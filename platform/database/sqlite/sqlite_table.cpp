@@ -99,6 +99,7 @@ class SqliteTable final : public Table, private OpenCursor {
   void SetIndex(std::string_view name) override {
     const IndexDef* index = layout_.def.FindIndex(name);
     if (!index) throw IndexNotFound(layout_.def.name, name);
+    session_.CacheForIndexes();
     const size_t position = index - layout_.def.indexes.data();
     index_ =
         &seekers_.try_emplace(position, session_.connection(), layout_, position).first->second;

@@ -12,6 +12,7 @@
 #include "platform/database/tests/records.h"
 #include "platform/system/error.h"
 #include "tests/support/places.h"
+#include "tests/support/postgres.h"
 
 namespace qv::db {
 namespace {
@@ -55,6 +56,23 @@ const DriverRow kDriverRows[] = {
        CreateDataDictionary(engine, folder.path());
        return OpenRequest{folder / "FILE.DDF", "BTRIEVE;"};
      }},
+    {.label = "Postgres",
+     .make =
+         [](const TempDir& folder, std::shared_ptr<void>& server) {
+           const auto postgres = std::make_shared<Postgres>();
+           server = postgres;
+           return OpenRequest{.name = folder.Write("server.dsn", postgres->DataSource()),
+                              .connect = "ODBC;",
+                              .login = {Postgres::kUser, Postgres::kPassword}};
+         },
+     .seeks = false},
+    {.label = "SqliteOverOdbc",
+     .make =
+         [](const TempDir& folder, std::shared_ptr<void>&) {
+           folder.Write("file.dsn", "[ODBC]\r\nDRIVER=SQLite3\r\nDatabase=" + folder / "odbc.db");
+           return OpenRequest{folder / "FILE.DSN", "ODBC;"};
+         },
+     .seeks = false},
 };
 
 // A database with the table PEOPLE of three records.

@@ -1,0 +1,73 @@
+// A connection to an ODBC data source and its transactions, with failures as the engine's errors.
+
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/database/connect_string.h"
+
+namespace qv::db {
+
+class OdbcHandle {
+ public:
+  OdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
+  ~OdbcHandle() { SQLFreeHandle(type_, handle_); }
+  OdbcHandle(const OdbcHandle&) = delete;
+  OdbcHandle& operator=(const OdbcHandle&) = delete;
+
+  SQLSMALLINT type() const { return type_; }
+  SQLHANDLE get() const { return handle_; }
+
+ private:
+  SQLSMALLINT type_;
+  SQLHANDLE handle_ = nullptr;
+};
+
+class OdbcConnection {
+ public:
+  // A refused login is kLoginRefused. No error's text holds a password of the items.
+  OdbcConnection(const std::vector<ConnectItem>& items, bool read_only);
+  ~OdbcConnection();
+
+  SQLHDBC handle() const { return connection_.get(); }
+  std::string Quote(std::string_view name) const;
+  // Whether texts travel as UTF-16. A driver that has no such type passes UTF-8 through.
+  bool is_wide() const { return is_wide_; }
+
+  void Run(const std::string& statement);
+
+  // As in a Database: a level reaches the server only with its first write.
+  void Begin() { ++depth_; }
+  void Commit();
+  void Rollback();
+  void BeforeWrite();
+
+  // Throws the handle's diagnostics unless the result tells of success.
+  void Check(SQLRETURN result, const OdbcHandle& source);
+
+ private:
+  void SetAutoCommit(bool on);
+  void RequireTransactionIntact() const;
+
+  OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
+  OdbcHandle connection_;
+  bool read_only_;
+  std::vector<std::string> passwords_;
+  std::string quote_mark_;
+  bool is_wide_ = false;
+  int depth_ = 0;
+  int started_ = 0;
+  bool transaction_lost_ = false;
+};
+
+// The text as the calls of ODBC take it. They do not change it.
+inline SQLCHAR* OdbcText(const std::string& text) {
+  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+}
+
+}  // namespace qv::db
