@@ -13,7 +13,8 @@ namespace {
 using enum db::FieldType;
 
 constexpr char kSame[] = "SAME";
-constexpr char kXbaseConversion[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12]";
+constexpr char kDbaseConversion[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12]";
+constexpr char kFoxProConversion[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11] [12]";
 constexpr char kParadox3Conversion[] =
     "[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]";
 
@@ -38,9 +39,10 @@ DriverRow DirectoryDriver(std::string name, std::string connect, std::string ext
           .data_type_conversion = std::move(conversion)};
 }
 
-DriverRow XbaseDriver(std::string name, std::string connect, std::string index_mask) {
+DriverRow XbaseDriver(std::string name, std::string connect, std::string index_mask,
+                      std::string conversion) {
   DriverRow driver =
-      DirectoryDriver(std::move(name), std::move(connect), "DBF", "*.DBF", kXbaseConversion);
+      DirectoryDriver(std::move(name), std::move(connect), "DBF", "*.DBF", std::move(conversion));
   driver.inf_file_req = true;
   driver.compound_index = index_mask != "*.NDX";
   driver.index_mask = std::move(index_mask);
@@ -70,9 +72,10 @@ constexpr TypeChoice kEngineTypes[] = {
     {"OLE Object", kLongBinary, "-"},
 };
 
+// The last is offered for FoxPro only.
 constexpr TypeChoice kXbaseTypes[] = {
     {"Character", kText, ""}, {"Numeric", kDouble, "Double"}, {"Date", kDate, "8"},
-    {"Logical", kYesNo, "1"}, {"Memo", kMemo, "-"},
+    {"Logical", kYesNo, "1"}, {"Memo", kMemo, "-"},           {"General", kLongBinary, "-"},
 };
 
 // The last two came with version 4.
@@ -107,7 +110,7 @@ void AddTypes(std::vector<DataTypeRow>& rows, std::string_view driver,
       row.field_size = std::to_string(row.field_size_num);
     }
     if (std::exchange(previous_name, choice.name) != choice.name) rows.push_back(row);
-    row.rec_type = "S";
+    row.rec_type = 'S';
     if (!choice.size_name.empty()) rows.push_back(row);
   }
 }
@@ -125,9 +128,9 @@ std::vector<DriverRow> ShippedDrivers() {
       FileDriver("Quorvel Database", "", "*.MDB", /*installed=*/true),
       FileDriver("ODBC", "ODBC;", "*.DSN", /*installed=*/true),
       FileDriver("Btrieve", "BTRIEVE;", "*.DDF", /*installed=*/false),
-      XbaseDriver("dBase III", "DBASE III;", "*.NDX"),
-      XbaseDriver("dBase IV", "DBASE IV;", "*.MDX"),
-      XbaseDriver("FoxPro 2.5", "FOXPRO 2.5;", "*.CDX"),
+      XbaseDriver("dBase III", "DBASE III;", "*.NDX", kDbaseConversion),
+      XbaseDriver("dBase IV", "DBASE IV;", "*.MDX", kDbaseConversion),
+      XbaseDriver("FoxPro 2.5", "FOXPRO 2.5;", "*.CDX", kFoxProConversion),
       DirectoryDriver("Paradox 3.x", "PARADOX 3.X;", "DB", "*.DB", kParadox3Conversion),
       DirectoryDriver("Paradox 4.x", "PARADOX 4.X;", "DB", "*.DB", kParadox4Conversion),
       DirectoryDriver("Text File", "EXT;TEXT", "TXT", "*.txt;*.dat;*.asc;*.csv", kTextConversion),
@@ -144,8 +147,8 @@ std::vector<DataTypeRow> ShippedDataTypes() {
   AddTypes(rows, "QUORVEL DATABASE", kEngineTypes, /*has_counter=*/true);
   AddTypes(rows, "ODBC", kEngineTypes);
   AddTypes(rows, "BTRIEVE", kEngineTypes);
-  AddTypes(rows, "DBASE III", kXbaseTypes);
-  AddTypes(rows, "DBASE IV", kXbaseTypes);
+  AddTypes(rows, "DBASE III", std::span(kXbaseTypes).first(std::size(kXbaseTypes) - 1));
+  AddTypes(rows, "DBASE IV", std::span(kXbaseTypes).first(std::size(kXbaseTypes) - 1));
   AddTypes(rows, "FOXPRO 2.5", kXbaseTypes);
   AddTypes(rows, "PARADOX 3.X", std::span(kParadoxTypes).first(std::size(kParadoxTypes) - 2));
   AddTypes(rows, "PARADOX 4.X", kParadoxTypes);

@@ -92,7 +92,7 @@ TEST_F(FieldRows, AnAddedFieldGetsAnAliasOfItsOwn) {
 
   const db::FieldDef long_name{std::string(45, 'n')};
   SetupFieldAdd(library, source, long_name);
-  EXPECT_EQ(SetupFieldAdd(library, source, long_name).field_alias, std::string(38, 'n') + "-2");
+  EXPECT_EQ(SetupFieldAdd(library, source, long_name).field_alias, fmt::format("{:n<38}-2", ""));
 }
 
 TEST_F(FieldRows, ATableAliasIsAskedForUntilItIsFree) {
