@@ -36,6 +36,8 @@ void StartUp::Configure() {
            });
   Stage(3, {[&] { ReadSettings(desk_.services); }});
   Stage(4, {[&] { OpenFirstLibrary(desk_); }});
+  // That is the one failure which cannot be ignored.
+  if (!desk_.library.DbIsOpen()) desk_.user.AbandonProgram();
 }
 
 void StartUp::qvMain() {
@@ -56,10 +58,7 @@ void StartUp::qvMain() {
                [&] { ShowMainWindow(); },
            });
   Stage(5, {
-               [&] { desk_.library.OpenSystemFiles(); },
-               [&] {
-                 if (!LibraryUpdates(desk_.library)) throw Abandoned();
-               },
+               [&] { UpgradeLibrary(); },
                [&] { ReadTitles(); },
                [&] { SetIcon(); },
                [&] { desk_.frame().SetupAliasUpdate(); },
@@ -152,6 +151,10 @@ void StartUp::ShowMainWindow() {
   frame.menusupdate();
   frame.EnableRunItem(false);
   desk_.gMainForm->Show();
+}
+
+void StartUp::UpgradeLibrary() {
+  if (!LibraryUpdates(desk_.library)) throw Abandoned();
 }
 
 void StartUp::ReadTitles() {

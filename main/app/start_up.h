@@ -38,6 +38,7 @@ class StartUp {
   void LogIn();
   void MoveDirectories();
   void ShowMainWindow();
+  void UpgradeLibrary();
   void ReadTitles();
   void SetIcon();
   void GreetHost();

@@ -61,9 +61,8 @@ void Desk::QuitHelp() {
 void Desk::CloseAllForms(const ui::Form* keep) {
   const std::vector<ui::Form*> loaded = forms.Loaded();
   for (const auto& form : std::vector<QPointer<ui::Form>>(loaded.begin(), loaded.end())) {
-    if (!form || form == keep) continue;
-    const std::string tag = Upper(form->tag);
-    if (!HasFlag(tag, "MAINMENU") && !HasFlag(tag, "UNLOAD[OFF]")) form->Unload();
+    if (!form || form == keep || form == gMainForm) continue;
+    if (!HasFlag(Upper(form->tag), "UNLOAD[OFF]")) form->Unload();
   }
 }
 

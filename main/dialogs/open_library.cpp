@@ -23,9 +23,7 @@ bool OpenLibrary(Desk& desk, const Path& file, const ui::Form* keep) {
   desk.CloseAllForms(keep);
   desk.library.CloseSystemFiles();
   desk.library.Open(located);
-  desk.library.OpenSystemFiles();
   LibraryUpdates(desk.library);
-  desk.library.LoadDrivers();
   desk.run.MarkLookupsStale();
   return true;
 }

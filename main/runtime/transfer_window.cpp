@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "main/common/tag.h"
 #include "main/runtime/runtime.h"
+#include "main/runtime/setup_names.h"
 #include "platform/forms/layout.h"
 #include "platform/system/text.h"
 
@@ -185,17 +187,6 @@ void TransferWindow::LinkExecute(std::string_view command) {
   if (Contains(upper, "[END]")) runtime_.End();
 }
 
-// A setup that has never been saved is offered only while its window is open.
-bool TransferWindow::IsOffered(const SetupRow& setup) const {
-  if (setup.setup_name.empty() || setup.setup_name == kDictionaryName) return false;
-  const auto edits_it = [&](const ui::Form* form) {
-    return EqualsNoCase(GetTag(form->tag, "SETUPNAME"), setup.setup_name);
-  };
-  if (setup.unsaved && std::ranges::none_of(desk.forms.Loaded(), edits_it)) return false;
-  return desk.host.EventDisplaySetupName(SetupList::kRunForm,
-                                         {setup.setup_id, setup.setup_name, setup.transfer_type});
-}
-
 void TransferWindow::FillList() {
   const Hourglass hourglass(desk.user);
   const std::string default_run = GetTag(tag, "DEFAULTRUN");
@@ -203,11 +194,9 @@ void TransferWindow::FillList() {
 
   std::vector<std::string> names;
   std::vector<std::string> ids;
-  for (const SetupRow& setup : desk.library.tblSetupHeader.All({&SetupRow::setup_name})) {
-    if (!IsOffered(setup)) continue;
-    names.push_back(setup.setup_name);
-    ids.push_back(setup.setup_id);
-    if (EqualsNoCase(setup.setup_name, default_run)) break;
+  for (const SetupIdentity& setup : RunnableSetups(desk, default_run)) {
+    names.push_back(setup.name);
+    ids.push_back(setup.id);
   }
   ui::SetItems(lstSetupFileNames, names);
   gRunSetupIds = std::move(ids);

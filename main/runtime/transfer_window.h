@@ -48,7 +48,6 @@ class TransferWindow : public Window {
   void RuntimeStart();
   void CancelTransfer();
   void LinkExecute(std::string_view command);
-  bool IsOffered(const SetupRow& setup) const;
   void FillList();
   void NoteSelection();
   void EnableChoice(bool enabled);

@@ -11,6 +11,7 @@
 #include "main/dialogs/change_controls.h"
 #include "main/dialogs/choice_window.h"
 #include "main/dialogs/open_library.h"
+#include "main/runtime/setup_names.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/program/program_fixture.h"
@@ -118,7 +119,8 @@ TEST_F(Shell, ABatchEndsWithOneMessageAndTheProgramStays) {
 
 TEST_F(Shell, TheListOffersSavedSetupsUpToTheDefault) {
   Start("[RUNWINDOW]");
-  for (const char* name : {"Alpha", "Beta", "QV DATA DICTIONARY"}) SetupBuilder(library(), name);
+  for (const char* name : {"Alpha", "Beta", "QV DATA DICTIONARY", ""})
+    SetupBuilder(library(), name);
   SetupBuilder(library(), "SETUP9").ChangeHeader([](SetupRow& setup) { setup.unsaved = true; });
   TransferWindow& window = runtime().gRunForm();
   ASSERT_TRUE(ChangeControls(window, "&help", "VISIBLE", "0"));
@@ -131,6 +133,9 @@ TEST_F(Shell, TheListOffersSavedSetupsUpToTheDefault) {
   window.SetupFileNames();
   EXPECT_THAT(ItemsOf(window, "lstSetupFileNames"), ElementsAre("Alpha", "Beta"));
   EXPECT_EQ(TextOf(window, "lstSetupFileNames"), "Beta");
+
+  EXPECT_EQ(QueryFileNames(desk()).size(), 3u);
+  EXPECT_EQ(library().tblSetupHeader.All().size(), 5u) << "only the nameless one is deleted";
 }
 
 TEST_F(Shell, TheErrorWindowRetriesIgnoresAndAborts) {

@@ -86,13 +86,10 @@ QPoint ClickEntry(QAbstractItemView& view, const QModelIndex& index) {
 }  // namespace
 
 QWidget* FindWindow(std::string_view name) {
-  QWidget* found = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    for (QWidget* widget : top->findChildren<QWidget*>(ToQt(name)) << top) {
-      if (widget->objectName() == ToQt(name) && widget->isVisible()) found = widget;
-    }
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (widget->objectName() == ToQt(name) && widget->isVisible()) return widget;
   }
-  return found;
+  return nullptr;
 }
 
 void Click(QWidget& window, std::string_view name) {

@@ -23,7 +23,7 @@ Control& Find(const QWidget& window, std::string_view name) {
   throw std::runtime_error(ui::FromQt(window.objectName()) + " has no " + std::string(name));
 }
 
-// The latest window of that name that is showing, child windows included; null when there is none.
+// A window of that name that is showing, child windows included; null when there is none.
 QWidget* FindWindow(std::string_view name);
 
 // A button, check box, option or menu item.
