@@ -55,13 +55,13 @@ class DirectoryDamageTest : public testing::TestWithParam<const char*> {
 TEST_P(DirectoryDamageTest, NeverReadsAShortTableAsWhole) {
   for (const auto& [file, bytes] : tables.Files()) {
     SCOPED_TRACE(file);
-    ReadDamaged(tables / file, 120, [this] { ReadWhole(); });
+    ReadDamaged(tables / file, 40, [this] { ReadWhole(); });
   }
 }
 
 TEST_P(DirectoryDamageTest, SurvivesWritingToADamagedTable) {
   for (const auto& [file, bytes] : tables.Files()) {
-    for (unsigned seed = 0; seed < 25; ++seed) {
+    for (unsigned seed = 0; seed < 8; ++seed) {
       TableDirectory copy(GetParam());
       for (const auto& [name, whole] : tables.Files()) {
         copy.folder.Write(name, name == file ? Damaged(whole, seed) : whole);

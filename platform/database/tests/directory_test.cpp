@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +153,28 @@ TEST_P(DirectoryTest, RebuildsTheIndexAtSyncAndNotAtEachCommit) {
   std::filesystem::remove_all(obstacle);
   tables->Sync();
   EXPECT_TRUE(HasIndexFile());
+}
+
+TEST_P(DirectoryTest, UndoesACommitThatFindsTheDiskFull) {
+  const auto table = OpenByKey();
+  tables.engine.BeginTrans();
+  Change(*table, "NOTE", "lost");
+  for (int id = 3; id < 1000; ++id) Add(*table, {id});
+  {
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit tight{100'000, before.rlim_max};
+    const auto handler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    const int error = ErrorOf([&] { tables.engine.CommitTrans(); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, handler);
+    EXPECT_NE(error, 0);
+  }
+  Add(*table, {3, "three"});
+  tables->Sync();
+  Engine another;
+  EXPECT_EQ(Walk(*another.OpenDatabase(tables.request)->OpenTable("T"), 1), "one two three");
 }
 
 TEST_P(DirectoryTest, HasOneWriterAtATime) {

@@ -78,9 +78,7 @@ void Journal::Lock() {
   const std::string name = FileOf(table_file_);
   journal_ = File(name, IsFile(name) ? File::Mode::kUpdate : File::Mode::kCreate);
   lock_ = std::move(lock);
-  ScopeExit give_up([this] { lock_ = File(); });
   Undo(0);
-  give_up.Dismiss();
 }
 
 void Journal::Unlock() {
@@ -91,8 +89,6 @@ void Journal::Unlock() {
 }
 
 void Journal::Begin() {
-  // What is left without a transaction is a rollback that failed, and must not be committed.
-  if (marks_.empty() && length_ > 0) Undo(0);
   Flush();
   Mark();
   marks_.push_back(length_);
@@ -127,7 +123,6 @@ void Journal::Spill() {
 }
 
 void Journal::Sync() {
-  if (marks_.empty() && length_ > 0) Undo(0);
   for (Member& member : members_) member.file->file_.Sync();
   journal_.Sync();
 }
@@ -175,6 +170,12 @@ void Journal::Restore(const File& journal, int64_t back_to, size_t member) {
 }
 
 void Journal::Undo(int64_t back_to) {
+  // If this fails, the table is left as a kill would leave it, for the next writer to put right.
+  ScopeExit give_up([this] {
+    marks_.clear();
+    stamp_ = "outdated";
+    lock_ = File();
+  });
   for (Member& member : members_) member.file->Discard();
   for (size_t member = 0; member < members_.size(); ++member) {
     Restore(journal_, back_to, member);
@@ -183,6 +184,7 @@ void Journal::Undo(int64_t back_to) {
   journal_.Truncate(back_to);
   length_ = back_to;
   Mark();
+  give_up.Dismiss();
 }
 
 }  // namespace qv::db

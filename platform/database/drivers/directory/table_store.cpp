@@ -164,10 +164,10 @@ void TableStore::MoveKeys(RecordId id, const RecordKeys& before, const RecordKey
 
 void TableStore::Join(int depth) {
   if (retired_) throw Refusal("The table was deleted or replaced since it was opened.");
-  if (!indexes_aside_) {
+  if (!indexes_aside_ || !is_writing()) {
     RefreshIndexes();
     CheckWritable();
-    if (!journal_.is_locked()) journal_.Lock();
+    if (!is_writing()) journal_.Lock();
     SetIndexesAside();
     indexes_aside_ = true;
   }

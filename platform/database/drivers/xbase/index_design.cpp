@@ -128,7 +128,7 @@ class Designer {
     std::string plain = Upper(name);
     std::erase_if(plain,
                   [](unsigned char c) { return !IsAsciiLetter(c) && !IsDigit(c) && c != '_'; });
-    if (plain.empty() || !IsAsciiLetter(plain.front())) plain.insert(0, "X");
+    if (plain.empty() || !IsAsciiLetter(plain.front())) plain.insert(plain.begin(), 'X');
     std::string candidate = plain.substr(0, most);
     for (int number = 2; IsTaken(candidate); ++number) {
       const std::string suffix = std::to_string(number);
