@@ -82,15 +82,12 @@ void Runtime::SetStatusLine(std::string_view text) {
 
 void Runtime::Lock() {
   desk_.frame().LockForRun();
-  desk_.user.SetStatusLine("");
   gRunForm().Lock();
 }
 
 void Runtime::Unlock(bool unload) {
   gRunForm().Unlock();
   desk_.frame().UnlockAfterRun();
-  desk_.frame().SetStatusLine("Ready");
-  SetStatusLine("");
   unload_window_ = unload;
 }
 

@@ -106,7 +106,7 @@ void TransferWindow::Lock() {
   EnableCancel(false);
   cmdCancel->setText("Cancel");
   ShowGauge(0);
-  for (QLabel* label : {Picture1, DDEexecute, StatusBar}) label->clear();
+  for (QLabel* label : {Picture1, DDEexecute}) label->clear();
   if (!desk.settings.gAppSettings.RunHide) Show();
 }
 

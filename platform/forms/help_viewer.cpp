@@ -23,7 +23,7 @@ The list at the left holds every topic. Click one to read it.
 To **search**, type one or more words into the box above the list. Only the topics that contain all
 of them stay in the list. Empty the box to see them all again.
 
-Underlined words lead to another topic. **Esc** closes this window.
+Blue words lead to another topic. **Esc** closes this window.
 )";
 
 std::optional<HelpTopic> ParseHeading(std::string_view line) {
