@@ -76,6 +76,15 @@ std::optional<std::string> UniqueTableAlias(const Library& library,
   return alias;
 }
 
+std::string GetTableAlias(const Library& library, std::string_view setup_id,
+                          std::string_view table_id, std::string alias) {
+  for (int counter = 2;; ++counter) {
+    const std::string owner = TableAliasID(library, setup_id, alias);
+    if (owner.empty() || owner == table_id) return alias;
+    alias += std::to_string(counter);
+  }
+}
+
 std::string TableAliasID(const Library& library, std::string_view setup_id,
                          std::string_view alias) {
   const std::optional<TableRow> table =

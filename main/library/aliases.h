@@ -28,6 +28,10 @@ struct TableAliasRequest {
 std::optional<std::string> UniqueTableAlias(const Library& library,
                                             const TableAliasRequest& request);
 
+// The alias, lengthened until no other table of the setup has it: SALES, SALES2, SALES23.
+std::string GetTableAlias(const Library& library, std::string_view setup_id,
+                          std::string_view table_id, std::string alias);
+
 // Empty when the setup has no table of that alias.
 std::string TableAliasID(const Library& library, std::string_view setup_id, std::string_view alias);
 
