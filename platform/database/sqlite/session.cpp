@@ -4,6 +4,7 @@
 
 #include "platform/database/errors.h"
 #include "platform/system/error.h"
+#include "platform/system/file.h"
 
 namespace qv::db {
 namespace {
@@ -25,6 +26,7 @@ Session::Session(const std::string& file, int open_flags)
   sqlite3_busy_timeout(connection_.handle(), kOpenWaitMs);
   read_lock_ = Statement(connection_, "SELECT count(*) FROM sqlite_schema");
   connection_.Run(kSettings);
+  RefuseTruncatedFile();
   sqlite3_busy_timeout(connection_.handle(), kWriteWaitMs);
 }
 
@@ -94,6 +96,15 @@ void Session::Sync() {
   sqlite3_file_control(connection_.handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
   if (log && log->pMethods) connection_.Check(log->pMethods->xSync(log, SQLITE_SYNC_NORMAL));
   unsynced_ = started_ > 0;
+}
+
+// SQLite notices missing pages, but reads zeros for what is missing of the last one.
+void Session::RefuseTruncatedFile() {
+  const std::string file = sqlite3_db_filename(connection_.handle(), "main");
+  const int64_t page = connection_.Ask("PRAGMA page_size").ToInteger();
+  const int64_t pages = connection_.Ask("PRAGMA page_count").ToInteger();
+  const int64_t size = FileSize(file);
+  if (size % page != 0 && size / page + 1 == pages) throw Corrupted(file);
 }
 
 // After a full disk or an I/O error SQLite may roll everything back on its own. Going on would

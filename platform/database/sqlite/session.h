@@ -63,6 +63,7 @@ class Session {
 
  private:
   bool InSqliteTransaction() const { return sqlite3_get_autocommit(connection_.handle()) == 0; }
+  void RefuseTruncatedFile();
   void RequireTransactionIntact() const;
   void BorrowWriteAheadLog();
 

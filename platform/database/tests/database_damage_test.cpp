@@ -72,8 +72,12 @@ TEST(RepairTest, RecoversEveryRecordThatIsStillThere) {
 TEST(RepairTest, KeepsTheFrontOfATruncatedFile) {
   const TempDir folder;
   const std::string file = MakeFile(folder);
-  File(file, File::Mode::kUpdate).Truncate(FileSize(file) - 3 * kPage - 100);
-  ASSERT_EQ(ErrorOf([&] { ReadEverything(file); }), kCorrupted);
+  Sqlite(file, "pragma journal_mode = wal");
+  for (const size_t lost : {size_t{10}, 3 * kPage}) {
+    File(file, File::Mode::kUpdate).Truncate(FileSize(file) - lost);
+    ASSERT_EQ(ErrorOf([&] { Engine().OpenDatabase({file}); }), kCorrupted);
+    EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb"));
+  }
   Engine().RepairDatabase(file);
   EXPECT_EQ(
       Sqlite(

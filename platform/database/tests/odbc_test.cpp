@@ -79,17 +79,17 @@ TEST_F(PostgresTest, ReadsAndAppendsToTablesMadeThere) {
   const auto database = Open();
   const auto table = database->OpenTable("BIG");
   EXPECT_EQ(table->RecordCount(), 2500);
+  const auto appender = database->OpenTable("big");
+  appender->AddNew();
+  appender->Set("n", 0.1 + 0.2);
+  appender->Set("t", std::string(400, '\''));
+  appender->Update();
   const std::vector<Record> records = AllRecords(*table);
   ASSERT_EQ(records.size(), 2500);
   EXPECT_EQ(records.front(), (Record{1, 0.1, std::string(300, 'x'), Date("2026-01-31")}));
   EXPECT_EQ(records.back()[1], Value("1234567890123456.789"));
-
-  table->AddNew();
-  table->Set("n", 0.1);
-  table->Set("t", std::string(400, 'y'));
-  table->Update();
   EXPECT_EQ(server_.Psql("select id, n, length(t), d from big where id > 2500"),
-            "2501|0.1|400|2026-01-31\n");
+            "2501|0.30000000000000004|400|2026-01-31\n");
   EXPECT_EQ(ErrorOf([&] { database->OpenRecordset({"select setval('big_id_seq', 1)"}); }),
             kSyntaxError);
 }

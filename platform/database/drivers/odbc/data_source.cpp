@@ -20,9 +20,10 @@ namespace {
 using Items = std::vector<ConnectItem>;
 using Keys = std::initializer_list<const char*>;
 
-// Settings of PostgreSQL's driver that correct results depend on; other drivers pass over them.
+// Settings of PostgreSQL's driver that we depend on; other drivers pass over them.
 constexpr std::string_view kDriverSettings =
     "Protocol=7.4-2;"                // a failed statement does not undo its transaction
+    "UseServerSidePrepare=0;"        // the savepoint for that travels with the statement
     "UseDeclareFetch=1;Fetch=1000;"  // a result is not held in memory whole
     "BoolsAsChar=0;UnknownSizes=1;MaxVarcharSize=10485760";  // types and sizes are told as they are
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/database/connect_string.h"
+#include "platform/database/table.h"
 
 namespace qv::db {
 
@@ -39,6 +40,9 @@ class OdbcConnection {
   // Whether texts travel as UTF-16. A driver that has no such type passes UTF-8 through.
   bool is_wide() const { return is_wide_; }
 
+  // Those that are open on it. Each enters and removes itself.
+  std::vector<Table*>& cursors() { return cursors_; }
+
   void Run(const std::string& statement);
 
   // As in a Database: a level reaches the server only with its first write.
@@ -57,6 +61,7 @@ class OdbcConnection {
   OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
   OdbcHandle connection_;
   bool read_only_;
+  std::vector<Table*> cursors_;
   std::vector<std::string> passwords_;
   std::string quote_mark_;
   bool is_wide_ = false;

@@ -102,7 +102,7 @@ Form Encode(const Value& value, FieldType type, bool wide, std::string& bytes) {
   }
   value.AppendTo(bytes);
   if (value.kind() == Value::Kind::kInteger) return {SQL_C_CHAR, SQL_BIGINT};
-  if (value.IsNumber()) return {SQL_C_CHAR, SQL_DOUBLE};
+  if (value.IsNumber() && type == FieldType::kNone) return {SQL_C_CHAR, SQL_DOUBLE};
   return {SQL_C_CHAR, wide ? SQLSMALLINT{SQL_WVARCHAR} : SQLSMALLINT{SQL_VARCHAR}};
 }
 

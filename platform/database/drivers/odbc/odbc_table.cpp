@@ -26,9 +26,16 @@ class OdbcTable final : public Table {
       : Table(std::move(def)), connection_(connection), query_(std::move(query)) {
     is_partial_ = !Spool(executed, query_.fetches_lazily ? kRowsFetchedAtOpen : kAllRows, rows_);
     Visit(0);
+    connection_.cursors().push_back(this);
   }
 
+  ~OdbcTable() override { std::erase(connection_.cursors(), this); }
+
   bool updatable() const override { return query_.table.has_value(); }
+
+  bool CanHold(std::string_view text) const override {
+    return text.find('\0') == std::string_view::npos;
+  }
 
   int64_t RecordCount() override {
     if (!is_partial_ && !is_stale_) return rows_.size();
@@ -170,6 +177,11 @@ class OdbcTable final : public Table {
   }
 
   int64_t Write(OdbcStatement& statement) {
+    // Another walk of this table must have its rows before they change.
+    for (Table* cursor : connection_.cursors()) {
+      auto& other = static_cast<OdbcTable&>(*cursor);
+      if (&other != this && other.is_partial_ && other.def().name == def().name) other.FetchRest();
+    }
     connection_.BeforeWrite();
     is_stale_ = true;
     return statement.Execute();

@@ -16,7 +16,8 @@ struct ServerQuery {
   std::string text;
   std::vector<Value> parameters;
   std::optional<TableDef> table;  // where each row is one record of it, which can then be written
-  // For a table that may only be appended to: its other rows are fetched when a move needs them.
+  // For a table that may only be appended to: its other rows are fetched when a move needs them,
+  // and then include those that were added through it.
   bool fetches_lazily = false;
 };
 
