@@ -134,6 +134,13 @@ void ClauseBuilder::AddField(const QueryField& field, bool upper_case) {
 void ClauseBuilder::AddLiteral(const QueryField& field, std::string text) {
   text = LiteralText(Trim(text));
   Value value = text;
+  if (field.type == db::FieldType::kYesNo) {
+    // As a keyword, because databases differ in the number that they store for True.
+    db::Coerce(text, {field.name, field.type}, value);
+    clause_.sql.text += value == Value(true) ? "True" : "False";
+    clause_.shown += text;
+    return;
+  }
   if (field.IsText()) {
     clause_.shown += fmt::format("\"{}\"", ReplaceAll(text, "\"", "\"\""));
   } else if (field.type == db::FieldType::kDate) {
