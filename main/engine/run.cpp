@@ -70,12 +70,6 @@ void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
   result.status = had_records ? Status::kCompleted : NoRecords(run, source->description());
 }
 
-// Reports a failure that no step has dealt with. What it broke off cannot be taken up again.
-std::string Report(RunContext& run, const std::exception& failure) {
-  run.services.ReportError(run.Label("ImportExport"), AsError(failure));
-  return run.Label("ImportExport") + " " + failure.what();
-}
-
 }  // namespace
 
 bool Run::ImportExport(std::string_view setup_id) {
@@ -96,7 +90,7 @@ bool Run::ImportExport(std::string_view setup_id) {
   } catch (const Abandoned&) {
     result.status = Status::kCancelled;
   } catch (const std::exception& failure) {
-    result.message = Report(run, failure);
+    result.message = ReportFailure(run.services, run.Label("ImportExport"), failure).message;
   }
   return RuntimeClose(run, commits, result);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/database/engine.h"
+
 namespace qv {
 
 void RefuseRun(User& user, const std::string& message, Icon icon) {
@@ -18,9 +20,14 @@ void RefuseCorruptedSetup(Services& services) {
                                        services.settings.gSetupAlias));
 }
 
+RunCancelled ReportFailure(Services& services, std::string_view label,
+                           const std::exception& failure) {
+  services.ReportError(label, AsError(failure));
+  return {fmt::format("{} {}", label, failure.what())};
+}
+
 void FailRun(Services& services, std::string_view label, const Error& error) {
-  services.ReportError(label, error);
-  throw RunCancelled{fmt::format("{} {}", label, error.what())};
+  throw ReportFailure(services, label, error);
 }
 
 std::string RunContext::Label(std::string_view routine) const {
@@ -43,7 +50,7 @@ bool RunContext::Recover(std::string_view routine, std::exception_ptr failure,
   if (outcome == Outcome::kAbandoned) throw RunCancelled{Label(routine) + " " + reason};
   if (outcome == Outcome::kIgnored) {
     record.incomplete = true;
-    log.LogException("Error ignored: " + reason);
+    log.LogException("Error ignored: " + db::MaskPasswords(reason));
   }
   return outcome == Outcome::kDone;
 }

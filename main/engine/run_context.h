@@ -26,7 +26,9 @@ struct RunCancelled {
 [[noreturn]] void RefuseRun(User& user, const std::string& message, Icon icon = Icon::kStop);
 // For fields that refer to one that is not there, or to themselves.
 [[noreturn]] void RefuseCorruptedSetup(Services& services);
-// Reports a fault that cannot be retried or ignored, and cancels the run.
+// For a failure that cannot be retried or ignored. The second also throws what the first answers.
+RunCancelled ReportFailure(Services& services, std::string_view label,
+                           const std::exception& failure);
 [[noreturn]] void FailRun(Services& services, std::string_view label, const Error& error);
 
 // What has been found out about the record in hand.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -14,18 +15,22 @@ namespace {
 
 using Status = RunResult::Status;
 
-// What has failed here cannot be left out, so it is no question of Retry or Ignore.
+void MarkCancelled(RunResult& result, const RunCancelled& why) {
+  result.status = Status::kCancelled;
+  result.message += (result.message.empty() ? "" : "  ") + why.message;
+}
+
+// What fails here cannot be left out, so there is no Ignore.
 template <class Action>
 void CancelOnFailure(RunContext& run, std::string_view label, RunResult& result, Action action) {
   try {
-    try {
-      action();
-    } catch (const Error& error) {
-      FailRun(run.services, label, error);
-    }
+    action();
   } catch (const RunCancelled& cancelled) {
-    result.status = Status::kCancelled;
-    if (result.message.empty()) result.message = cancelled.message;
+    MarkCancelled(result, cancelled);
+  } catch (const std::exception& failure) {
+    // A file that could not be written cannot be closed either, which is no news.
+    if (Contains(result.message, failure.what())) return;
+    MarkCancelled(result, ReportFailure(run.services, label, failure));
   }
 }
 
@@ -55,13 +60,14 @@ std::string Counted(int64_t count, std::string_view noun) {
 }
 
 void ShowResult(RunContext& run, const RunResult& result) {
-  std::string text =
-      fmt::format("Transfer {}. \r{} processed.", result.cancelled() ? "CANCELLED" : "COMPLETE",
-                  Counted(run.services.run.gRecordNo, "record"));
-  if (!result.cancelled() && result.deleted_records > 0) {
+  User& user = run.services.user;
+  std::string text = fmt::format("\r{} processed.", Counted(run.services.run.gRecordNo, "record"));
+  if (result.cancelled())
+    return user.ShowMessage("Transfer CANCELLED. " + text, Icon::kExclamation);
+  if (result.deleted_records > 0) {
     text += fmt::format("  {} were skipped.", Counted(result.deleted_records, "deleted record"));
   }
-  run.services.user.ShowMessage(text, result.cancelled() ? Icon::kExclamation : Icon::kInformation);
+  user.ShowMessage("Transfer COMPLETE. " + text, Icon::kInformation);
 }
 
 // Nobody is waiting to read a message or to use the window again.

@@ -74,6 +74,7 @@ bool Transfer::TransferRecords() {
     if (services_.YieldIsDue()) ShowProgress();
     run_.StopIfCancelled();
   }
+  services_.run.gRecordNo = commits_.records();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/database/engine.h"
 #include "platform/system/date_time.h"
 
 namespace qv {
@@ -36,7 +37,8 @@ void TransferLog::CloseLog(std::string_view status, int64_t records, std::string
   if (!gLogFile.is_open()) return;
   std::string lines =
       Line(fmt::format("END,{},STATUS:{},RECORDS TRANSFERRED:{}", Now(), status, records));
-  if (!message.empty()) lines += Line(fmt::format("ENDMESSAGE\t{},{}", Now(), message));
+  if (!message.empty())
+    lines += Line(fmt::format("ENDMESSAGE\t{},{}", Now(), db::MaskPasswords(message)));
   gLogFile.Write(lines);
   gLogFile.Close();
 }
