@@ -51,12 +51,12 @@ int PartNumber(std::string_view part) {
 }
 
 std::optional<DateTime> DayFromParts(const Parts& parts, std::string_view order) {
-  const std::string_view year = parts[order.find('Y')];
-  const std::string_view month = parts[order.find('M')];
+  const std::string_view year = parts.at(order.find('Y'));
+  const std::string_view month = parts.at(order.find('M'));
   const bool short_year = year.size() <= 2 && !year.empty() && std::ranges::all_of(year, IsDigit);
   return DateTime::FromCivil({.year = PartNumber(year) + (short_year ? 1900 : 0),
                               .month = MonthFromName(month).value_or(PartNumber(month)),
-                              .day = PartNumber(parts[order.find('D')])});
+                              .day = PartNumber(parts.at(order.find('D')))});
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void FieldTransfer::FitText(Value& value) {
 void FieldTransfer::FillNull(Value& value) const {
   if (!value.IsMissing() && !(value.IsText() && value.text().empty())) return;
   const FieldType type = field_.DestnFieldType;
-  if (type == FieldType::kText || type == FieldType::kMemo) value.SetText(" ");
+  if (type == FieldType::kText || type == FieldType::kMemo) value.NewText() += ' ';
   if (HoldsNumbers(type)) value.SetInteger(0);
 }
 

@@ -109,7 +109,7 @@ RelationRow RelateTables(Library& library, const FieldRow& key, const TableRow& 
   const std::string key_list = fmt::format("[{}]", key.field_order);
   if (auto relation = FindRelation(library, key.table_id, related)) {
     relation->field_order1 = key_list;
-    if (look_up) relation->update_type = "L";
+    if (look_up) relation->update_type = 'L';
     return *relation;
   }
   db::Transaction transaction(library.services().engine);
