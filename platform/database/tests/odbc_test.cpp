@@ -94,6 +94,23 @@ TEST_F(PostgresTest, ReadsAndAppendsToTablesMadeThere) {
             kSyntaxError);
 }
 
+TEST_F(PostgresTest, RefusedRecordsCostNoOthers) {
+  server_.Psql("create table t (n int primary key check (n <> 700))");
+  const auto database = Open();
+  const auto table = database->OpenTable("t");
+  Transaction transaction(engine_);
+  for (int n = 1; n <= 1000; ++n) {
+    EXPECT_EQ(ErrorOf([&] { Add(*table, {n}); }), n == 700 ? kRuleViolated : 0);
+    if (n % 300 == 0) {
+      EXPECT_EQ(ErrorOf([&] { Add(*table, {n - 1}); }), kDuplicateKey);
+    }
+  }
+  EXPECT_EQ(database->Execute({"delete from t where n = 1000"}), 1);
+  EXPECT_EQ(ErrorOf([&] { database->Execute({"update t set n = 1"}); }), kDuplicateKey);
+  transaction.Commit();
+  EXPECT_EQ(server_.Psql("select count(*), max(n) from t"), "998|999\n");
+}
+
 TEST_F(PostgresTest, RefusesABadLoginAndCommitsNothingOnceTheServerIsGone) {
   const OpenRequest bad{folder_.Write("bad.dsn", server_.DataSource()),
                         "ODBC;UID=wrong-word;PWD=wrong-word"};

@@ -22,9 +22,8 @@ using Keys = std::initializer_list<const char*>;
 
 // Settings of PostgreSQL's driver that we depend on; other drivers pass over them.
 constexpr std::string_view kDriverSettings =
-    "Protocol=7.4-2;"                // a failed statement does not undo its transaction
-    "UseServerSidePrepare=0;"        // the savepoint for that travels with the statement
-    "UseDeclareFetch=1;Fetch=1000;"  // a result is not held in memory whole
+    "Protocol=7.4-0;"  // no savepoint for each statement: see OdbcConnection::WriteRecords
+    "UseDeclareFetch=1;Fetch=1000;"                          // a result is not held in memory whole
     "BoolsAsChar=0;UnknownSizes=1;MaxVarcharSize=10485760";  // types and sizes are told as they are
 
 const ConnectItem* Find(const Items& items, Keys keys) {

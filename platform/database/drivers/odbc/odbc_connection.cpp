@@ -17,6 +17,8 @@
 namespace qv::db {
 namespace {
 
+constexpr size_t kWritesInBatch = 250;
+
 struct Failure {
   std::string_view state;    // how the SQLSTATE begins
   std::string_view message;  // for the drivers that have one state for many failures
@@ -79,12 +81,17 @@ OdbcConnection::OdbcConnection(const std::vector<ConnectItem>& items, bool read_
   SQLGetInfo(handle(), SQL_IDENTIFIER_QUOTE_CHAR, mark.data(), mark.size(), nullptr);
   quote_mark_ = IsBlank(TextIn(mark)) ? "\"" : TextIn(mark);
 
+  std::array<SQLCHAR, 64> server{};
+  SQLGetInfo(handle(), SQL_DBMS_NAME, server.data(), server.size(), nullptr);
+  failure_aborts_transaction_ = TextIn(server) == "PostgreSQL";
+
   const OdbcHandle types(SQL_HANDLE_STMT, handle());
   is_wide_ = SQL_SUCCEEDED(SQLGetTypeInfo(types.get(), SQL_WVARCHAR)) &&
              SQL_SUCCEEDED(SQLFetch(types.get()));
 }
 
 OdbcConnection::~OdbcConnection() {
+  batch_.reset();
   if (started_ > 0) SQLEndTran(SQL_HANDLE_DBC, handle(), SQL_ROLLBACK);
   SQLDisconnect(handle());
 }
@@ -101,6 +108,7 @@ void OdbcConnection::Run(const std::string& statement) {
 void OdbcConnection::Commit() {
   if (started_ == depth_) {
     RequireTransactionIntact();
+    batch_.reset();
     if (started_ == 1) {
       Check(SQLEndTran(SQL_HANDLE_DBC, handle(), SQL_COMMIT), connection_);
       SetAutoCommit(true);
@@ -114,6 +122,7 @@ void OdbcConnection::Commit() {
 
 void OdbcConnection::Rollback() {
   if (started_ < depth_--) return;
+  batch_.reset();
   if (--started_ > 0) {
     if (!transaction_lost_) Run(fmt::format("ROLLBACK TO SAVEPOINT level{}", started_ + 1));
     return;
@@ -125,6 +134,42 @@ void OdbcConnection::Rollback() {
 }
 
 void OdbcConnection::BeforeWrite() {
+  EndBatch();
+  StartLevels();
+}
+
+// Where a refused record aborts the transaction, a savepoint before each would double the round
+// trips. So there is one for a batch, whose accepted records are written again after a refusal.
+int64_t OdbcConnection::WriteRecords(RecordWrite write) {
+  if (batch_ && (batch_->size() >= kWritesInBatch || started_ < depth_)) EndBatch();
+  StartLevels();
+  if (!failure_aborts_transaction_ || started_ == 0) return write();
+  if (!batch_) {
+    Run("SAVEPOINT batch");
+    batch_.emplace();
+  }
+  try {
+    const int64_t written = write();
+    batch_->push_back(std::move(write));
+    return written;
+  } catch (const Error& error) {
+    if (error.number() != kOdbcFailed) RepeatBatch();
+    throw;
+  }
+}
+
+void OdbcConnection::RepeatBatch() {
+  Run("ROLLBACK TO SAVEPOINT batch");
+  for (const RecordWrite& write : *batch_) write();
+  transaction_lost_ = false;
+  EndBatch();
+}
+
+void OdbcConnection::EndBatch() {
+  if (std::exchange(batch_, std::nullopt) && !transaction_lost_) Run("RELEASE SAVEPOINT batch");
+}
+
+void OdbcConnection::StartLevels() {
   if (read_only_) throw ReadOnly("ODBC");
   RequireTransactionIntact();
   for (; started_ < depth_; ++started_) {
@@ -146,9 +191,10 @@ void OdbcConnection::Check(SQLRETURN result, const OdbcHandle& source) {
   const Failure& failure = *std::ranges::find_if(kFailures, [&](const Failure& each) {
     return state.starts_with(each.state) && MatchesWildcard(message, each.message);
   });
-  // A refused record leaves the transaction as it was. After anything else nobody can tell, and a
+  // After a failure that is no plain refusal nobody can tell what is left of the transaction, and a
   // driver may even report the commit as done to a server that is gone.
-  transaction_lost_ |= started_ > 0 && failure.number == kOdbcFailed;
+  transaction_lost_ |=
+      started_ > 0 && (failure_aborts_transaction_ || failure.number == kOdbcFailed);
 
   for (const std::string& password : passwords_)
     message = ReplaceAllNoCase(message, password, "***");

@@ -5,6 +5,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +54,18 @@ class OdbcConnection {
   void Rollback();
   void BeforeWrite();
 
+  // Runs a statement that answers how many records it wrote. When it is refused, the transaction
+  // goes on. It may be run again later, so it must own all that it needs.
+  using RecordWrite = std::function<int64_t()>;
+  int64_t WriteRecords(RecordWrite write);
+
   // Throws the handle's diagnostics unless the result tells of success.
   void Check(SQLRETURN result, const OdbcHandle& source);
 
  private:
+  void StartLevels();
+  void EndBatch();
+  void RepeatBatch();
   void SetAutoCommit(bool on);
   void RequireTransactionIntact() const;
 
@@ -65,6 +76,8 @@ class OdbcConnection {
   std::vector<std::string> passwords_;
   std::string quote_mark_;
   bool is_wide_ = false;
+  bool failure_aborts_transaction_ = false;
+  std::optional<std::vector<RecordWrite>> batch_;  // the writes since the savepoint "batch"
   int depth_ = 0;
   int started_ = 0;
   bool transaction_lost_ = false;

@@ -51,8 +51,9 @@ class OdbcDatabase final : public Database {
     const Translation local = TranslateForSqlite(action, Verb::kAction);
     if (local.UsesOtherDatabases()) return ExecuteOverTables(*this, local);
     const Translation remote = Translate(action, Verb::kAction, TablesOf(local));
-    connection_.BeforeWrite();
-    return OdbcStatement(connection_, remote.text).Execute(remote.parameters);
+    return connection_.WriteRecords([this, remote] {
+      return OdbcStatement(connection_, remote.text).Execute(remote.parameters);
+    });
   }
 
   // Servers rename a table each in their own way, so the records wait in a local file while `fill`

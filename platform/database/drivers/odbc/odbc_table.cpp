@@ -20,6 +20,18 @@ constexpr int64_t kAllRows = std::numeric_limits<int64_t>::max();
 constexpr int64_t kRowsFetchedAtOpen = 1000;
 constexpr size_t kMostStatementsKept = 64;
 
+// A prepared statement with its values, which can outlive the cursor.
+struct BoundWrite {
+  int64_t operator()() const {
+    for (int i = 0; i < std::ssize(values); ++i)
+      statement->Bind(i, values[i].first, values[i].second);
+    return statement->Execute();
+  }
+
+  std::shared_ptr<OdbcStatement> statement;
+  std::vector<std::pair<Value, FieldType>> values;
+};
+
 class OdbcTable final : public Table {
  public:
   OdbcTable(OdbcConnection& connection, ServerQuery query, OdbcStatement& executed, TableDef def)
@@ -61,34 +73,35 @@ class OdbcTable final : public Table {
 
  private:
   void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned) override {
-    OdbcStatement& insert = Prepared(inserts_, assigned, [&] {
+    BoundWrite insert = Prepared(inserts_, assigned, [&] {
       const std::vector<std::string> names = Names(assigned, "");
       if (names.empty()) return fmt::format("INSERT INTO {} DEFAULT VALUES", TableName());
       return fmt::format("INSERT INTO {} ({}) VALUES ({})", TableName(), Join(names, ", "),
                          Marks(names.size()));
     });
-    Bind(insert, 0, values, assigned);
-    Write(insert);
+    Bind(insert, values, assigned);
+    Write(std::move(insert));
   }
 
   void ReplaceRecord(std::span<const Value> values, const std::vector<bool>& assigned) override {
     if (std::ranges::count(assigned, true) == 0) return;
     const std::vector<bool> key = Key();
-    OdbcStatement& update = Prepared(updates_, assigned, [&] {
+    BoundWrite update = Prepared(updates_, assigned, [&] {
       return fmt::format("UPDATE {} SET {} WHERE {}", TableName(),
                          Join(Names(assigned, " = ?"), ", "), Join(Names(key, " = ?"), " AND "));
     });
-    Bind(update, Bind(update, 0, values, assigned), record(), key);
-    if (Write(update) == 0) throw RecordDeleted();
+    Bind(update, values, assigned);
+    Bind(update, record(), key);
+    if (Write(std::move(update)) == 0) throw RecordDeleted();
   }
 
   void EraseRecord() override {
     const std::vector<bool> key = Key();
-    OdbcStatement& erase = Prepared(erases_, key, [&] {
+    BoundWrite erase = Prepared(erases_, key, [&] {
       return fmt::format("DELETE FROM {} WHERE {}", TableName(), Join(Names(key, " = ?"), " AND "));
     });
-    Bind(erase, 0, record(), key);
-    if (Write(erase) == 0) throw RecordDeleted();
+    Bind(erase, record(), key);
+    if (Write(std::move(erase)) == 0) throw RecordDeleted();
   }
 
   // False when there are more rows than the limit.
@@ -136,14 +149,15 @@ class OdbcTable final : public Table {
     return Arrive(found);
   }
 
-  using Statements = std::map<std::vector<bool>, OdbcStatement>;
+  using Statements = std::map<std::vector<bool>, std::shared_ptr<OdbcStatement>>;
 
   template <class Text>
-  OdbcStatement& Prepared(Statements& statements, const std::vector<bool>& fields,
-                          const Text& text) {
-    if (const auto found = statements.find(fields); found != statements.end()) return found->second;
+  BoundWrite Prepared(Statements& statements, const std::vector<bool>& fields, const Text& text) {
+    if (const auto found = statements.find(fields); found != statements.end())
+      return {found->second};
     if (statements.size() >= kMostStatementsKept) statements.clear();
-    return statements.try_emplace(fields, connection_, text()).first->second;
+    return {statements.emplace(fields, std::make_shared<OdbcStatement>(connection_, text()))
+                .first->second};
   }
 
   std::string TableName() const { return connection_.Quote(query_.table->name); }
@@ -167,24 +181,21 @@ class OdbcTable final : public Table {
     return names;
   }
 
-  // Answers the next parameter.
-  int Bind(OdbcStatement& statement, int parameter, std::span<const Value> values,
-           const std::vector<bool>& fields) const {
+  void Bind(BoundWrite& write, std::span<const Value> values,
+            const std::vector<bool>& fields) const {
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i]) statement.Bind(parameter++, values[i], def().fields[i].type);
+      if (fields[i]) write.values.emplace_back(values[i], def().fields[i].type);
     }
-    return parameter;
   }
 
-  int64_t Write(OdbcStatement& statement) {
+  int64_t Write(BoundWrite write) {
     // Another walk of this table must have its rows before they change.
     for (Table* cursor : connection_.cursors()) {
       auto& other = static_cast<OdbcTable&>(*cursor);
       if (&other != this && other.is_partial_ && other.def().name == def().name) other.FetchRest();
     }
-    connection_.BeforeWrite();
     is_stale_ = true;
-    return statement.Execute();
+    return connection_.WriteRecords(std::move(write));
   }
 
   OdbcConnection& connection_;
