@@ -41,7 +41,7 @@ class Worksheets : public testing::Test, public Installation {
     const TableRow destination = setup.AddDestination(to, fields);
     for (const db::FieldDef& field : fields) {
       FieldRow row = setup.Field(destination, field.name);
-      if (field.type == kDouble) row.decimals = 6;
+      if (field.type == kDouble) row.decimal = 6;
       builder_.library.Detail(destination.side()).Save(row);
     }
     setup.LinkSameNames(source, destination);
@@ -76,9 +76,9 @@ MATCHER_P(FailedSaying, text, "") {
 TEST_F(Worksheets, EveryKindKeepsCenturiesDigitsAndZerosThereAndBack) {
   const Fields fields = {{"ZIP", kText, 10}, {"SUM", kDouble, 8}, {"DUE", kDate, 8}};
   const std::string text =
-      "\"ZIP\",\"SUM\",\"DUE\"\r\n\"00501\",1234567.890123,\"2031-07-04\"\r\n\"Zoë\",-0.000501,"
-      "1931-07-"
-      "04\r\n";
+      "\"ZIP\",\"SUM\",\"DUE\"\r\n"
+      "\"00501\",1234567.890123,\"2031-07-04\"\r\n"
+      "\"Zoë\",-0.000501,\"1931-07-04\"\r\n";
   home.Write("in.txt", text);
   for (const std::string kind : {"EXCEL", "LOTUS", "LOTUS3", "QUATTRO", "SYMPHONY"}) {
     SCOPED_TRACE(kind);
