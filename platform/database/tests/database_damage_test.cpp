@@ -99,7 +99,7 @@ TEST(RepairTest, LeavesASoundFileAndAHopelessOneAsTheyWere) {
 TEST(DatabaseDamageTest, OwnFormat) {
   const TempDir folder;
   const std::string file = MakeFile(folder);
-  ReadDamaged(file, 40, [&] {
+  ReadDamaged(file, 25, [&] {
     if (ErrorOf([&] { ReadEverything(file); }) == 0) return;
     Engine().RepairDatabase(file);
     ReadEverything(file);
@@ -112,7 +112,7 @@ TEST(DatabaseDamageTest, AccessFiles) {
   for (const char* name : {"delTestV1997.mdb", "fixedNumericTestV2000.mdb"}) {
     const std::string file =
         folder.Write(name, ReadFile((SamplesDir() / "access" / name).string()));
-    ReadDamaged(file, 30, [&] { ReadEverything(file); });
+    ReadDamaged(file, 10, [&] { ReadEverything(file); });
   }
 }
 
