@@ -38,6 +38,13 @@ peak_megabytes() {
   awk '{ printf "%.1f\n", $1 / 1024 }' .peak
 }
 
+# sample_of COUNT: furnishes the home, and gives the setup SAMPLE so many records to import.
+sample_of() {
+  "$BIN/QUORVL" '[HIDE][RUN()][CLOSE]'
+  { echo Number,Name,City,Zip,Since,Balance; seq -f '%.0f,Ada Brennan,Boston,02110,1994-03-15,1250.75' "$1"; } \
+    >"$QUORVEL_HOME/SAMPLE.TXT"
+}
+
 ROW_FORMAT='%-56s %12s %12s %7s %7s  %s\n'
 
 heading() {

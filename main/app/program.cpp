@@ -57,7 +57,7 @@ void Program::Main() {
     Exit(false);
   }
 
-  StartUp start_up(desk_, runtime_, launch_);
+  StartUp start_up(desk_, runtime_, host_, launch_);
   start_up.Configure();
   configured_ = true;
   start_up.qvMain();
@@ -65,6 +65,7 @@ void Program::Main() {
   runtime_.ProcessCommandline(services_.settings.gCommandLine);
   ExplainUnattendedUse();
   start_up.ShowFirstWindow();
+  host_.StartUpIsOver();
 }
 
 void Program::RequireDaemon() {
@@ -166,6 +167,7 @@ void Program::ShutDown(bool succeeded) {
 }
 
 void Program::Exit(bool succeeded) {
+  host_.CloseSockets();
   instance_watch_.reset();
   instance_.reset();
   launch_.exit(succeeded ? EXIT_SUCCESS : EXIT_FAILURE);

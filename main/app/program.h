@@ -9,10 +9,10 @@
 
 #include "main/app/desktop_user.h"
 #include "main/app/launch.h"
-#include "main/common/host_events.h"
 #include "main/common/services.h"
 #include "main/dialogs/desk.h"
 #include "main/engine/run.h"
+#include "main/hostapi/host_link.h"
 #include "main/library/library.h"
 #include "main/runtime/runtime.h"
 #include "main/tables/open_tables.h"
@@ -52,7 +52,7 @@ class Program {
   ui::Forms forms_{launch_.has_display};
   DesktopUser user_{*this};
   Runtime runtime_{desk_};
-  HostEvents host_;
+  HostLink host_{desk_, runtime_, launch_.system_directory};
   Services services_{user_, runtime_, host_};
   Library library_{services_};
   OpenTables tables_{library_};

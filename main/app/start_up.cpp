@@ -15,6 +15,7 @@
 #include "main/common/ini.h"
 #include "main/common/tokens.h"
 #include "main/dialogs/choice_window.h"
+#include "main/library/copy_setup.h"
 #include "main/library/library_updates.h"
 #include "main/tables/dictionary_directions.h"
 #include "platform/database/errors.h"
@@ -60,13 +61,15 @@ void StartUp::qvMain() {
   Stage(5, {
                [&] { UpgradeLibrary(); },
                [&] { ReadTitles(); },
+               [&] { CopyDictionary(); },
+               [&] { CopySetups(); },
                [&] { SetIcon(); },
                [&] { desk_.frame().SetupAliasUpdate(); },
                [&] { desk_.user.StatusBox("OFF"); },
                [&] { settings_.gDictDirections = ImportOrExport(desk_.library); },
+               [&] { OpenSockets(); },
                [&] { GreetHost(); },
                [&] { NameApplication(); },
-               [&] { DesignMode(); },
            });
 }
 
@@ -171,6 +174,38 @@ void StartUp::ReadTitles() {
   if (!titles.AppTitle.empty()) QApplication::setApplicationName(ui::ToQt(titles.AppTitle));
 }
 
+void StartUp::CopyDictionary() {
+  constexpr std::string_view kKey = "CopyDictionaryFrom";
+  const std::string file = ReadINI("DEFAULTS", kKey, settings_.gIniFile);
+  if (file.empty()) return;
+  if (!CopyDictionaryFrom(desk_.library, file)) throw Abandoned();
+  DeleteINI("DEFAULTS", kKey, settings_.gIniFile);
+}
+
+void StartUp::CopySetups() {
+  for (int number = 1;; ++number) {
+    const std::string key = fmt::format("CopySetup{}", number);
+    const std::string entry = ReadINI("DEFAULTS", key, settings_.gIniFile);
+    if (entry.empty()) return;
+    ItemScan items(entry, ",");
+    const auto next = [&] { return std::string(Trim(items.GetItem().value_or(""))); };
+    const SetupCopy copy{.library_file = next(), .source_name = next(), .new_name = next()};
+    if (copy.library_file.empty() || copy.source_name.empty() || copy.new_name.empty()) {
+      desk_.user.ShowMessage("You must specify three parameters with the CopySetup INI setting.",
+                             Icon::kExclamation, "Error");
+      throw Abandoned();
+    }
+
+    const Hourglass hourglass(desk_.user);
+    const std::string target = copy.source_name == copy.new_name ? "" : " to " + copy.new_name;
+    desk_.user.SetStatusLine(
+        fmt::format("Copying {} {}{}...", settings_.gSetupAlias, copy.source_name, target));
+    if (!CopySetup(desk_.library, copy)) throw Abandoned();
+    DeleteINI("DEFAULTS", key, settings_.gIniFile);
+    desk_.user.SetStatusLine("Ready");
+  }
+}
+
 void StartUp::SetIcon() {
   const Path named = desk_.library.Parameters().app_icon_path;
   if (named.empty()) return;
@@ -180,9 +215,14 @@ void StartUp::SetIcon() {
   desk_.user.ShowMessage("Icon file not found: " + named.text(), Icon::kExclamation, "Error");
 }
 
+// Not before the library is ready: a host's commands come as soon as there is a socket.
+void StartUp::OpenSockets() {
+  host_.OpenSockets();
+  if (settings_.gVbxTest) host_.RegisterOwnSocket();
+}
+
 void StartUp::GreetHost() {
-  if (!desk_.host.EventApp_start()) desk_.user.EndProgram();
-  desk_.user.Yield();
+  if (!host_.EventApp_start() || !host_.CheckModuleVersion()) desk_.user.EndProgram();
 }
 
 void StartUp::NameApplication() {
@@ -191,14 +231,6 @@ void StartUp::NameApplication() {
   }
   if (settings_.gAppName.empty()) settings_.gAppName = "Quorvel";
   desk_.frame().ShowAppName();
-}
-
-// A host's users run setups; they are not to change the dictionary, the functions or the drivers.
-void StartUp::DesignMode() {
-  if (!desk_.host.HasHost()) return;
-  if (settings_.HasKeyword("[DESIGNMODE]") || settings_.HasKeyword("[DICT-ON]")) return;
-  settings_.gDictionaryOn = true;
-  desk_.frame().HideDesignItems();
 }
 
 void StartUp::ShowTransferWindow() {

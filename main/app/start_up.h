@@ -8,6 +8,7 @@
 
 #include "main/app/launch.h"
 #include "main/dialogs/desk.h"
+#include "main/hostapi/host_link.h"
 #include "main/runtime/runtime.h"
 #include "platform/database/engine.h"
 
@@ -15,8 +16,8 @@ namespace qv {
 
 class StartUp {
  public:
-  StartUp(Desk& desk, Runtime& runtime, const Launch& launch)
-      : desk_(desk), settings_(desk.settings), runtime_(runtime), launch_(launch) {}
+  StartUp(Desk& desk, Runtime& runtime, HostLink& host, const Launch& launch)
+      : desk_(desk), settings_(desk.settings), runtime_(runtime), host_(host), launch_(launch) {}
 
   // Reads the settings and opens the library. Until that has succeeded no file is changed.
   void Configure();
@@ -40,16 +41,19 @@ class StartUp {
   void ShowMainWindow();
   void UpgradeLibrary();
   void ReadTitles();
+  void CopyDictionary();
+  void CopySetups();
   void SetIcon();
+  void OpenSockets();
   void GreetHost();
   void NameApplication();
-  void DesignMode();
   void ShowTransferWindow();
   void ShowTitle();
 
   Desk& desk_;
   Settings& settings_;
   Runtime& runtime_;
+  HostLink& host_;
   const Launch& launch_;
   db::Login login_;
 };

@@ -16,7 +16,6 @@ namespace {
 using db::FieldType;
 
 constexpr int kWriteStage = 5;
-constexpr std::string_view kTooLong = "String too long. Value will be truncated";
 
 // A time of day alone is no date to put into a date format.
 bool HasDay(DateTime date) { return date.DatePart() != DateTime(); }
@@ -146,7 +145,7 @@ void FieldTransfer::Store(Value& value) {
     ReplaceOverflow(value);
     alteration = destination_.table->dvfvSet(destination_.position, value);
   }
-  if (alteration) LogAlteration(*alteration, value);
+  if (alteration) Log(Describe(alteration->kind), value.ToText(), alteration->stored);
 }
 
 void FieldTransfer::ReplaceOverflow(Value& value) {
@@ -155,15 +154,6 @@ void FieldTransfer::ReplaceOverflow(Value& value) {
   if (value == before) value.SetInteger(0);
   Log("Numeric overflow. Value will be set to zero", before.ToText(), value.ToText());
   if (!goes_on) throw RunCancelled();
-}
-
-void FieldTransfer::LogAlteration(const Alteration& alteration, const Value& value) {
-  using Kind = Alteration::Kind;
-  const std::string_view what = alteration.kind == Kind::kTooLong ? kTooLong
-                                : alteration.kind == Kind::kHoldsDelimiter
-                                    ? "Delimiter in value replaced by a blank"
-                                    : "Character not available in destination";
-  Log(what, value.ToText(), alteration.stored);
 }
 
 bool FieldTransfer::TellHost(InvalidData::Type type, std::string_view message) {

@@ -36,7 +36,6 @@ class FieldTransfer {
   void FillNull(Value& value) const;
   void Store(Value& value);
   void ReplaceOverflow(Value& value);
-  void LogAlteration(const Alteration& alteration, const Value& value);
 
   // False when the host wants the run to stop.
   bool TellHost(InvalidData::Type type, std::string_view message);

@@ -10,6 +10,7 @@
 #include "main/engine/run_context.h"
 #include "main/engine/run_end.h"
 #include "main/engine/transfer.h"
+#include "platform/system/guards.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -77,6 +78,7 @@ bool Run::ImportExport(std::string_view setup_id) {
   TakeOver(tables_.services(), setup_id);
 
   RunContext run(tables_, fields_, lookups_);
+  const ScopedValue current(current_, &run);
   Commits commits(run);
   RunResult result;
   try {
@@ -93,6 +95,14 @@ bool Run::ImportExport(std::string_view setup_id) {
     result.message = ReportFailure(run.services, run.Label("ImportExport"), failure).message;
   }
   return RuntimeClose(run, commits, result);
+}
+
+void Run::StoreValue(TransferTable& table, std::string_view field, const Value& value) {
+  const int position = table.FieldPosition(field);
+  if (const auto alteration = table.dvfvSet(position, value)) {
+    current_->log.LogException(Describe(alteration->kind), {"", table.fields()[position].Alias,
+                                                            value.ToText(), alteration->stored});
+  }
 }
 
 void Run::RefreshLookups() {

@@ -10,6 +10,8 @@
 namespace qv {
 
 class OpenTables;
+class RunContext;
+class TransferTable;
 
 // One lives for the whole program and carries out one run at a time.
 class Run {
@@ -28,10 +30,14 @@ class Run {
   // The fields of the current run, from TRANSFERINIT to TRANSFEREND; there are none otherwise.
   FieldMap& fields() { return fields_; }
 
+  // Puts a value of the host's into the record that is being written, and logs what is lost of it.
+  void StoreValue(TransferTable& table, std::string_view field, const Value& value);
+
  private:
   void RefreshLookups();
 
   OpenTables& tables_;
+  RunContext* current_ = nullptr;
   FieldMap fields_;
   LookupLists lookups_;
   bool lookups_stale_ = true;

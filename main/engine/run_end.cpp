@@ -84,6 +84,7 @@ void Announce(RunContext& run, const RunResult& result) {
   run.ShowRecordCounter();
   if (result.status == Status::kCompleted && run.ShowsGauge()) services.run_window.ShowGauge(100);
 
+  services.run.gCurrentEvent.clear();
   const bool may_show = services.host.EventTransferEnd(run.identity.setup, result.cancelled(),
                                                        services.run.gRecordNo);
   services.user.StatusBox("OFF");

@@ -109,15 +109,12 @@ void Transfer::TransferRecord() {
 }
 
 void Transfer::ComputeFields() {
-  // Each event that is sent to a host ends by clearing this.
-  if (services_.run.gCurrentEvent.empty()) services_.run.gCurrentEvent = kRowEvent;
   for (FieldTransfer& link : links_) link.Compute();
 }
 
 void Transfer::AskHost() {
   for (const auto& [column, value] : onlookers_) *value = column.Read();
   const RowAnswer answer = services_.host.EventTransferRow();
-  services_.run.gCurrentEvent = kRowEvent;
   if (answer == RowAnswer::kCancel) throw RunCancelled();
   if (answer == RowAnswer::kSkip) run_.record.skipped = true;
   if (links_revision_ != run_.fields.revision()) PlanLinks();

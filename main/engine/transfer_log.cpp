@@ -24,6 +24,12 @@ std::string Now() { return FormatDate(DateTime::Now(), "mm/dd/yyyy hh:nn:ss"); }
 
 }  // namespace
 
+std::string_view Describe(Alteration::Kind kind) {
+  if (kind == Alteration::Kind::kTooLong) return kTooLong;
+  return kind == Alteration::Kind::kHoldsDelimiter ? "Delimiter in value replaced by a blank"
+                                                   : "Character not available in destination";
+}
+
 void TransferLog::OpenLog(std::string_view setup_name) {
   const Path path = services_.settings.gAppPath / "QV.LOG";
   const bool goes_on = services_.run.gBatchRun && IsFile(path);

@@ -6,10 +6,16 @@
 #include <string_view>
 
 #include "main/common/services.h"
+#include "main/tables/transfer_table.h"
 #include "platform/system/file.h"
 #include "platform/system/value.h"
 
 namespace qv {
+
+inline constexpr std::string_view kTooLong = "String too long. Value will be truncated";
+
+// What the log calls a change that a table had to make.
+std::string_view Describe(Alteration::Kind kind);
 
 // A value that was not stored as it came.
 struct ValueChange {

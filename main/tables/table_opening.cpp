@@ -20,6 +20,7 @@
 #include "main/tables/worksheet_reader.h"
 #include "main/tables/worksheet_writer.h"
 #include "platform/database/engine.h"
+#include "platform/database/sql/lexer.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -70,6 +71,14 @@ std::string SourceQueryFailure(const TableDescription& table, const Error& error
                                std::string_view select) {
   return fmt::format("Unable to open primary source table {} in {} (Error: {} - SQL QUERY: {})",
                      PlaceOf(table), table.DatabaseName, error.what(), select);
+}
+
+// A host's query is by design a piece of SQL. Within parentheses that it cannot close, it can be
+// nothing but a condition.
+db::Sql OneCondition(const std::string& query) {
+  if (query.empty()) return {};
+  db::Tokenize({query});
+  return {"(" + query + ")"};
 }
 
 std::string SelectText(const TableDescription& table, std::string_view where) {
@@ -175,11 +184,10 @@ void QuerySource(OpenTables& tables, const TableRow& row, TransferTable& source)
   auto* engine_table = dynamic_cast<EngineTable*>(&source);
   if (!engine_table) return;
 
-  // A host's query is by design a piece of SQL, which the engine takes as part of one select only.
   const std::optional<std::string>& query = tables.overrides.query;
   WhereClause where;
   if (query) {
-    where.shown = where.sql.text = Trim(*query);
+    where.shown = Trim(*query);
   } else {
     where = ConditionQueryList(tables.library(), row);
   }
@@ -193,6 +201,7 @@ void QuerySource(OpenTables& tables, const TableRow& row, TransferTable& source)
   const Hourglass hourglass(services.user);
   services.run_window.ShowStatus("Querying source file...");
   try {
+    if (query) where.sql = OneCondition(where.shown);
     engine_table->Requery(table, {SelectText(table, where.sql.text), where.sql.parameters});
   } catch (const Error& error) {
     GiveUp(tables, SourceQueryFailure(table, error, SelectText(table, where.shown)));

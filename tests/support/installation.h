@@ -6,6 +6,7 @@
 
 #include "tests/support/command.h"
 #include "tests/support/places.h"
+#include "tests/support/private_runtime.h"
 
 namespace qv::test {
 
@@ -20,7 +21,7 @@ class Installation {
   std::string library() const { return home / "default.mdb"; }
 
   TempDir home;
-  TempDir runtime;  // also the program's temporary directory
+  PrivateRuntime runtime;  // also the program's temporary directory
 };
 
 }  // namespace qv::test

@@ -5,15 +5,13 @@
 namespace qv::test {
 
 ProgramFixture::ProgramFixture() {
-  for (const char* variable : {"XDG_RUNTIME_DIR", "TEMP"}) {
-    setenv(variable, runtime_directory_.path().c_str(), /*replace=*/1);
-  }
+  setenv("TEMP", runtime_directory_.path().c_str(), /*replace=*/1);
 }
 
 ProgramFixture::~ProgramFixture() {
   program_.reset();
   std::filesystem::current_path(current_directory_);
-  for (const char* variable : {"XDG_RUNTIME_DIR", "TEMP"}) unsetenv(variable);
+  unsetenv("TEMP");
 }
 
 void ProgramFixture::Start(const std::string& command_text) {

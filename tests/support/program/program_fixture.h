@@ -14,6 +14,7 @@
 
 #include "main/app/program.h"
 #include "tests/support/places.h"
+#include "tests/support/private_runtime.h"
 
 namespace qv::test {
 
@@ -40,7 +41,7 @@ class ProgramFixture {
   TempDir home;
 
  private:
-  TempDir runtime_directory_;
+  PrivateRuntime runtime_directory_;
   const std::filesystem::path current_directory_ = std::filesystem::current_path();
   std::optional<int> exit_status_;
   std::unique_ptr<Program> program_;

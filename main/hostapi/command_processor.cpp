@@ -1,0 +1,73 @@
+#include "main/hostapi/command_processor.h"
+
+#include <fmt/format.h>
+
+#include "main/hostapi/protocol.h"
+#include "main/hostapi/request.h"
+#include "platform/system/guards.h"
+#include "platform/system/text.h"
+#include "transport/vntrapi.h"
+
+namespace qv {
+namespace {
+
+constexpr int kDeepestNesting = 3;
+
+const Command& FindCommand(const Settings& settings, const std::string& code) {
+  for (const auto commands : {FieldCommands(), TableCommands(), ProgramCommands()}) {
+    for (const Command& command : commands) {
+      if (code == Upper(Quoted(settings, std::to_string(command.code)))) return command;
+    }
+  }
+  throw Refusal{40060, fmt::format("Invalid COMMAND value '{}'.", code)};
+}
+
+// False when a failure was answered with Abort.
+bool CarryOut(Request& request) {
+  while (const auto code = request.message.NextItem()) {
+    const Command& command = FindCommand(request.desk.settings, Upper(*code));
+    const IncomingMessage at_its_items = request.message;
+    const Outcome outcome = request.desk.services.Attempt("ReceiveMessage", [&] {
+      request.message = at_its_items;
+      command.carry_out(request);
+    });
+    if (outcome == Outcome::kAbandoned) return false;
+  }
+  return true;
+}
+
+std::string ResultsReply(const Request& request) {
+  const Settings& settings = request.desk.settings;
+  std::string reply =
+      OutgoingMessage(settings, "RESULTS", {Join(request.results, settings.gApiDelimiter)}).Bytes();
+  Require(reply.size() <= KXNET_MAX_LENGTH, 40066, "The results do not fit into one message.");
+  return reply;
+}
+
+}  // namespace
+
+std::optional<std::string> CommandProcessor::ReceiveMessage(const std::string& Orig,
+                                                            const std::string& Msg) {
+  if (++nesting_ > kDeepestNesting) return std::nullopt;
+  const ScopeExit finished([this] { nesting_ = 0; });
+
+  const std::string text = IncomingMessage::Decode(Msg);
+  Request request{.desk = desk_,
+                  .session = session_,
+                  .runtime = runtime_,
+                  .sender = Orig,
+                  .message = IncomingMessage(desk_.settings, text)};
+  request.operation = Upper(Left(request.message.NextText(), 255));
+  try {
+    if (!CarryOut(request) || !request.IsRead()) return std::nullopt;
+    return ResultsReply(request);
+  } catch (const Refusal& refusal) {
+    int64_t& record_count = desk_.services.run.gRecordCount;
+    if (record_count == kAwaitingData) record_count = 0;
+    return OutgoingMessage(desk_.settings, "APIERR",
+                           {request.operation, refusal.number, Left(refusal.text, 2000)})
+        .Bytes();
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,264 @@
+// A host drives the built program.
+
+#include "platform/system/text.h"
+#include "tests/host/hosted_program.h"
+
+namespace qv::test {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+using testing::Not;
+using testing::StartsWith;
+using Arguments = const std::vector<std::string>&;
+
+class Host : public HostedProgram {
+ protected:
+  struct Exchange {
+    std::string message;
+    std::string reply;  // how it begins
+  };
+
+  // Holds the exchanges during the first event of that word.
+  void During(const std::string& word, std::vector<Exchange> exchanges) {
+    on[word] = [this, exchanges](Arguments) mutable {
+      Hold(std::exchange(exchanges, {}));
+      return 0;
+    };
+  }
+
+  void Hold(const std::vector<Exchange>& exchanges) {
+    for (const auto& [message, expected] : exchanges) {
+      const std::string reply = Send(message);
+      EXPECT_EQ(expected.empty() ? reply : reply.substr(0, expected.size()), expected) << message;
+    }
+  }
+
+  std::string Copies() const { return Query("select * from copies"); }
+};
+
+TEST_F(Host, IsToldOfEachStepOfARunAndOfTheEnd) {
+  Start("[RUNWINDOW] USER(ME) PW(SECRET)");
+  EXPECT_THAT(events.front(), StartsWith("APP_START|[RUNWINDOW] USER(ME) PW(***) API[ON]"));
+
+  RunSetup();
+  const std::string id = setup.id();
+  EXPECT_THAT(events, IsSupersetOf(std::vector<std::string>{
+                          "DISPLAYSETUPNAME|RUNFORM|COPY|" + id,
+                          "TRANSFERSTART|COPY|" + id + "|people|copies|I|0",
+                          "TRANSFERINIT|COPY|" + id + "|people|copies|I", "TRANSFERROW|1|4",
+                          "TRANSFERROW|4|4", "TRANSFEREND|COPY|" + id + "|I|SUCCESSFUL|4|-1"}));
+
+  on["APP_END"] = [](Arguments) { return 1; };
+  EXPECT_EQ(Send("S" + Do(QV_ENDPROGRAM)), "APIERR|S|40001|Unable to end program.");
+  on.erase("APP_END");
+  EXPECT_EQ(End().status, 0);
+}
+
+TEST_F(Host, OfAnotherVersionEndsTheProgram) {
+  on["APP_START"] = [&](Arguments) {
+    Hold({{"S" + Do(QV_LIBRARY, {home / "none.mdb"}), "APIERR|S|40014|Library path does not"},
+          {"S" + Do(QV_LIBRARY, {home / "data.mdb"}), "APIERR|S|40015|Invalid library"},
+          {"S" + Do(QV_LIBRARY, {installation.library()}), ""},
+          {"R" + Do(QV_LIBRARY), "RESULTS|C" + installation.library()},
+          {"S" + Do(QV_EVENTREPLY, {"1.04"}), ""}});
+    return 0;
+  };
+  Start();
+  const Finished finished = AwaitExit();
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err, HasSubstr("file to version 1.05"));
+}
+
+TEST_F(Host, GetsANumberedRefusalForWhatIsOutOfPlace) {
+  const std::string name = Select("people", "name");
+  Start();
+  Hold({
+      {"R", "RESULTS|"},
+      {"s|~99~", "APIERR|S|40060|Invalid COMMAND value '99'."},
+      {"S" + Do(QV_LIBRARY, {"x"}), "APIERR|S|40013"},
+      {"S" + name + Do(QV_FIELDVALUE, {"x"}), "APIERR|S|40027"},
+      {"A" + Do(QV_FIELDNUM, {"7"}) + Do(QV_FIELDVALUE, {"x"}), "APIERR|A|40028"},
+      {"R" + name + Do(QV_FIELDTYPE), "APIERR|R|40036"},
+      {"S" + Do(QV_QUERY, {"Id = 1"}), "APIERR|S|40011"},
+      {"S" + Do(QV_CONTROLENABLED), "APIERR|S|40080"},
+      {"R" + Do(QV_FILEDIALOG, {"a", "b"}), "APIERR|R|40086"},
+      {"R" + Do(QV_MSGBOX, {"Go on?", "36", "Host"}) + Do(QV_INPUTBOX, {"Name?", "", ""}) +
+           Do(QV_LISTBOX, {"Which?", "Host", "a,b"}),
+       "RESULTS|N7|C|N0"},
+  });
+  During("TRANSFERSTART", {{"S" + Do(QV_TABLEALIAS, {"nobody"}), "APIERR|S|40069"},
+                           {"S" + Do(QV_TABLENAME, {"x"}), "APIERR|S|40052"},
+                           {"S" + name + Do(QV_TABLENAME), "APIERR|S|40064"},
+                           {"R" + name + Do(QV_DATABASENAME), "APIERR|R|40063"},
+                           {"S" + Do(QV_ORDERBY, {"Id"}), "APIERR|S|40009"}});
+  During("TRANSFERROW",
+         {{"S" + Do(QV_RUN, {"COPY"}), "APIERR|S|40077"},
+          {"R" + Do(QV_FIELDCALC), "APIERR|R|40065"},
+          {"R" + Select("people", "none"), "APIERR|R|40018|Field alias 'NONE' not found."},
+          {"R" + Do(QV_TABLEALIAS, {"people"}) + Do(QV_FIELDALIAS), "APIERR|R|40019"},
+          {"S" + name + Do(QV_FIELDNUM, {"3"}),
+           "APIERR|S|40020|FIELDNUM of 3 is larger than FIELDCOUNT of 2."},
+          {"R" + name + Do(QV_SETFIELDNUM, {"-5"}) + Do(QV_FIELDSIZE), "APIERR|R|40040"},
+          {"R" + Select("copies", "note") + Do(QV_TABLEALIAS, {"people"}) + Do(QV_FIELDVALUE),
+           "APIERR|R|40028"},
+          {"S" + Select("copies", "id") + Do(QV_ADDTEXTLINE, {"0", "x"}), "APIERR|S|40075"}});
+  RunSetup();
+  EXPECT_EQ(Copies(), "1|Ann|\n2|Bob|\n3|Cy|\n4|Dee|\n");
+}
+
+TEST_F(Host, ReadsAndChangesValuesAndSkipsAndCancels) {
+  During("TRANSFERINIT", {{"R" + Select("people", "name") + Do(QV_FIELDCOUNT) + Do(QV_FIELDNUM) +
+                               Do(QV_FIELDTYPE) + Do(QV_FIELDSIZE) + Do(QV_FIELDATTRIBUTES) +
+                               Do(QV_FIELDCALC) + Do(QV_FIELDALIASLINK) + Do(QV_TABLENAME),
+                           "RESULTS|N 2|N2|N10|N12|N0|N0|CName|CPEOPLE"}});
+  on["TRANSFERROW"] = [&](Arguments row) {
+    if (row[0] == "1") {
+      Hold({{"R" + Select("people", "id") + Do(QV_FIELDVALUE), "RESULTS|N1"},
+            {"R" + Do(QV_TABLEALIAS, {"copies"}) + Do(QV_ADDNEW), "RESULTS|N-1"},
+            {"S" + Select("copies", "name") + Do(QV_FIELDVALUE, {"Ren\xE9"}), ""},
+            {"S" + Select("copies", "note") + Do(QV_FIELDVALUE, {"first"}), ""},
+            {"S" + Select("people", "name") + Do(QV_FIELDVALUE, {"Seen"}), ""}});
+    } else if (row[0] == "3") {
+      Hold({{"S" + Select("people", "name") + Do(QV_FIELDALIASLINK, {"note"}) +
+                 Do(QV_LINKEDFIELDVALUE, {"moved"}),
+             ""}});
+    }
+    return row[0] == "2" ? 2 : row[0] == "4" ? 1 : 0;
+  };
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "1|René|first\n3||moved\n");
+  EXPECT_EQ(Query("select Name from people where Id = 1"), "Seen\n");
+  EXPECT_THAT(events, Contains(HasSubstr("|CANCELLED|3|")));
+}
+
+TEST_F(Host, SetsTheQueryOrderAndDeletionOfOneRunOnly) {
+  During("TRANSFERINIT", {{"S" + Do(QV_QUERY, {"[Id] > 2"}) + Do(QV_ORDERBY, {"Name desc"}) +
+                               Do(QV_RECORDDELETE, {"-1"}),
+                           ""}});
+  During("TRANSFERROW", {{"R" + Do(QV_ORDERBY), "RESULTS|CName desc"}});
+  Start();
+  RunSetup();
+  RunSetup();
+  EXPECT_EQ(Copies(), "4|Dee|\n3|Cy|\n1|Ann|\n2|Bob|\n");
+  EXPECT_EQ(Query("select Id from people"), "1\n2\n");
+}
+
+TEST_F(Host, CannotSlipAStatementIntoTheQueryOrTheOrder) {
+  Start();
+  for (const std::string& command :
+       {Do(QV_QUERY, {"1 = 1; delete from people"}), Do(QV_ORDERBY, {"Id; drop table people"}),
+        Do(QV_QUERY, {"1 = 0) union select 9, 'x' where (1"}),
+        Do(QV_QUERY, {"1 = 0 union select 9, 'x'"})}) {
+    During("TRANSFERINIT", {{"S" + command, ""}});
+    RunSetup();
+    EXPECT_THAT(events, Contains(HasSubstr("|CANCELLED|"))) << command;
+  }
+  EXPECT_EQ(Query("select count(*) from people"), "4\n");
+  EXPECT_EQ(Copies(), "");
+}
+
+TEST_F(Host, RedirectsADestinationToATextFileAndAddsLines) {
+  library.tblRelationships.Change({}, [](RelationRow& relation) { relation.update_type = "O"; });
+  library.tblSetupHeader.Change({}, [](SetupRow& header) { header.transfer_type = "E"; });
+  During("TRANSFERSTART",
+         {{"S" + Do(QV_TABLEALIAS, {"copies"}) + Do(QV_DATABASENAME, {home.path()}) +
+               Do(QV_TABLENAME, {"out.txt"}) + Do(QV_FILETYPE, {"Text File"}),
+           ""}});
+  During("TRANSFERROW",
+         {{"S" + Do(QV_TABLEALIAS, {"copies"}) + Do(QV_ADDTEXTLINE, {"0", "heading"}), ""}});
+  Start();
+  RunSetup();
+  EXPECT_EQ(home.Read("out.txt"), "heading\r\n1,Ann,\r\n2,Bob,\r\n3,Cy,\r\n4,Dee,\r\n") << Log();
+  EXPECT_EQ(library.FindTable(copies.table_id)->real_name, "out.txt");
+}
+
+TEST_F(Host, EvaluatesAFunctionAndMendsInvalidData) {
+  setup.Format(people, "Name", [](FieldRow& field) { field.special_function = "Twice(1,2)"; });
+  on["EVALUATEFUNCTION"] = [&](Arguments call) {
+    const std::string value = call[0] == "2" ? "far too long a name" : call[5] + call[5];
+    Send("S" + Select(call[3], call[4]) + Do(QV_LINKEDFIELDVALUE, {value}));
+    return 0;
+  };
+  on["INVALIDDATA"] = [&](Arguments data) {
+    Send("S" + Select(data[1], data[2]) + Do(QV_LINKEDFIELDVALUE, {"short"}));
+    return 0;
+  };
+  Start();
+  RunSetup();
+  EXPECT_EQ(Query("select Name from copies"), "AnnAnn\nshort\nCyCy\nDeeDee\n");
+  EXPECT_THAT(events, IsSupersetOf({"EVALUATEFUNCTION|1|TWICE|1,2|PEOPLE|NAME|Ann",
+                                    "INVALIDDATA|String too long. Value will be truncated to 12 "
+                                    "characters.|PEOPLE|NAME|far too long a name|1|2"}));
+}
+
+TEST_F(Host, SuppliesATableAndARefusalIsNoEndOfIt) {
+  people.manual_update = true;
+  library.tblTables.Save(people);
+  std::string refused;
+  on["TRANSFERDATAREQUEST"] = [&](Arguments request) {
+    if (request[2] == refused) return 1;
+    Hold({{"A" + Do(QV_TABLEALIAS, {request[1]}) + Do(QV_FIELDNUM, {"1"}) +
+               Do(QV_FIELDVALUE, {"1" + request[2]}) + Do(QV_FIELDALIAS, {"Name"}) +
+               Do(QV_FIELDVALUE, {request[0]}) + Do(QV_DATAREADY, {"2"}),
+           ""}});
+    return 0;
+  };
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "11|T|\n12|T|\n");
+  EXPECT_THAT(Log(), HasSubstr("STATUS:Completed"));
+
+  refused = "2";
+  RunSetup();
+  EXPECT_THAT(Log(), HasSubstr("STATUS:Cancelled"));
+}
+
+TEST_F(Host, ThatHasGoneCancelsTheRunAndDoesNotKeepTheProgram) {
+  on["TRANSFERROW"] = [&](Arguments row) {
+    if (row[0] == "2") LeaveWithoutAWord();
+    return 0;
+  };
+  Start("[HIDE][RUN(COPY)][CLOSE]");
+  EXPECT_NE(AwaitExit().status, 0);
+  EXPECT_THAT(Copies(), Not(HasSubstr("Cy")));
+  EXPECT_THAT(Log(), HasSubstr("STATUS:Cancelled"));
+}
+
+TEST_F(Host, IsToldOfAnEventThatWouldNotFitAndMayAnswerErrors) {
+  Query("update people set Name = hex(zeroblob(40000)) where Id = 2");
+  on["APP_ERROR"] = [](Arguments) { return 1; };
+  Start();
+  RunSetup();
+  EXPECT_THAT(events, Contains(StartsWith("APP_ERROR|Socket1|The INVALIDDATA event has 80")));
+  EXPECT_EQ(Copies(), "1|Ann|\n");
+  EXPECT_EQ(installation.home.Read("ERROR.LOG"), "");
+}
+
+TEST_F(Host, ChangesTheControlsOfTheWindowThatWasLoadedLast) {
+  During("FORMLOAD", {{"S" + Do(QV_CONTROLVISIBLE, {"&help", "0"}), ""},
+                      {"S" + Do(QV_CONTROLENABLED, {"Nothing", "0"}), "APIERR|S|40081"}});
+  Start();
+  RunSetup();
+  EXPECT_THAT(events, Contains("FORMLOAD|Transfer"));
+}
+
+TEST(ExampleHost, RunsTheSample) {
+  const Installation installation;
+  Child program(installation.CommandFor("[HIDE] API[ON]"));
+  const Finished host = test::Run({{TestBinDir() / "example_host", "SAMPLE", "Sample", "Zip"}});
+  EXPECT_EQ(host.status, 0) << host.err << program.Err();
+  EXPECT_THAT(Split(host.out, "\n"), ElementsAre("02110", "07102", "04101", "80202", "98101", ""));
+  EXPECT_EQ(program.Wait().status, 0);
+}
+
+TEST(SelfTest, RegistersTheProgramAsItsOwnHost) {
+  const Finished finished = Installation().Start("[HIDE][DESIGNMODE] VBXTEST [RUN(SAMPLE)][CLOSE]");
+  EXPECT_EQ(finished.status, 0) << finished.err;
+}
+
+}  // namespace
+}  // namespace qv::test
