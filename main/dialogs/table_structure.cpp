@@ -1,9 +1,42 @@
 #include "main/dialogs/table_structure.h"
 
+#include <optional>
+
+#include "main/dialogs/relationships.h"
+#include "main/dialogs/structure/structure_dialog.h"
+#include "main/tables/structure/draft.h"
+#include "main/tables/structure/saving.h"
+
 namespace qv {
 
-bool TblStructureActivate(Desk&, StructureRequest&) { return {}; }
+bool TblStructureActivate(Desk& desk, StructureRequest& request) {
+  StructureDraft draft(desk.tables, request);
+  bool saved = false;
+  desk.services.Attempt("TblStructureActivate", [&] {
+    draft.Open();
+    desk.user.SetStatusLine("Ready");
+    saved = StructureDialog(desk, draft).Ask();
+  });
+  desk.services.Attempt("TablesCleanUp", [&] {
+    desk.user.SetStatusLine("Ready");
+    if (!saved) draft.Discard();
+    desk.tables.dvCloseFiles();
+  });
+  if (!saved) return false;
 
-bool ModifyTable(Desk&, std::string_view, std::string_view, bool) { return {}; }
+  desk.services.Attempt("qvTableOK", [&] {
+    if (const auto relation = RelationToReview(desk.library, request))
+      EditRelation(desk, *relation);
+    desk.frame().menusupdate();
+  });
+  return true;
+}
+
+bool ModifyTable(Desk& desk, std::string_view table_id, std::string_view destination_id,
+                 bool at_run_time) {
+  std::optional<StructureRequest> request =
+      RequestToModify(desk.library, table_id, destination_id, at_run_time);
+  return request && TblStructureActivate(desk, *request);
+}
 
 }  // namespace qv

@@ -146,6 +146,77 @@ class References {
   std::set<std::string> destinations_;
 };
 
+// By the old alias in upper case. An empty new alias ends the links.
+using Renames = std::map<std::string, std::string>;
+
+std::string AliasKey(std::string_view alias) { return Upper(Trim(alias)); }
+
+// In one pass, so that two fields can trade their names.
+void FollowLinks(Library& library, const TableRow& destination, const Renames& renames) {
+  library.tblSourceDetail.Change({{&FieldRow::setup_id, destination.setup_id},
+                                  {&FieldRow::linked_table_id, destination.table_id}},
+                                 [&](FieldRow& source) {
+                                   const auto rename =
+                                       renames.find(AliasKey(source.linked_field_alias));
+                                   if (rename == renames.end()) return;
+                                   source.linked_field_alias = rename->second;
+                                   if (rename->second.empty()) source.linked_table_id.clear();
+                                 });
+}
+
+void TakeStructure(FieldRow& stored, const FieldRow& field) {
+  stored.physical_order = field.physical_order;
+  stored.field_name = field.field_name;
+  stored.field_alias = field.field_alias;
+  stored.field_type = field.field_type;
+  stored.field_size = field.field_size;
+  stored.field_attributes = field.field_attributes;
+  stored.field_start_pos = field.field_start_pos;
+  stored.include = field.include;
+  stored.decimal = field.decimal;
+}
+
+void ChangeStoredFields(Library& library, const TableRow& table,
+                        const std::vector<FieldRow>& fields) {
+  std::map<int, const FieldRow*> kept;
+  for (const FieldRow& field : fields) kept[field.field_order] = &field;
+
+  LibraryTable<FieldRow>& detail = library.Detail(table.side());
+  Renames renames;
+  Moves removals;
+  std::vector<FieldRow> gone;
+  detail.Change({{&FieldRow::setup_id, table.setup_id},
+                 {&FieldRow::table_id, table.table_id},
+                 {&FieldRow::calculated, false}},
+                [&](FieldRow& stored) {
+                  std::string& new_alias = renames[AliasKey(stored.field_alias)];
+                  if (const auto field = kept.find(stored.field_order); field != kept.end()) {
+                    TakeStructure(stored, *field->second);
+                    if (stored.include) new_alias = stored.field_alias;
+                  } else {
+                    removals[stored.field_order] = kGone;
+                    gone.push_back(stored);
+                  }
+                });
+  if (table.destination_table) FollowLinks(library, table, renames);
+  if (!gone.empty()) References(library, table.setup_id, table.side(), removals).Follow();
+  for (const FieldRow& field : gone) detail.Delete(field);
+}
+
+// Beyond every number that is in use or was issued, so that no stale reference meets a new field.
+void AddNewFields(Library& library, const TableRow& table, std::vector<FieldRow> fields) {
+  std::erase_if(fields, [](const FieldRow& field) { return field.field_order != 0; });
+  const std::vector<FieldRow> stored = library.FieldsOf(table.side(), table.setup_id);
+  int number = std::max(IssueFieldOrder(library, table.setup_id, table.side()),
+                        stored.empty() ? 1 : stored.back().field_order + 1);
+  for (FieldRow& field : fields) {
+    field.setup_id = table.setup_id;
+    field.table_id = table.table_id;
+    field.field_order = number++;
+  }
+  library.Detail(table.side()).AddAll(fields);
+}
+
 }  // namespace
 
 int IssueFieldOrder(Library& library, std::string_view setup_id, Side side) {
@@ -206,6 +277,15 @@ void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side) 
   if (!moves.empty()) References(library, setup_id, side, moves).Follow();
   library.tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}},
                                 [&](SetupRow& setup) { setup.*CounterOf(side) = count + 1; });
+  transaction.Commit();
+}
+
+void ReplacePhysicalFields(Library& library, const TableRow& table,
+                           const std::vector<FieldRow>& fields) {
+  db::Transaction transaction(library.services().engine);
+  ChangeStoredFields(library, table, fields);
+  AddNewFields(library, table, fields);
+  SetupFieldOrderFix(library, table.setup_id, table.side());
   transaction.Commit();
 }
 

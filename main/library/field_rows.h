@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "main/library/library.h"
 
@@ -18,5 +19,11 @@ FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldD
 // Leaves a gap in the numbers until SetupFieldOrderFix closes it.
 void SetupFieldRemove(Library& library, Side side, const FieldRow& field);
 void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side);
+
+// Makes these the table's physical fields. One that has a field_order is the stored field of that
+// number, and keeps its options, its links and the references to it; one without is added. Stored
+// fields that are not among them are removed, and the numbers are then closed up.
+void ReplacePhysicalFields(Library& library, const TableRow& table,
+                           const std::vector<FieldRow>& fields);
 
 }  // namespace qv

@@ -111,6 +111,12 @@ FieldHeader GuessFields(User& user, const TableDescription& table) {
   return fields;
 }
 
+int CountLines(const Path& file, int most) {
+  int count = 0;
+  ForFirstLines(file, most, [&](std::string_view) { ++count; });
+  return count;
+}
+
 std::string ReadFileLine(const Path& file, int count, int start_line) {
   if (!IsFile(file)) return "";
   LineReader lines(file);

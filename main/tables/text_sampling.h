@@ -18,6 +18,9 @@ std::string dvDetectFileType(const Path& file);
 // there are more than can be used.
 FieldHeader GuessFields(User& user, const TableDescription& table);
 
+// No further than to `most`.
+int CountLines(const Path& file, int most);
+
 // For a preview: `count` lines from that line on, counted from 1, each ending with CR LF, and at
 // most 32000 characters in all. Empty when the file is missing or ends before that line.
 std::string ReadFileLine(const Path& file, int count, int start_line);

@@ -86,16 +86,19 @@ db::FieldType ConvertDataType(const Library& library, std::string_view connect,
   return rule.unsupported ? db::FieldType::kText : rule.type;
 }
 
+size_t LongestFieldName(std::string_view connect) {
+  if (IsXbaseConnect(connect)) return kLongestXbaseName;
+  return IsParadoxConnect(connect) ? kLongestParadoxName : kLongestName;
+}
+
 std::string ConvertFieldName(std::string_view name, std::string_view connect,
                              std::span<const std::string> other_names) {
   std::string valid(name);
   std::erase_if(valid, [](char c) { return c == '[' || c == ']'; });
-  size_t longest = kLongestName;
+  const size_t longest = LongestFieldName(connect);
   if (IsXbaseConnect(connect)) {
-    longest = kLongestXbaseName;
     valid = XbaseName(valid);
   } else if (IsParadoxConnect(connect)) {
-    longest = kLongestParadoxName;
     std::ranges::replace_if(
         valid, [](char c) { return c == '(' || c == ')'; }, '_');
   } else if (IsTextConnect(connect)) {

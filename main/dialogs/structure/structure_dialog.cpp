@@ -1,0 +1,264 @@
+#include "main/dialogs/structure/structure_dialog.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "main/common/connect.h"
+#include "main/dialogs/browse.h"
+#include "main/dialogs/conditions.h"
+#include "main/dialogs/dictionary_options.h"
+#include "main/dialogs/options.h"
+#include "main/dialogs/structure/add_index_dialog.h"
+#include "main/library/aliases.h"
+#include "main/tables/stored_tables.h"
+#include "platform/forms/layout.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+constexpr int kHelpContext = 34;
+
+ui::Twips HeightFor(const StructureDraft& draft) {
+  if (IsTextConnect(draft.table.database_connect))
+    return draft.HasPreview() ? 9000_twips : 6780_twips;
+  return draft.workbook().sheets.empty() ? 5700_twips : 6780_twips;
+}
+
+std::string BrowseRights(const DictExtrasRow& options) {
+  return fmt::format("{}{}{}", options.browse_add ? "A" : "", options.browse_edit ? "E" : "",
+                     options.browse_delete ? "D" : "");
+}
+
+}  // namespace
+
+StructureDialog::StructureDialog(Desk& desk, StructureDraft& draft)
+    : Dialog(desk, {.name = "qvTblStructure",
+                    .caption = "Table Structure",
+                    .width = 13200_twips,
+                    .height = HeightFor(draft)}),
+      draft_(draft),
+      request_(draft.request()),
+      table_(draft.table),
+      options_(DictOptionsTags(desk.library, table_.table_id,
+                               request_.IsDictionary() ? table_.table_id : table_.dict_table_id)) {
+  Arrange();
+  ConnectButtons();
+  ConnectTextPanel();
+  ConnectWorksheetPanel();
+  ui::SetText(txtTableAlias, table_.table_alias);
+  chkPrimarySource->setChecked(draft_.ShowsPrimarySource() && !request_.IsDictionary());
+}
+
+void StructureDialog::Arrange() {
+  using namespace ui;
+  // A long path is cut off, and not allowed to widen the window.
+  lblDatabase->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  SetLayout(Row{
+      Grow(Column{
+          Row{"File Type:", lblFileType, Stretch(), chkPrimarySource},
+          lblDatabase,
+          vsTableAlias,
+          Grow(Group("Field Definitions", SSDataGrid1)),
+          chkFirstRow,
+          vsText,
+          vsWorksheet,
+          preview_,
+      }),
+      Column{cmdOK, cmdCancel, cmdBrowse, cmdFilter, cmdOptions, cmdPath, cmdHelp1, cmdHelp2,
+             Stretch()},
+  });
+}
+
+void StructureDialog::ConnectButtons() {
+  SetButtons(cmdOK, cmdCancel, "StructureOK");
+  OnHelp(cmdHelp2, kHelpContext);
+  OnClick(cmdHelp1, [this] {
+    if (!OffersPrimaryIndex()) return desk.ShowHelp(kHelpContext);
+    if (CommitEntries()) ChoosePrimaryIndex();
+  });
+  OnClick(
+      cmdBrowse, [this] { BrowseClick(false); }, "BrowseClick");
+  OnClick(
+      cmdFilter, [this] { EditQuery(); }, "TablecmdFilter");
+  OnClick(cmdOptions, [this] { EditOptions(); });
+  OnClick(cmdPath, [this] { ChangePath(); });
+  OnClick(chkPrimarySource, [this] { draft_.make_primary = chkPrimarySource->isChecked(); });
+  OnKey(SSDataGrid1, [this](const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (cmdOK->isEnabled() && desk.user.Confirm("Save changes and exit?")) Ok();
+    return true;
+  });
+}
+
+void StructureDialog::Form_Load() {
+  ShowTable();
+  Dialog::Form_Load();
+}
+
+void StructureDialog::Form_Activate() { (cmdOK->isEnabled() ? cmdOK : cmdPath)->setFocus(); }
+
+std::string StructureDialog::Title() const {
+  if (request_.IsDictionary()) {
+    return fmt::format("Dictionary Table Structure - [{}]", table_.real_name);
+  }
+  return fmt::format("{} - [{}]",
+                     request_.ShowsSource() ? "Source Table Structure" : "Destination Table",
+                     table_.table_alias);
+}
+
+bool StructureDialog::OffersPrimaryIndex() const {
+  return IsParadoxConnect(table_.database_connect) && !request_.first_time && !request_.at_run_time;
+}
+
+// What changes only with the table's place.
+void StructureDialog::ShowTable() {
+  SetCaption(Title());
+  const std::optional<DriverRow> driver = desk.library.DriverFor(table_.database_connect);
+  const bool in_directory = driver && driver->use_dir_for_db;
+  ui::SetText(lblFileType, table_.connect_name);
+  ui::SetText(lblDatabase,
+              Upper(in_directory ? FilePath(table_.location()).text() : table_.database_name));
+  lblDatabase->setToolTip(lblDatabase->text().toHtmlEscaped());
+
+  vsTableAlias->setVisible(request_.IsDictionary());
+  chkPrimarySource->setVisible(request_.ShowsSource());
+  // A setup cannot be without one, so the mark is taken away by giving it to another table.
+  chkPrimarySource->setEnabled(request_.edit_mode && !request_.at_run_time &&
+                               !draft_.ShowsPrimarySource());
+  ui::SetText(cmdHelp1, OffersPrimaryIndex() ? "&Primary Index" : "&Help");
+  cmdHelp2->setVisible(OffersPrimaryIndex());
+
+  const bool text_file = IsTextConnect(table_.database_connect);
+  const bool source_sheet = IsWorksheetConnect(table_.database_connect) && request_.ShowsSource();
+  vsText->setVisible(text_file);
+  vsWorksheet->setVisible(source_sheet);
+  chkFirstRow->setVisible(text_file || source_sheet);
+  preview_->setVisible(draft_.HasPreview());
+  if (draft_.HasPreview()) preview_->Show(FilePath(table_.location()));
+  ShowFields();
+}
+
+void StructureDialog::ShowFields() {
+  const bool has_fields = draft_.grid.count() > 0;
+  for (QPushButton* button : {cmdOK, cmdBrowse, cmdOptions, cmdHelp1, cmdSelect}) {
+    button->setEnabled(has_fields);
+  }
+  cmdFilter->setEnabled(has_fields && !request_.IsDictionary());
+  IsTextConnect(table_.database_connect) ? ShowTextOptions() : ShowWorksheetOptions();
+  SSDataGrid1->Refresh();
+}
+
+// Brings the draft up to what the controls show. False when something was refused.
+bool StructureDialog::CommitEntries() {
+  if (!SSDataGrid1->Commit()) return false;
+  if (request_.IsDictionary() && !IsBlank(ui::Text(txtTableAlias))) {
+    table_.table_alias = Trim(ui::Text(txtTableAlias));
+  }
+  if (vsWorksheet->isVisible() && !TakeRange()) return false;
+  if (vsText->isVisible()) {
+    DelimiterChange();
+    SurroundChange();
+    DateClick();
+  }
+  draft_.UpdateQuery();
+  return true;
+}
+
+void StructureDialog::Ok() {
+  if (!CommitEntries()) return;
+  if (const std::optional<StructureFlaw> flaw = FindFlaw(draft_)) return Complain(*flaw);
+  if (LacksPrimaryIndex(draft_) && !ChoosePrimaryIndex()) return;
+  if (!request_.IsDictionary()) {
+    qvTableOK(draft_);
+    return Dialog::Ok();
+  }
+  table_.table_alias =
+      GetTableAlias(desk.library, table_.setup_id, table_.table_id, table_.table_alias);
+  qvTableOK(draft_, [this] { DictOptionsUpdate(desk.library, table_.table_id, options_); });
+  Dialog::Ok();
+}
+
+void StructureDialog::Complain(const StructureFlaw& flaw) {
+  using enum StructureFlaw::Place;
+  if (flaw.place == kGrid) return SSDataGrid1->Tell(flaw.notice);
+  desk.user.ShowMessage(flaw.notice.text, flaw.notice.icon);
+  if (flaw.place == kDelimiter) return cmbDelimiter->setFocus();
+  txtImpliedDecimal->clear();
+  txtImpliedDecimal->setFocus();
+}
+
+void StructureDialog::Cancel() {
+  const Box question{.text = "Lose any changes, are you sure?",
+                     .icon = Icon::kQuestion,
+                     .title = "Confirm Cancel",
+                     .buttons = Buttons::kYesNo,
+                     .default_button = 1,
+                     .unattended = Answer::kYes};
+  const bool would_lose = draft_.grid.changed() || request_.first_time;
+  if (!would_lose || desk.user.Ask(question) == Answer::kYes) Dialog::Cancel();
+}
+
+bool StructureDialog::ChoosePrimaryIndex() {
+  const auto key = PrimaryIndexPrompt(desk, table_.table_name, draft_.grid.rows());
+  if (key) draft_.grid.SetKey(*key);
+  return key.has_value();
+}
+
+void StructureDialog::BrowseClick(bool pick_range) {
+  if (!CommitEntries()) return;
+  if (!request_.ShowsSource() &&
+      dvTableexists(desk.tables, table_.location()) != Existence::kExists) {
+    return desk.user.ShowMessage(
+        "Sorry, your destination table does not exist yet.  You cannot browse it until after you "
+        "run the export.",
+        Icon::kInformation);
+  }
+  BrowseRequest browse{.table = table_,
+                       .mode = BrowseMode::kTableScreen,
+                       .rights = BrowseRights(options_),
+                       .pick_range = pick_range};
+  browse.table.condition_id =
+      draft_.ShowsPrimarySource() ? draft_.primary_source().condition_id : "";
+  // What an earlier run has made of a table need not have the fields that it is being given.
+  const bool has_own_fields = request_.DesignsTable() && !IsTextConnect(table_.database_connect);
+  if (!pick_range && !has_own_fields) browse.fields = AsFieldRows(draft_.grid.rows(), table_);
+
+  const std::optional<std::string> range = BrowseIt(desk, browse);
+  if (!range || !pick_range) return;
+  ui::SetText(txtRange, *range);
+  TakeRange();
+}
+
+void StructureDialog::EditQuery() {
+  if (!CommitEntries()) return;
+  const TableRow& source = draft_.primary_source();
+  draft_.SetQuery(EditConditions(
+      desk,
+      {.setup_id = request_.setup_id,
+       .condition_id = source.condition_id,
+       .caption = "Query Conditions",
+       .instructions =
+           "You may insert, modify, and delete conditions or rules that will query data "
+           "from the primary source table.  Thus, you may filter undesired records "
+           "from a transfer that don't match the conditions you specify.",
+       .query = QueryTable{source.table_id, source.table_alias, draft_.PrimarySourceFields()}}));
+}
+
+void StructureDialog::EditOptions() {
+  if (request_.IsDictionary()) {
+    options_ = DictOptionsShow(desk, options_, ui::Text(txtTableAlias)).value_or(options_);
+    return;
+  }
+  const TableRow& source = draft_.primary_source();
+  const std::optional<bool> delete_after =
+      Configuration(desk, request_.setup_id, source.delete_after_update, source.database_connect);
+  if (delete_after) draft_.SetDeleteAfterUpdate(*delete_after);
+}
+
+void StructureDialog::ChangePath() {
+  if (CommitEntries() && draft_.TableRequestTag()) ShowTable();
+}
+
+}  // namespace qv
