@@ -1,0 +1,51 @@
+#include "main/tables/dictionary_extras.h"
+
+#include <optional>
+
+#include "main/tables/dictionary_directions.h"
+
+namespace qv {
+namespace {
+
+DictExtrasRow Allowing(bool browsing, bool transfers) {
+  return {.browse_add = browsing,
+          .browse_edit = browsing,
+          .browse_delete = browsing,
+          .merges = transfers,
+          .appends = transfers,
+          .exports = transfers};
+}
+
+std::optional<DictExtrasRow> FindExtras(const Library& library, std::string_view table_id) {
+  return library.tblDictTableExtras.Find({{&DictExtrasRow::table_id, table_id}});
+}
+
+}  // namespace
+
+DictExtrasRow DictOptionsTags(const Library& library, std::string_view table_id,
+                              std::string_view dict_table_id) {
+  if (!library.FindTable(table_id)) return Allowing(/*browsing=*/true, /*transfers=*/true);
+  if (dict_table_id.empty()) return Allowing(/*browsing=*/true, /*transfers=*/false);
+  return FindExtras(library, dict_table_id)
+      .value_or(Allowing(/*browsing=*/false, /*transfers=*/true));
+}
+
+void DictOptionsUpdate(Library& library, std::string_view table_id, DictExtrasRow options) {
+  const std::optional<TableRow> table = library.FindTable(table_id);
+  if (!table || table->setup_id != kDictionaryId) return;
+
+  const std::optional<DictExtrasRow> stored = FindExtras(library, table_id);
+  const DictExtrasRow kept = stored.value_or(DictExtrasRow());
+  options.table_id = table_id;
+  options.default_index = kept.default_index;
+  options.allow_delete_after_transfer = kept.allow_delete_after_transfer;
+  options.bookmark = kept.bookmark;
+  if (stored) {
+    library.tblDictTableExtras.Save(options);
+  } else {
+    library.tblDictTableExtras.Add(options);
+  }
+  library.services().settings.gDictDirections = ImportOrExport(library);
+}
+
+}  // namespace qv
