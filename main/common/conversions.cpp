@@ -84,6 +84,16 @@ std::string CapitalizeName(std::string_view text) {
   return name;
 }
 
+std::string CapitalizeWords(std::string_view text) {
+  std::string capitalized;
+  for (bool in_word = false; !text.empty();) {
+    const char32_t c = PopCharacter(text);
+    AppendCharacter(capitalized, in_word ? Lower(c) : Upper(c));
+    in_word = Upper(c) != Lower(c) || IsDigit(c) || c == '\'';
+  }
+  return capitalized;
+}
+
 std::optional<DateTime> TextToDate(std::string_view order, std::string_view text,
                                    std::string_view delimiter) {
   const DateTexts texts =

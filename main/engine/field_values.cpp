@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "main/common/tokens.h"
-#include "main/engine/field_expression.h"
 #include "main/engine/given_value.h"
+#include "main/library/field_expression.h"
 #include "platform/system/guards.h"
 
 namespace qv {

@@ -5,21 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "main/common/conversions.h"
 #include "platform/system/text.h"
 
 namespace qv {
 namespace {
-
-// Not CapitalizeName, which would make "MacHine" of a table of machines.
-std::string CapitalizeWords(std::string_view text) {
-  std::string capitalized;
-  for (bool in_word = false; !text.empty();) {
-    const char32_t c = PopCharacter(text);
-    AppendCharacter(capitalized, in_word ? Lower(c) : Upper(c));
-    in_word = Upper(c) != Lower(c) || IsDigit(c) || c == '\'';
-  }
-  return capitalized;
-}
 
 bool Precedes(std::string_view a, std::string_view b) { return CompareNoCase(a, b) < 0; }
 

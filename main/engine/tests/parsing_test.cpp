@@ -5,9 +5,9 @@
 #include "main/engine/address_parser.h"
 #include "main/engine/date_convert.h"
 #include "main/engine/evaluator.h"
-#include "main/engine/field_expression.h"
 #include "main/engine/name_parser.h"
 #include "main/engine/value_formats.h"
+#include "main/library/field_expression.h"
 #include "platform/system/error.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "main/engine/field_expression.h"
+#include "main/library/field_expression.h"
 
 #include "main/common/tokens.h"
 #include "platform/system/encoding.h"
