@@ -5,6 +5,7 @@
 #include "main/app/program.h"
 #include "main/dialogs/busy_window.h"
 #include "main/dialogs/error_window.h"
+#include "main/dialogs/file_selection.h"
 #include "platform/forms/boxes.h"
 
 namespace qv {
@@ -20,7 +21,10 @@ ErrorResponse DesktopUser::ShowError(ErrorReport& report) {
   return ErrorWindow::ShowError(program_.desk(), report);
 }
 
-std::optional<TableChoice> DesktopUser::GetdbTable(const TableChoice& current, const TablePrompt&) {
+std::optional<TableChoice> DesktopUser::GetdbTable(const TableChoice& current,
+                                                   const TablePrompt& prompt) {
+  Desk& desk = program_.desk();
+  if (desk.forms.attended()) return qv::GetdbTable(desk, current, prompt);
   ShowMessage(fmt::format("Cannot use the table {} in {}, and nobody is there to choose another.",
                           current.location.name, current.location.database));
   return std::nullopt;

@@ -1,16 +1,63 @@
 #include "main/dialogs/lists.h"
 
+#include "main/dialogs/pickers/dictionary_lists.h"
+#include "main/dialogs/pickers/list_dialog.h"
+#include "platform/system/guards.h"
+#include "platform/system/text.h"
+
 namespace qv {
+namespace {
 
-std::optional<DictionaryChoice> ChooseDictionaryTable(Desk&, bool) { return {}; }
+class FieldList : public ListDialog {
+ public:
+  FieldList(Desk& desk, const std::vector<std::string>& lines)
+      : ListDialog(desk, "Fields", "Field selection:", lines) {
+    List1->setCurrentRow(0);
+  }
 
-void MaintainDataDictionary(Desk&) {}
+ private:
+  bool IsOnTableLine() const { return TrimRight(ui::Text(List1)).ends_with("..."); }
 
-std::optional<size_t> ChooseField(Desk&, const std::vector<std::string>&) { return {}; }
+  void SelectionChanged() override { cmdOK->setEnabled(selected() && !IsOnTableLine()); }
 
-std::optional<size_t> ChooseFromList(Desk&, const std::string&, const std::string&,
-                                     const std::vector<std::string>&) {
-  return {};
+  void Ok() override {
+    if (!IsOnTableLine()) return Dialog::Ok();
+    desk.user.ShowMessage("You must select a field, NOT a table name.");
+  }
+};
+
+}  // namespace
+
+std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing) {
+  if (desk.library.TablesOf(kDictionaryId).empty()) {
+    desk.user.ShowMessage(
+        "No tables have been defined in data dictionary!  As the developer, you must list the "
+        "tables in your application which you wish to make available to the user.  You do this "
+        "with the Data Dictionary option which appears under the File menu when in Developer Mode "
+        "(ie: When you load Quorvel from Windows and NOT from the VBX).");
+    return std::nullopt;
+  }
+  DictionaryTableList list(desk, importing);
+  return list.Choose() ? std::optional(list.choice()) : std::nullopt;
+}
+
+void MaintainDataDictionary(Desk& desk) {
+  // The dialogs that it opens work on the dictionary, whatever is being edited or is to be run.
+  const ScopedValue edited(desk.gSetupId, std::string(kDictionaryId));
+  const ScopedValue to_run(desk.services.run.gRunSetupId, std::string());
+  DataDictionaryList(desk).Ask();
+}
+
+std::optional<size_t> ChooseField(Desk& desk, const std::vector<std::string>& lines) {
+  FieldList list(desk, lines);
+  return list.Ask() ? list.selected() : std::nullopt;
+}
+
+std::optional<size_t> ChooseFromList(Desk& desk, const std::string& prompt,
+                                     const std::string& title,
+                                     const std::vector<std::string>& entries) {
+  ListDialog list(desk, title, prompt, entries);
+  return list.Ask() ? list.selected() : std::nullopt;
 }
 
 }  // namespace qv

@@ -34,15 +34,19 @@ bool MustBeAskedFor(RunContext& run, const TableRow& table) {
 
 TableLocation AskFor(RunContext& run, const TableRow& table) {
   using Purpose = TablePrompt::Purpose;
+  const bool create = table.destination_table && run.setup.IsExport();
+  std::optional<TableLocation> source;
+  if (create) source = run.tables.OverriddenRow(run.setup.source_table_id).location();
   const std::optional<TableChoice> choice = run.services.user.GetdbTable(
       {.driver_name = table.connect_name,
        .location = table.location(),
        .text_format = table.ascii_format,
        .manual_update = table.manual_update,
-       .create = table.destination_table && run.setup.IsExport()},
+       .create = create},
       {.purpose = table.destination_table ? Purpose::kDestination : Purpose::kSource,
        .importing = !run.setup.IsExport(),
-       .keep_file_type = true});
+       .keep_file_type = true,
+       .source = source});
   if (!choice) throw RunCancelled{"User cancelled."};
   run.services.user.Yield();
   return choice->location;

@@ -7,7 +7,10 @@
 
 #include "main/common/connect.h"
 #include "main/common/file_names.h"
+#include "main/tables/file_types.h"
 #include "main/tables/stored_tables.h"
+#include "main/tables/upper_case_path.h"
+#include "platform/database/connect_string.h"
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/database/errors.h"
 #include "platform/system/file.h"
@@ -81,8 +84,8 @@ void ProveDatabase(Services& services, const std::string& path, const DriverRow&
                                 " driver was not found or has not been installed.  I am unable to "
                                 "open database. (Error: 3170 Uninstallable ISAM)");
     }
-    Refuse(services.user,
-           fmt::format("{}\rUnable to open this database.  (Error: {})", path, error.what()));
+    Refuse(services.user, fmt::format("{}\rUnable to open this database.  (Error: {})", path,
+                                      db::MaskPasswords(error.what())));
   }
 }
 
@@ -108,13 +111,7 @@ bool DosCanStore(std::string_view name) {
 }
 
 void RequireDosName(User& user, const std::string& name) {
-  if (!DosCanStore(name)) {
-    Refuse(user,
-           name +
-               "\rNot a valid DOS file name.\r\rPlease remove any special characters, spaces or "
-               "symbols.",
-           Icon::kExclamation, "File Name Error");
-  }
+  if (!VerifyFileName(user, name)) throw Abandoned();
   if (Length(name.substr(0, name.find('.'))) > 8) {
     Refuse(user, "Table names are limited to 8 characters or less.");
   }
@@ -162,7 +159,12 @@ bool SettleExistingDestination(OpenTables& tables, const TableLocation& table) {
 VerifiedTable CheckTable(OpenTables& tables, const TableLocation& table, const DriverRow& driver,
                          bool create) {
   User& user = tables.services().user;
-  if (driver.use_dir_for_db) RequireDosName(user, table.name);
+  if (driver.use_dir_for_db) {
+    RequireDosName(user, table.name);
+  } else if (Contains(table.name, ".")) {
+    // What follows it would be taken for an extension, and another table read or replaced.
+    Refuse(user, "Table name is invalid.  It must not contain a period.");
+  }
   const bool exists = driver.use_dir_for_db ? IsFile(FilePath(table))
                                             : tables.DatabaseOf(table)->HasTable(EngineName(table));
   VerifiedTable verified = {.name = table.name, .create = create};
@@ -185,6 +187,31 @@ std::string AddExtension(std::string_view name, const DriverRow& driver) {
     return std::string(name);
   }
   return fmt::format("{}.{}", name, driver.table_extension);
+}
+
+std::string StoredTableName(const std::string& database, std::string_view name,
+                            const DriverRow& driver) {
+  const bool keeps_extension = Contains(driver.default_mask, ";") || !driver.use_dir_for_db ||
+                               MatchesMasks(name, driver.default_mask);
+  const std::string full_name =
+      AddExtension(keeps_extension ? std::string(name) : StripExtension(name), driver);
+  const Path file = Path(database) / full_name;
+  const bool is_file = driver.use_dir_for_db && DosCanStore(full_name) && IsFile(file);
+  return is_file ? Path(UpperCasePath(file)).FileName() : Upper(full_name);
+}
+
+bool VerifyFileName(User& user, std::string_view name) {
+  if (DosCanStore(name)) return true;
+  user.ShowMessage(fmt::format("{}\rNot a valid DOS file name.\r\rPlease remove any special "
+                               "characters, spaces or symbols.",
+                               name),
+                   Icon::kExclamation, "File Name Error");
+  return false;
+}
+
+bool RequireTableName(User& user, std::string_view name) {
+  if (IsBlank(name)) user.ShowMessage("Please specify a table name.", Icon::kExclamation);
+  return !IsBlank(name);
 }
 
 std::optional<std::string> VerifyDatabase(OpenTables& tables, std::string path,
@@ -212,12 +239,11 @@ std::optional<VerifiedTable> VerifyTableName(OpenTables& tables, const std::stri
     tables.services().user.ShowMessage("Error: No tablename specified!", Icon::kExclamation);
     return std::nullopt;
   }
-  const bool one_mask = !Contains(driver.default_mask, ";");
-  const std::string full_name =
-      Upper(AddExtension(one_mask ? StripExtension(name) : std::string(name), driver));
   std::optional<VerifiedTable> verified;
   tables.services().Attempt("VerifyTableName", [&] {
-    verified = CheckTable(tables, {database, driver.driver_connect, full_name}, driver, create);
+    const TableLocation table = {database, driver.driver_connect,
+                                 StoredTableName(database, name, driver)};
+    verified = CheckTable(tables, table, driver, create);
   });
   return verified;
 }

@@ -14,6 +14,16 @@ namespace qv {
 // The name with the driver's table extension, unless it has an extension or is empty.
 std::string AddExtension(std::string_view name, const DriverRow& driver);
 
+// The name under which a table is stored: with the driver's extension, and in upper case unless
+// only its case tells its file from another.
+std::string StoredTableName(const std::string& database, std::string_view name,
+                            const DriverRow& driver);
+
+// These two are false after a message: for a name that DOS could not store at any length, and for
+// none at all.
+bool VerifyFileName(User& user, std::string_view name);
+bool RequireTableName(User& user, std::string_view name);
+
 // Sees that the database or directory opens, and offers to make one that is missing; without `ask`
 // a database of our own format is made unasked. Answers the path, with the driver's extension where
 // it lacked one, or none when it cannot be used.
@@ -21,7 +31,7 @@ std::optional<std::string> VerifyDatabase(OpenTables& tables, std::string path,
                                           const DriverRow& driver, bool ask);
 
 struct VerifiedTable {
-  std::string name;                   // in upper case, with the driver's extension
+  std::string name;                   // see StoredTableName
   bool create = false;                // the export makes it
   bool existing_destination = false;  // the export keeps the structure that is there
 };

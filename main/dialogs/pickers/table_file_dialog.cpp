@@ -1,0 +1,122 @@
+#include "main/dialogs/pickers/table_file_dialog.h"
+
+#include <optional>
+
+#include "main/common/file_names.h"
+#include "main/common/ini.h"
+#include "main/dialogs/pickers/table_list.h"
+#include "main/tables/file_types.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+using Purpose = TablePrompt::Purpose;
+using Verdict = TablePicker::Verdict;
+
+constexpr char kIniSection[] = "Defaults";
+
+const char* CaptionFor(Purpose purpose) {
+  switch (purpose) {
+    case Purpose::kDictionary:
+      return "Select Dictionary File";
+    case Purpose::kDestination:
+      return "Select Destination File";
+    case Purpose::kDestinationBase:
+      return "Select file to base destination on";
+    default:
+      return "Select Source File";
+  }
+}
+
+}  // namespace
+
+TableFileDialog::TableFileDialog(Desk& desk, const TableChoice& current, const TablePrompt& prompt)
+    : FileDialog(desk, CaptionFor(prompt.purpose), FillFileTypes(desk.library)),
+      picker_(desk.tables, current, prompt) {
+  OnClick(cmdBrowse, [this] { BrowseData(); });
+  IsAdding() ? BeginWhereLastLeft() : BeginAtCurrentTable();
+  cmbFileTypes->setEnabled(!prompt.keep_file_type);
+  ShowWhetherTypeWillDo();
+}
+
+bool TableFileDialog::IsDestination() const {
+  return picker_.prompt().purpose == Purpose::kDestination;
+}
+
+std::string TableFileDialog::IniKey(const char* name) const {
+  return std::string(IsDestination() ? "Destn" : "Source") + name;
+}
+
+void TableFileDialog::BeginWhereLastLeft() {
+  const auto last = [&](const char* name) {
+    return ReadINI(kIniSection, IniKey(name), desk.settings.gIniFile);
+  };
+  const std::string last_type = last("FileType");
+  const int entry = cmbFileTypes->findText(ui::ToQt(last_type), Qt::MatchContains);
+  std::string type_name = picker_.current().driver_name;
+  if (!last_type.empty() && entry >= 0) {
+    cmbFileTypes->setCurrentIndex(entry);
+    type_name = type().driver_name;
+  }
+  Begin(last("DefaultDBPath"), type_name, "");
+}
+
+void TableFileDialog::BeginAtCurrentTable() {
+  const TableLocation& table = picker_.current().location;
+  std::optional<DriverRow> driver = InstalledDriver(desk.library, picker_.current().driver_name);
+  if (!driver) driver = desk.library.DriverFor(table.connect).value_or(DriverRow());
+  if (driver->use_dir_for_db) {
+    Begin(table.database, driver->driver_name, table.name);
+  } else {
+    Begin(Path(table.database).Parent(), driver->driver_name, Path(table.database).FileName());
+  }
+}
+
+// The choice stands even where it cannot be remembered.
+void TableFileDialog::RememberPlace() {
+  desk.services.Attempt("GetdbTable", [&] {
+    WriteINI(kIniSection, IniKey("DefaultDBPath"), directory().text(), desk.settings.gIniFile);
+    WriteINI(kIniSection, IniKey("FileType"), choice().driver_name, desk.settings.gIniFile);
+  });
+}
+
+void TableFileDialog::ShowWhetherTypeWillDo() {
+  Command1->setEnabled(!IsDestination() || !IsAllFiles(type()));
+}
+
+void TableFileDialog::TypeChosen() {
+  FileDialog::TypeChosen();
+  if (IsAdding()) ShowPatternAsName();
+  ShowWhetherTypeWillDo();
+}
+
+void TableFileDialog::Accept(const std::string& name) {
+  const std::optional<Path> file = picker_.FileNamed(directory(), name, type());
+  if (!file) return FocusName();
+  if (file->IsAbsolute() && DirExists(file->Parent()) && EnterDirectory(file->Parent())) {
+    ui::SetText(FileName, file->FileName());
+  }
+
+  const std::optional<DriverRow> driver = picker_.DriverOf(*file, type());
+  if (!driver) return cmbFileTypes->setFocus();
+  SelectType(driver->driver_name);
+
+  const Verdict verdict = picker_.TakeFile(*file, *driver);
+  if (verdict == Verdict::kRefused) return FocusName();
+  if (verdict == Verdict::kCancelled) return Cancel();
+  if (verdict == Verdict::kNeedsTable && !TableList(desk, picker_).Ask()) return Cancel();
+  RememberPlace();
+  Dialog::Ok();
+}
+
+void TableFileDialog::BrowseData() {
+  const Path file = NamedPath();
+  const TableChoice table{
+      .driver_name = type().driver_name,
+      .location = {file.Parent().text(), type().driver_connect, file.FileName()},
+      .manual_update = picker_.current().manual_update};
+  if (!BrowseLooseTable(desk, table)) Cancel();
+}
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+#include "main/dialogs/pickers/table_list.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <optional>
+
+#include "main/dialogs/browse.h"
+#include "main/tables/name_checks.h"
+#include "platform/forms/path_label.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+const char* CaptionFor(TablePrompt::Purpose purpose) {
+  if (purpose == TablePrompt::Purpose::kDictionary) return "Select Dictionary Table";
+  return purpose == TablePrompt::Purpose::kSource ? "Source Tables" : "Destination Tables";
+}
+
+}  // namespace
+
+TableList::TableList(Desk& desk, TablePicker& picker)
+    : ListDialog(desk, CaptionFor(picker.prompt().purpose)), picker_(picker) {
+  using namespace ui;
+  const bool create = picker.current().create;
+  Arrange(Column{PathLabel("Label1", create ? "Table Name:"
+                                            : picker.choice().location.database + " Tables: "),
+                 Text1},
+          Column{Stretch(), cmdBrowse});
+  Text1->setVisible(create);
+  OnClick(cmdBrowse, [this] { BrowseData(); });
+  Handle("qvList_Activate", [this] { ReadTables(); });
+  Text1->selectAll();
+}
+
+std::string TableList::TableName() const { return std::string(Trim(ui::Text(Text1))); }
+
+void TableList::ReadTables() {
+  const Hourglass hourglass(desk.user);
+  const std::shared_ptr<db::Database> database = desk.tables.DatabaseOf(picker_.choice().location);
+  if (database->HasTable("QVSOURCEDETAIL")) {
+    desk.user.ShowMessage(
+        fmt::format("You have selected an Quorvel {0} LIBRARY FILE. We recommend that you do not "
+                    "change anything in this database or you could corrupt one or more of your "
+                    "saved {0}s.",
+                    desk.settings.gSetupAlias),
+        Icon::kExclamation, "WARNING");
+  }
+  Fill(database->TableNames(), std::nullopt);
+  ui::SetText(Text1, picker_.current().location.name);
+  ui::SetText(List1, picker_.current().location.name);
+}
+
+void TableList::SelectionChanged() {
+  const bool has_selection = selected().has_value();
+  if (has_selection) Text1->setText(List1->selectedItems().front()->text());
+  cmdOK->setEnabled(has_selection || picker_.current().create);
+  cmdBrowse->setEnabled(has_selection);
+}
+
+void TableList::Ok() {
+  if (RequireTableName(desk.user, TableName()) && picker_.TakeTable(TableName())) Dialog::Ok();
+}
+
+void TableList::BrowseData() {
+  if (List1->findItems(ui::ToQt(TableName()), Qt::MatchFixedString).isEmpty()) {
+    return desk.user.ShowMessage("Please select a valid table to browse.", Icon::kExclamation);
+  }
+  TableChoice table = picker_.choice();
+  table.location.name = TableName();
+  BrowseLooseTable(desk, table);
+}
+
+bool BrowseLooseTable(Desk& desk, const TableChoice& table) {
+  const std::optional<TableRow> row = RowForBrowsing(desk.user, table);
+  if (row) BrowseIt(desk, {.table = *row, .rights = "AED"});
+  return row.has_value();
+}
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+// The Lists window as it offers the tables of a database.
+
+#pragma once
+
+#include <string>
+
+#include "main/dialogs/pickers/list_dialog.h"
+#include "main/tables/table_picker.h"
+
+namespace qv {
+
+// OK completes the picker's choice. The name of a new table can be typed.
+class TableList : public ListDialog {
+ public:
+  TableList(Desk& desk, TablePicker& picker);
+
+ private:
+  std::string TableName() const;
+  void ReadTables();
+  void BrowseData();
+
+  void SelectionChanged() override;
+  void Ok() override;
+
+  QLineEdit* Text1 = ui::TextBox("Text1");
+  QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse Data...");
+
+  TablePicker& picker_;
+};
+
+// Browses a table that is in no setup, with all rights. False when its layout cannot be found.
+bool BrowseLooseTable(Desk& desk, const TableChoice& table);
+
+}  // namespace qv
