@@ -36,7 +36,9 @@ TableFileDialog::TableFileDialog(Desk& desk, const TableChoice& current, const T
       picker_(desk.tables, current, prompt) {
   OnClick(cmdBrowse, [this] { BrowseData(); });
   IsAdding() ? BeginWhereLastLeft() : BeginAtCurrentTable();
-  cmbFileTypes->setEnabled(!prompt.keep_file_type);
+  // A driver that is no longer installed cannot be kept.
+  cmbFileTypes->setEnabled(!prompt.keep_file_type ||
+                           !StartsWithNoCase(current.location.connect, type().driver_connect));
   ShowWhetherTypeWillDo();
 }
 
