@@ -68,6 +68,30 @@ int SmallNumber(std::string_view text) {
   return IsSmallNumber(text) ? static_cast<int>(*ParseInteger(text)) : 0;
 }
 
+// Nearly every date in a file is digits that stand exactly where the order has its letters.
+std::optional<DateTime> ReadAligned(std::string_view order, std::string_view text) {
+  if (order.size() != text.size() || order.size() > 10) return std::nullopt;
+  int year = 0, month = 0, day = 0, year_digits = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const char letter = static_cast<char>(order[i] | 0x20);
+    const int digit = text[i] - '0';
+    if (letter != 'y' && letter != 'm' && letter != 'd') {
+      if (text[i] != order[i]) return std::nullopt;
+    } else if (!IsDigit(text[i])) {
+      return std::nullopt;
+    } else if (letter == 'y') {
+      year = year * 10 + digit;
+      if (++year_digits > 4) return std::nullopt;
+    } else if (letter == 'm') {
+      month = month % 100 * 10 + digit;
+    } else {
+      day = day % 100 * 10 + digit;
+    }
+  }
+  if (year_digits == 0) return std::nullopt;
+  return DateTime::FromCivil({year + (year_digits <= 2 ? 1900 : 0), month, day});
+}
+
 }  // namespace
 
 std::string CapitalizeName(std::string_view text) {
@@ -96,6 +120,7 @@ std::string CapitalizeWords(std::string_view text) {
 
 std::optional<DateTime> TextToDate(std::string_view order, std::string_view text,
                                    std::string_view delimiter) {
+  if (const std::optional<DateTime> date = ReadAligned(order, text)) return date;
   const DateTexts texts =
       delimiter.empty() ? CutByPosition(order, text) : CutAtDelimiter(order, text, delimiter);
   const std::optional<DateTime> time = texts.time.empty() ? DateTime() : ParseDate(texts.time);

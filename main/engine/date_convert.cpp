@@ -90,8 +90,9 @@ std::optional<DateTime> ConvertToDate(const Value& value, std::string_view forma
   if (value.IsNumber()) return DateTime::FromSerial(value.ToNumber());
   if (!value.IsText()) return std::nullopt;
   if (format.empty()) return ParseDate(value.text());
-  return ReadWithTime(value.text(),
-                      [&](std::string_view day) { return TextToDate(format, day, delimiter); });
+  const auto read_day = [&](std::string_view day) { return TextToDate(format, day, delimiter); };
+  const bool is_day_alone = value.text().size() <= format.size();
+  return is_day_alone ? read_day(value.text()) : ReadWithTime(value.text(), read_day);
 }
 
 }  // namespace qv

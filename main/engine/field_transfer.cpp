@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "main/common/connect.h"
@@ -19,6 +20,20 @@ constexpr int kWriteStage = 5;
 
 // A time of day alone is no date to put into a date format.
 bool HasDay(DateTime date) { return date.DatePart() != DateTime(); }
+
+bool HasLineBreak(std::string_view text) {
+  return text.find('\n') != text.npos || text.find('\r') != text.npos;
+}
+
+bool TakesWholeNumbers(const Column& column) {
+  const TableDescription& table = column.table->description();
+  const FieldHeaderEntry& field = column.table->fields()[column.position];
+  if (IsTextConnect(table.Connect)) {
+    return field.IsNumber() && field.Decimals == 0 && table.ImpliedDecimals == 0;
+  }
+  return !IsExternalConnect(table.Connect) && field.Type >= FieldType::kByte &&
+         field.Type <= FieldType::kLong;
+}
 
 // A number keeps its value without the blanks and zeros before it.
 void DropPadding(std::string& number, size_t width) {
@@ -40,9 +55,11 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
       RelationIndex(relations.RelationIndex(field_)),
       condition_(values.CompileCondition(field_.options.condition_id, field)),
       to_text_file_(IsTextConnect(destination_.table->description().Connect)),
+      takes_whole_numbers_(TakesWholeNumbers(destination_)),
       disallow_nulls_(disallow_nulls),
       copied_unchanged_(db::IsLarge(field_.FieldType) && field_.IsPhysical()) {
   values.Prepare(field);
+  from_date_ = values.TypeOf(field).IsDate();
 }
 
 bool FieldTransfer::TakesPart() const {
@@ -51,25 +68,48 @@ bool FieldTransfer::TakesPart() const {
 }
 
 void FieldTransfer::Compute() {
-  if (!TakesPart()) return field_.CurrentValue.SetEmpty();
-  field_.CurrentValue =
-      copied_unchanged_ ? values_.Stored(position_) : values_.SourceFieldFormat(position_);
+  if (TakesPart()) {
+    value_ = copied_unchanged_ ? &values_.Stored(position_) : &values_.SourceFieldFormat(position_);
+  } else {
+    field_.CurrentValue.SetEmpty();
+    value_ = &field_.CurrentValue;
+  }
+}
+
+Value& FieldTransfer::MakeCurrent() {
+  if (value_ != &field_.CurrentValue) field_.CurrentValue = *value_;
+  value_ = &field_.CurrentValue;
+  return field_.CurrentValue;
 }
 
 void FieldTransfer::ConvertAndStore() {
   if (!TakesPart() || !condition_.Holds()) return;
+  if (!FitsAsItIs(*value_)) Convert(MakeCurrent());
+  run_.Step(
+      "ImportExport", [this] { Store(); }, kWriteStage);
+}
 
-  Value& value = field_.CurrentValue;
+// Most values do, and are then stored without being copied.
+bool FieldTransfer::FitsAsItIs(const Value& value) const {
+  if (value.IsDate()) return field_.DestnFieldType == FieldType::kDate && !to_text_file_;
+  if (from_date_) return false;
+  if (value.IsNumber()) return HoldsNumbers(field_.DestnFieldType) && !LosesFraction(value);
+  if (!value.IsText() || field_.DestnFieldType != FieldType::kText) return false;
+  const std::string& text = value.text();
+  return !text.empty() && std::ssize(text) <= field_.DestnFieldSize &&
+         !(to_text_file_ && HasLineBreak(text));
+}
+
+void FieldTransfer::Convert(Value& value) {
   const FieldType type = field_.DestnFieldType;
   if (HoldsNumbers(type) || type == FieldType::kDate) ConvertToNumberOrDate(value);
+  if (LosesFraction(value)) RoundToWhole(value);
   if (to_text_file_) {
     FormatDateForFile(value);
     RemoveLineBreaks(value);
   }
   if (type == FieldType::kText) FitText(value);
   if (disallow_nulls_) FillNull(value);
-  run_.Step(
-      "ImportExport", [&] { Store(value); }, kWriteStage);
 }
 
 void FieldTransfer::ConvertToNumberOrDate(Value& value) {
@@ -78,7 +118,7 @@ void FieldTransfer::ConvertToNumberOrDate(Value& value) {
   if (ConvertForField(value, from, to)) return;
 
   const std::string before = value.ToText();
-  if (to != FieldType::kDate && !from.IsDate()) {
+  if (to != FieldType::kDate && !from_date_) {
     value.SetInteger(0);
     return Log("Not a number. Value will be set to zero", before, "0");
   }
@@ -88,20 +128,35 @@ void FieldTransfer::ConvertToNumberOrDate(Value& value) {
   if (!goes_on) throw RunCancelled();
 }
 
-void FieldTransfer::FormatDateForFile(Value& value) const {
+bool FieldTransfer::LosesFraction(const Value& value) const {
+  return takes_whole_numbers_ && value.kind() == Value::Kind::kReal &&
+         value.real() != std::trunc(value.real());
+}
+
+// As the destination would: a file rounds a half away from zero, and a table to the even number.
+void FieldTransfer::RoundToWhole(Value& value) {
+  const std::string before = value.ToText();
+  value.SetReal(to_text_file_ ? std::round(value.real()) : std::nearbyint(value.real()));
+  Log("Field has no decimals. Value will be rounded", before, value.ToText());
+}
+
+void FieldTransfer::FormatDateForFile(Value& value) {
   const ValueType& from = values_.TypeOf(position_);
-  if (!from.IsDate() && !value.IsDate()) return;
+  if (!from_date_ && !value.IsDate()) return;
   if (HoldsNumbers(field_.DestnFieldType)) return;
   const std::optional<DateTime> date = from.ToDate(value);
-  if (date && HasDay(*date)) {
-    AppendDate(value.NewText(), *date, destination_.table->description().DateFormat);
+  if (!date) return;
+  const std::string_view format = destination_.table->description().DateFormat;
+  AppendDate(value.NewText(), *date, HasDay(*date) ? format : "");
+  if (date->HasTime() && HasDay(*date) && !ContainsNoCase(format, "hh")) {
+    Log("Date format has no time of day", DateText(*date), value.text());
   }
 }
 
 void FieldTransfer::RemoveLineBreaks(Value& value) {
   if (!value.IsText()) return;
   std::string& text = value.EditText();
-  if (Contains(text, "\n") || Contains(text, "\r")) {
+  if (HasLineBreak(text)) {
     const std::string before = text;
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     Log("Line break removed", before, text);
@@ -132,20 +187,24 @@ void FieldTransfer::FillNull(Value& value) const {
   if (HoldsNumbers(type)) value.SetInteger(0);
 }
 
-// A value of the host's that overflows too is an error like any other.
-void FieldTransfer::Store(Value& value) {
-  std::optional<Alteration> alteration;
+void FieldTransfer::Store() {
   try {
-    alteration = destination_.table->dvfvSet(destination_.position, value);
+    return Assign();
   } catch (const Error& error) {
     if (error.number() != kOverflow || !HoldsNumbers(field_.DestnFieldType)) {
       throw Error(error.number(),
                   fmt::format("{} (Field: {})", error.what(), field_.LinkedFieldAlias));
     }
-    ReplaceOverflow(value);
-    alteration = destination_.table->dvfvSet(destination_.position, value);
   }
-  if (alteration) Log(Describe(alteration->kind), value.ToText(), alteration->stored);
+  // A value of the host's that overflows too is an error like any other.
+  ReplaceOverflow(MakeCurrent());
+  Assign();
+}
+
+void FieldTransfer::Assign() {
+  const std::optional<Alteration> alteration =
+      destination_.table->dvfvSet(destination_.position, *value_);
+  if (alteration) Log(Describe(alteration->kind), value_->ToText(), alteration->stored);
 }
 
 void FieldTransfer::ReplaceOverflow(Value& value) {

@@ -22,19 +22,25 @@ class FieldTransfer {
   FieldTransfer(RunContext& run, FieldValues& values, const Relations& relations, size_t field,
                 bool disallow_nulls);
 
-  // Between the two a host may change the field's CurrentValue.
   void Compute();
+  // Copies the computed value to the field's CurrentValue, where it can be seen and changed.
+  Value& MakeCurrent();
   void ConvertAndStore();
 
  private:
   bool TakesPart() const;
 
+  bool FitsAsItIs(const Value& value) const;
+  void Convert(Value& value);
   void ConvertToNumberOrDate(Value& value);
-  void FormatDateForFile(Value& value) const;
+  bool LosesFraction(const Value& value) const;
+  void RoundToWhole(Value& value);
+  void FormatDateForFile(Value& value);
   void RemoveLineBreaks(Value& value);
   void FitText(Value& value);
   void FillNull(Value& value) const;
-  void Store(Value& value);
+  void Store();
+  void Assign();
   void ReplaceOverflow(Value& value);
 
   // False when the host wants the run to stop.
@@ -50,8 +56,11 @@ class FieldTransfer {
   const size_t RelationIndex;
   Condition condition_;
   const bool to_text_file_;
+  const bool takes_whole_numbers_;
   const bool disallow_nulls_;
   const bool copied_unchanged_;  // a memo or a binary value is not formatted
+  bool from_date_ = false;
+  const Value* value_ = &field_.CurrentValue;  // the one to be stored
 };
 
 }  // namespace qv

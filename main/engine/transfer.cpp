@@ -101,8 +101,12 @@ void Transfer::TransferRecord() {
   reader_.LogFlaw();
 
   relations_.RelationPtrs();
-  ComputeFields();
-  if (services_.host.HasHost()) AskHost();
+  if (services_.host.HasHost()) {
+    ComputeFieldsForHost();
+    AskHost();
+  } else {
+    ComputeFields();
+  }
   if (!run_.record.skipped) ConvertAndStoreFields();
   const bool written = writer_.dvUpdateRecords();
   if (written && !run_.record.incomplete) DeleteSourceRecord();
@@ -112,8 +116,16 @@ void Transfer::ComputeFields() {
   for (FieldTransfer& link : links_) link.Compute();
 }
 
-void Transfer::AskHost() {
+// A host's function may ask for the fields that come before its own.
+void Transfer::ComputeFieldsForHost() {
   for (const auto& [column, value] : onlookers_) *value = column.Read();
+  for (FieldTransfer& link : links_) {
+    link.Compute();
+    link.MakeCurrent();
+  }
+}
+
+void Transfer::AskHost() {
   const RowAnswer answer = services_.host.EventTransferRow();
   if (answer == RowAnswer::kCancel) throw RunCancelled();
   if (answer == RowAnswer::kSkip) run_.record.skipped = true;

@@ -37,6 +37,7 @@ class Transfer {
 
   void TransferRecord();
   void ComputeFields();
+  void ComputeFieldsForHost();
   void AskHost();
   void ConvertAndStoreFields();
   void DeleteSourceRecord();

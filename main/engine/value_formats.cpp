@@ -10,6 +10,28 @@
 namespace qv {
 namespace {
 
+// Up to 15 digits and a power of ten are exact in a double, so one division rounds correctly.
+bool ReadShortNumber(std::string_view text, Value& number) {
+  const bool negative = text.starts_with('-');
+  text.remove_prefix(negative);
+  if (text.empty() || text.size() > 15 || !IsDigit(text.back())) return false;
+  int64_t digits = 0;
+  int64_t scale = 0;  // from the point on
+  for (const char c : text) {
+    if (IsDigit(c)) {
+      digits = digits * 10 + (c - '0');
+      scale *= 10;
+    } else if (c == '.' && scale == 0) {
+      scale = 1;
+    } else {
+      return false;
+    }
+  }
+  if (negative) digits = -digits;
+  scale == 0 ? number.SetInteger(digits) : number.SetReal(static_cast<double>(digits) / scale);
+  return true;
+}
+
 bool ReadPlainNumber(std::string_view text, Value& number) {
   if (const std::optional<int64_t> whole = ParseInteger(text)) {
     number.SetInteger(*whole);
@@ -37,7 +59,7 @@ std::pair<char, bool> Successor(char c) {
 }  // namespace
 
 bool TextToNumber(Value& text) {
-  if (ReadPlainNumber(text.text(), text)) return true;
+  if (ReadShortNumber(text.text(), text) || ReadPlainNumber(text.text(), text)) return true;
 
   std::string taken;
   bool has_digit = false;
@@ -51,6 +73,7 @@ bool TextToNumber(Value& text) {
 }
 
 void MoveSignToFront(std::string& text) {
+  if (text.empty() || IsDigit(text.back())) return;
   const std::string_view number = Trim(text);
   if (!number.ends_with('-') && !number.ends_with('+')) return;
   text = number.back() + std::string(Trim(number.substr(0, number.size() - 1)));

@@ -9,13 +9,14 @@ namespace qv {
 namespace {
 
 bool MakeDate(Value& value, const ValueType& from) {
-  if (IsBlankValue(value)) {
-    value.SetNull();
+  if (value.IsDate()) return true;
+  if (const std::optional<DateTime> date = from.ToDate(value)) {
+    value.SetDate(*date);
     return true;
   }
-  const std::optional<DateTime> date = from.ToDate(value);
-  if (date) value.SetDate(*date);
-  return date.has_value();
+  if (!IsBlankValue(value)) return false;
+  value.SetNull();
+  return true;
 }
 
 bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {

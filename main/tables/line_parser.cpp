@@ -14,7 +14,8 @@ size_t Find(std::string_view text, std::string_view mark, size_t from = 0) {
 
 }  // namespace
 
-void LineParser::ReadItem(std::string& item) {
+// This runs for each field of each record, where calling the helpers costs more than they do.
+[[gnu::flatten]] void LineParser::ReadItem(std::string& item) {
   if (surround_.empty() || !StartsWith(rest_, surround_)) {
     item += TakeUpToDelimiter(0);
     return;
@@ -51,7 +52,7 @@ bool LineParser::ReadSurrounded(std::string& item) {
 
 // Not every program doubles the quotes within an item. Such an item ends at the first delimiter
 // after its second quote, and loses no more than a pair of quotes around it.
-void LineParser::ReadStray(std::string& item) {
+[[gnu::noinline]] void LineParser::ReadStray(std::string& item) {
   met_stray_quote_ = true;
   const size_t width = surround_.size();
   const size_t second = Find(rest_, surround_, width);

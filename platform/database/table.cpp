@@ -62,9 +62,14 @@ void Table::Edit() {
 void Table::Set(int field, const Value& value) {
   RequireField(field);
   RequirePending();
-  Coerce(value, def_.fields[field], coerced_);
-  CheckFits(field, coerced_);
-  draft_[field] = coerced_;
+  const FieldDef& def = def_.fields[field];
+  // A text that fits is the commonest value, and the dearest to copy twice.
+  const bool as_it_is =
+      value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+  if (!as_it_is) Coerce(value, def, coerced_);
+  const Value& stored = as_it_is ? value : coerced_;
+  CheckFits(field, stored);
+  draft_[field] = stored;
   assigned_[field] = true;
 }
 

@@ -128,9 +128,14 @@ class DateParser {
 };
 
 // The last `width` digits of the number.
+void PutDigits(char* place, unsigned number, int width) {
+  for (; width-- > 0; number /= 10) place[width] = static_cast<char>('0' + number % 10);
+}
+
 void AppendDigits(std::string& text, int number, int width) {
-  constexpr int kPowers[] = {1, 10, 100, 1000};
-  while (width-- > 0) text += static_cast<char>('0' + number / kPowers[width] % 10);
+  char digits[4];
+  PutDigits(digits, number, width);
+  for (int i = 0; i < width; ++i) text += digits[i];
 }
 
 void AppendUnpadded(std::string& text, int number, int least_width) {
@@ -195,9 +200,11 @@ std::string IsoText(DateTime date) {
 
 void AppendIso(std::string& text, DateTime date) {
   const CivilTime civil = date.Civil();
-  AppendDigits(text, civil.year, 4);
-  AppendDigits(text += '-', civil.month, 2);
-  AppendDigits(text += '-', civil.day, 2);
+  char day[] = "yyyy-mm-dd";
+  PutDigits(day, civil.year, 4);
+  PutDigits(day + 5, civil.month, 2);
+  PutDigits(day + 8, civil.day, 2);
+  text.append(day, sizeof day - 1);
   if (date.HasTime()) AppendClock(text += ' ', civil);
   if (civil.millisecond != 0) AppendDigits(text += '.', civil.millisecond, 3);
 }

@@ -137,6 +137,7 @@ TEST(FieldValues, TextIsConvertedAndEveryLossIsLogged) {
          {As(kDate), "2026-02-30", As(kDate), "~", {}, "Invalid date"},
          {As(kLong), "70000", As(kInteger), "0", {}, overflow},
          {Chars(), "300", As(kByte), "0", {}, overflow},
+         {As(kDouble), "2.75", As(kLong), "3", {}, "Field has no decimals. Value will be rounded"},
          {Chars(), "n/a", As(kLong), "0", {}, "Not a number. Value will be set to zero"}},
         true);
 }
@@ -177,14 +178,15 @@ TEST_F(FieldValuesTest, ACopyOfADateIsReadInItsFilesFormat) {
 
 TEST_F(FieldValuesTest, ATextFileGetsDatesInItsFormatAndNoLineBreaks) {
   const Fields fields = {Typed("A", kDate), Typed("B", kDate), Typed("Note", kMemo)};
-  const TableRow source = TableSource("S", fields, {"2026-01-02|2031-03-04|a\r\nb"});
+  const TableRow source = TableSource("S", fields, {"2026-01-02|2031-03-04 05:06:07|a\r\nb"});
   const TableRow file = TextDestination({fields[0], Text("B"), fields[2]});
   ChangeTable(file, [](TableRow& t) { t.date_format = "dd-mm-yyyy", t.date_delimiter = "/"; });
   Connect(source, file);
   setup.Format(source, "A", With(&FieldRow::rtrim));
   ASSERT_TRUE(Go());
   EXPECT_EQ(home.Read("out.txt"), "02/01/2026,04/03/2031,ab\r\n");
-  EXPECT_THAT(Exceptions(), ElementsAre(StartsWith("1,Line break removed")));
+  EXPECT_THAT(Exceptions(), ElementsAre(StartsWith("1,Date format has no time of day,Src Field:B"),
+                                        StartsWith("1,Line break removed")));
 }
 
 TEST_F(FieldValuesTest, AFieldThatRefersToItselfIsRefused) {

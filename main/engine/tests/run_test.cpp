@@ -6,6 +6,7 @@
 
 #include "main/engine/tests/run_fixture.h"
 #include "platform/system/file.h"
+#include "tests/support/command.h"
 
 namespace qv::test {
 namespace {
@@ -226,6 +227,44 @@ TEST_F(RunTest, AMoveOfManyBatchesTakesEachRecordOnce) {
   ASSERT_TRUE(Go());
   EXPECT_THAT(Records("S"), IsEmpty());
   EXPECT_EQ(Records("D"), Numbered(1000));
+}
+
+TEST_F(RunTest, DeletesWaitForAWorksheetToBeSaved) {
+  const TableRow sheet =
+      setup.AddDestination(DatabaseTable(home.path(), "out.xls", "EXT;EXCEL"), kFields);
+  Move(Numbered(500), sheet);
+  setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+  OnRow([&](int64_t record) {
+    if (record == 500) {
+      EXPECT_EQ(OutputOf({"sqlite3", home / "data.mdb", "select count(*) from S"}), "500\n");
+    }
+    return RowAnswer::kGoOn;
+  });
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("S"), IsEmpty());
+  EXPECT_EQ(tables.OpenForReading(TableDescription(sheet))->dvRecordCount(), 500);
+}
+
+TEST_F(RunTest, TheRecordsThatADbaseFileHasDeletedAreMentioned) {
+  const auto directory = services.engine.OpenDatabase({home.path(), "DBASE III;"});
+  const Fields fields = {Text("NAME", 5)};
+  directory->CreateTable({"OLD", fields});
+  for (const char* name : {"a", "b", "b"})
+    directory->Execute({"insert into OLD values (?)", {name}});
+  directory->Execute({"delete from OLD where NAME = 'b'"});
+  Connect(setup.AddSource(DatabaseTable(home.path(), "OLD.DBF", "DBASE III;"), fields),
+          TextDestination(fields));
+  services.settings.gCommandLine = "";
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("1 record processed.  2 deleted records were")));
+}
+
+TEST_F(RunTest, ALineBeyondTheLimitEndsTheRunAndIsNotWritten) {
+  const Fields fields = {Typed("Note", db::FieldType::kMemo)};
+  Connect(TableSource("S", fields, {"short", std::string(70000, 'x')}), TextDestination(fields));
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(user.shown, ElementsAre(StartsWith("65400 byte line length exceeded for file")));
+  EXPECT_EQ(home.Read("out.txt"), "short\r\n");
 }
 
 TEST(Run, AFullDiskCancelsAndDeletesNoSourceRecord) {

@@ -24,7 +24,7 @@ RecordWriter::RecordWriter(Session& session, const Layout& layout)
 
 void RecordWriter::Insert(std::span<const Value> values, const std::vector<bool>& assigned) {
   for (size_t i = 0; i < values.size(); ++i) {
-    choice_[i] = !layout_.columns[i].fills_itself || assigned[i];
+    choice_[i] = assigned[i] || !layout_.columns[i].fills_itself;
   }
   RefuseNullKey(values);
   session_.BeforeWrite();
@@ -76,7 +76,8 @@ void RecordWriter::Erase(const RecordKey& key) {
 }
 
 const Value& RecordWriter::Stored(int field, const Value& value) const {
-  return layout_.columns[field].true_is_one && value == Value(true) ? one_ : value;
+  const bool is_true = value.kind() == Value::Kind::kInteger && value.integer() == -1;
+  return is_true && layout_.columns[field].true_is_one ? one_ : value;
 }
 
 Statement& RecordWriter::Prepared(Statements& statements,

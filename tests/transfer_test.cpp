@@ -1,0 +1,121 @@
+// Transfers by the built program, of setups that a plain SQLite client wrote and reads the results
+// of.
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "platform/system/text.h"
+#include "tests/support/command.h"
+#include "tests/support/installation.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+// IN appends people.txt to the table People, and OUT exports that to out.txt. The rows name only
+// the columns that they need.
+constexpr char kSetups[] = R"(
+insert into qvSetupHeader (setupid, SetupName, TransferType, SourceTable_id)
+  values ('91', 'IN', 'I', '91'), ('92', 'OUT', 'E', '93');
+insert into qvTables (setupid, table_id, table_alias, real_name, database_name, destinationtable)
+  values ('91', '92', 'People', 'People', '{0}/data.mdb', -1),
+         ('92', '93', 'People', 'People', '{0}/data.mdb', 0);
+insert into qvTables (setupid, table_id, table_alias, real_name, database_name, destinationtable,
+                      database_connect, ascii_format, surround_char)
+  values ('91', '91', 'Text', 'people.txt', '{0}', 0, 'EXT;TEXT', 'Comma Delimited', '"'),
+         ('92', '94', 'Text', 'out.txt', '{0}', -1, 'EXT;TEXT', 'Tab Delimited', null);
+insert into qvRelationships (setupid, table_id1, table_id2, UpdateType)
+  values ('91', '91', '92', 'A'), ('92', '93', '94', 'O');
+
+create temp table fields (number, name, type, size);
+insert into fields values (1, 'Id', 4, 10), (2, 'Zip', 10, 200), (3, 'Born', 8, 10);
+insert into qvSourceDetail (setupid, table_id, field_order, PhysicalOrder, field_name, field_alias,
+                            field_type, field_size, linkedtable_id, linkedfield_alias)
+  select setupid, table_id1, number, number, '[' || name || ']', name, type, size, table_id2, name
+  from fields, qvRelationships where setupid in ('91', '92');
+insert into qvDestnDetail (setupid, table_id, field_order, PhysicalOrder, field_name, field_alias,
+                           field_type, field_size, include)
+  select setupid, table_id2, number, number, '[' || name || ']', name, type, size, -1
+  from fields, qvRelationships where setupid in ('91', '92');
+)";
+
+class Transfers : public testing::Test, public Installation {
+ protected:
+  void SetUp() override {
+    Furnish();
+    OutputOf({"sqlite3", library(), fmt::format(kSetups, home.path())});
+    Query("create table People (Id integer primary key, Zip varchar(200), Born date)");
+  }
+
+  std::string Query(const std::string& sql) {
+    return OutputOf({"sqlite3", home / "data.mdb", sql});
+  }
+
+  void WritePeople(int count) {
+    std::string lines;
+    for (int id = 1; id <= count; ++id) lines += fmt::format("{0},{0:0200},2001-02-03\n", id);
+    home.Write("people.txt", lines);
+  }
+
+  // No file can grow beyond a megabyte.
+  Finished StartOnFullDisk(const std::string& command_text) {
+    Command command = CommandFor(command_text);
+    command.arguments.insert(command.arguments.begin(),
+                             {"bash", "-c", R"(trap '' XFSZ; ulimit -f 1024; exec "$@")", "bash"});
+    return test::Run(command);
+  }
+};
+
+TEST_F(Transfers, ABatchTakesRecordsThereAndBackUnchanged) {
+  home.Write("people.txt", "1,\"02110\",2026-02-28\r\n2,\"a \"\"b\"\", \xE9\",\r\n");
+  const Finished finished = Start("[HIDE][RUN(IN,OUT)][CLOSE]");
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(Query("select Id, quote(Zip), quote(Born) from People"),
+            "1|'02110'|'2026-02-28'\n2|'a \"b\", é'|NULL\n");
+  EXPECT_EQ(home.Read("out.txt"), "1\t02110\t2026-02-28\r\n2\ta \"b\", é\t\r\n");
+  EXPECT_THAT(home.Read("QV.LOG"),
+              testing::MatchesRegex("START,.*,Setup:IN\r\nEND,.*Completed,RECORDS TRANSFERRED:2\r\n"
+                                    "-+\r\nSTART,.*,Setup:OUT\r\nEND,.*Completed,.*:2\r\n"));
+}
+
+TEST_F(Transfers, AQuestionThatNobodyAnswersFailsTheBatchButNotItsNextRun) {
+  home.Write("people.txt", "1,a,\n1,b,\n2,c,\n");
+  const Finished finished = Start("[HIDE][RUN(IN,OUT)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err, HasSubstr("RECORD 2  Duplicate Record."));
+  EXPECT_THAT(home.Read("QV.LOG"),
+              ContainsRegex("Cancelled,RECORDS TRANSFERRED:1.*Completed,RECORDS TRANSFERRED:1"));
+}
+
+TEST_F(Transfers, AnEmptySourceIsNoFailureButAMissingOneIs) {
+  EXPECT_NE(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+  home.Write("people.txt", "");
+  EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+}
+
+TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
+  WritePeople(20000);
+  const Finished finished = StartOnFullDisk("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err, HasSubstr("(Record "));
+  const std::string count = Split(Query("select count(*) from People"), "\n").at(0);
+  EXPECT_THAT(home.Read("QV.LOG"),
+              HasSubstr("STATUS:Cancelled,RECORDS TRANSFERRED:" + count + "\r"));
+  EXPECT_EQ(Query("pragma integrity_check"), "ok\n");
+}
+
+TEST_F(Transfers, OnAFullDiskAnExportDoesNotComplete) {
+  WritePeople(20000);
+  ASSERT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+  EXPECT_NE(StartOnFullDisk("[HIDE][RUN(OUT)][CLOSE]").status, 0);
+  EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+  EXPECT_TRUE(home.Read("out.txt").ends_with("2001-02-03\r\n"));
+}
+
+}  // namespace
+}  // namespace qv::test
