@@ -15,6 +15,7 @@
 #include "main/common/ini.h"
 #include "main/common/tokens.h"
 #include "main/dialogs/choice_window.h"
+#include "main/editor/main_window.h"
 #include "main/library/copy_setup.h"
 #include "main/library/library_updates.h"
 #include "main/tables/dictionary_directions.h"
@@ -74,8 +75,7 @@ void StartUp::qvMain() {
 }
 
 void StartUp::ShowFirstWindow() {
-  const bool transfer_window_is_main = dynamic_cast<TransferWindow*>(desk_.gMainForm.data());
-  Stage(5, {[&] { transfer_window_is_main ? ShowTransferWindow() : ShowTitle(); }});
+  Stage(5, {[&] { settings_.IsRuntime() ? ShowTransferWindow() : ShowTitle(); }});
 }
 
 void StartUp::Stage(int stage, std::initializer_list<Step> steps) {
@@ -147,9 +147,11 @@ void StartUp::MoveDirectories() {
 }
 
 void StartUp::ShowMainWindow() {
-  runtime_.gRunForm();
-  if (settings_.IsRuntime()) return;
-  MainFrame& frame = desk_.frame();
+  if (settings_.IsRuntime()) {
+    runtime_.gRunForm();
+    return;
+  }
+  MainFrame& frame = desk_.forms.Open<MainWindow>(desk_, runtime_);
   frame.EnableToolTips(!EqualsNoCase(ReadINI("defaults", "autohelp", settings_.gIniFile), "OFF"));
   frame.menusupdate();
   frame.EnableRunItem(false);

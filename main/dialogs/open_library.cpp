@@ -1,5 +1,7 @@
 #include "main/dialogs/open_library.h"
 
+#include <utility>
+
 #include "main/common/ini.h"
 #include "main/engine/run.h"
 #include "main/library/library_updates.h"
@@ -8,8 +10,8 @@
 
 namespace qv {
 
-std::optional<Path> AskLibraryFile(Desk& desk) {
-  return ui::FileDialog(desk.forms, {.title = "Open Library",
+std::optional<Path> AskLibraryFile(Desk& desk, std::string title) {
+  return ui::FileDialog(desk.forms, {.title = std::move(title),
                                      .filter = "Libraries (*.MDB)|*.MDB|All Files (*.*)|*.*",
                                      .default_extension = "MDB",
                                      .directory = desk.settings.gAppPath,

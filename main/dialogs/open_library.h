@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "main/dialogs/desk.h"
 #include "platform/forms/form.h"
@@ -11,7 +12,7 @@
 namespace qv {
 
 // The file dialog for a library, which starts in the home. None when cancelled.
-std::optional<Path> AskLibraryFile(Desk& desk);
+std::optional<Path> AskLibraryFile(Desk& desk, std::string title = "Open Library");
 
 // Closes the windows but `keep`, opens the file as the library and notes it in the INI file. False,
 // with nothing changed, when the file is not a library.

@@ -15,13 +15,6 @@
 namespace qv {
 namespace {
 
-std::optional<RelationRow> FindRelation(const Library& library, std::string_view from_id,
-                                        const TableRow& to) {
-  return library.tblRelationships.Find({{&RelationRow::setup_id, to.setup_id},
-                                        {&RelationRow::table_id1, from_id},
-                                        {&RelationRow::table_id2, to.table_id}});
-}
-
 // Puts the relation after all that the setup has.
 RelationRow AddRelation(Library& library, RelationRow relation) {
   for (const RelationRow& other :
@@ -64,6 +57,13 @@ std::vector<FieldRow> LinkedFields(const Library& library, const SetupRow& setup
           : library.tblSourceDetail.Where({of_setup}, {&FieldRow::physical_order});
   std::erase_if(fields, [](const FieldRow& field) { return !field.IsLinked(); });
   return fields;
+}
+
+std::optional<RelationRow> FindRelation(const Library& library, std::string_view from_id,
+                                        const TableRow& to) {
+  return library.tblRelationships.Find({{&RelationRow::setup_id, to.setup_id},
+                                        {&RelationRow::table_id1, from_id},
+                                        {&RelationRow::table_id2, to.table_id}});
 }
 
 bool IsReached(const Library& library, const TableRow& table) {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace qv {
 // The source fields that are linked, in physical order or, where the setup asks for it, by alias.
 std::vector<FieldRow> LinkedFields(const Library& library, const SetupRow& setup);
 
+std::optional<RelationRow> FindRelation(const Library& library, std::string_view from_id,
+                                        const TableRow& to);
 // Whether a run comes to the table: it is the primary source, or a relation leads to it.
 bool IsReached(const Library& library, const TableRow& table);
 

@@ -1,0 +1,40 @@
+// What the editor's windows and commands share. The main window owns the one instance.
+
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+
+#include "main/dialogs/desk.h"
+#include "main/editor/menus.h"
+#include "main/library/rows.h"
+#include "main/runtime/runtime.h"
+
+namespace qv {
+
+class MappingWindow;
+
+// It names a field by its alias, because deleting a field gives its number to the next.
+struct ClipboardKey {
+  bool is_source_field = false;
+  std::string setup_id;
+  std::string table_id;
+  std::string field_alias;
+};
+
+struct Editor {
+  Editor(Desk& desk, Runtime& runtime, QMainWindow& bars)
+      : desk(desk), runtime(runtime), menus(*this, bars) {}
+
+  // The active Field Mapping window; null when there is none.
+  MappingWindow* gSetupForm() const;
+
+  Desk& desk;
+  Runtime& runtime;
+  Menus menus;
+  std::optional<ClipboardKey> gFieldClipboard;
+};
+
+}  // namespace qv
