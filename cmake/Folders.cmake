@@ -35,6 +35,8 @@ if(BUILD_TESTING)
   quorvel_precompile(headers_test HEADERS <gmock/gmock.h> USES GTest::gmock)
   quorvel_precompile(headers_test_qt HEADERS <gmock/gmock.h> ${qt_headers}
       USES GTest::gmock Qt6::Widgets Qt6::Test)
+  # Optimizing a test takes far longer than it could ever save.
+  target_compile_options(GTest::gmock INTERFACE -O0)
 endif()
 
 # quorvel_library(<name> [QT] [USES <target>...] [PRIVATE <target>...] [EXCEPT <file>...])
@@ -47,6 +49,14 @@ function(quorvel_library name)
     set(sources ${PROJECT_BINARY_DIR}/headers.cpp)
   endif()
   add_library(${name} STATIC ${sources})
+  # The release and sanitize presets compile a directory as one unit, which is several times quicker.
+  # So the names that are local to a file differ within its directory.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY} UNITY_BUILD_MODE GROUP)
+  foreach(source ${sources})
+    get_filename_component(directory ${name}/${source} DIRECTORY)
+    string(MAKE_C_IDENTIFIER ${directory} group)
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
   target_link_libraries(${name} PUBLIC fmt::fmt ${arg_USES} PRIVATE ${arg_PRIVATE})
   if(arg_QT)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)

@@ -287,7 +287,7 @@ void LinkedFieldValue(Request& request) {
   }
 }
 
-constexpr Command kCommands[] = {
+constexpr Command kFieldCommands[] = {
     {QV_FIELDALIAS, FieldAlias},     {QV_SETFIELDALIAS, SelectFieldByAlias},
     {QV_FIELDNUM, FieldNumber},      {QV_SETFIELDNUM, SelectFieldByNumber},
     {QV_FIELDCOUNT, FieldCount},     {QV_FIELDTYPE, FieldType},
@@ -298,6 +298,6 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-std::span<const Command> FieldCommands() { return kCommands; }
+std::span<const Command> FieldCommands() { return kFieldCommands; }
 
 }  // namespace qv

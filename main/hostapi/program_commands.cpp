@@ -217,7 +217,7 @@ void ShowFileDialog(Request& request) {
   }
 }
 
-constexpr Command kCommands[] = {
+constexpr Command kProgramCommands[] = {
     {QV_CONNECT, Connect},
     {QV_LIBRARY, LibraryFile},
     {QV_ENDPROGRAM, EndProgram},
@@ -248,6 +248,6 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-std::span<const Command> ProgramCommands() { return kCommands; }
+std::span<const Command> ProgramCommands() { return kProgramCommands; }
 
 }  // namespace qv

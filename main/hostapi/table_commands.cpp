@@ -187,7 +187,7 @@ void AddTextLine(Request& request) {
   prompt.TextLineAfter = after;
 }
 
-constexpr Command kCommands[] = {
+constexpr Command kTableCommands[] = {
     {QV_TABLEALIAS, SelectTable},
     {QV_TABLENAME, ReadOrSet<kTableName>},
     {QV_DATABASENAME, ReadOrSet<kDatabaseName>},
@@ -204,6 +204,6 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-std::span<const Command> TableCommands() { return kCommands; }
+std::span<const Command> TableCommands() { return kTableCommands; }
 
 }  // namespace qv

@@ -32,8 +32,8 @@ constexpr size_t kExpressionSize = 220;
 
 // The rest of a tag's header.
 constexpr int64_t kBlockSize = 1024;
-constexpr size_t kFlagsAt = 8;
-constexpr size_t kTypeAt = 9;
+constexpr size_t kKeyFlagsAt = 8;
+constexpr size_t kKeyTypeAt = 9;
 constexpr size_t kTagLanguageAt = 11;
 constexpr size_t kHasFilterAt = 245;
 constexpr size_t kHasKeysAt = 246;
@@ -55,7 +55,7 @@ constexpr size_t kIsProductionAt = 24;
 constexpr size_t kSlotCountAt = 25;
 constexpr size_t kSlotSizeAt = 26;
 constexpr size_t kTagCountAt = 28;
-constexpr size_t kLanguageAt = 31;
+constexpr size_t kMdxLanguageAt = 31;
 constexpr size_t kFilePagesAt = 32;
 constexpr size_t kUpdatedAt = 44;
 constexpr size_t kSlotsAt = 512;
@@ -180,9 +180,9 @@ int64_t WriteMdxTag(File& file, int64_t offset, const Tag& tag, const TagKeys& k
   const Tree tree = WriteTree(file, first_leaf, keys.keys, nodes.Format());
   std::string header = nodes.Header(tree, (tree.end - first_leaf) / kPageSize);
   StoreLe<uint8_t>(
-      header, kFlagsAt,
+      header, kKeyFlagsAt,
       kTagFlag | (tag.descending ? kDescendingFlag : 0) | (tag.distinct ? kDistinctFlag : 0));
-  header[kTypeAt] = static_cast<char>(keys.type);
+  header[kKeyTypeAt] = static_cast<char>(keys.type);
   StoreLe<uint8_t>(header, kTagLanguageAt, language);
   StoreLe<uint8_t>(header, kHasFilterAt, !tag.filter.empty());
   StoreLe<uint8_t>(header, kHasKeysAt, keys.last_record > 0);
@@ -219,7 +219,7 @@ std::string MdxHeader(const IndexFile& index, uint8_t language) {
   StoreLe<uint8_t>(header, kSlotCountAt, kMostMdxTags + 1);
   StoreLe<uint8_t>(header, kSlotSizeAt, kSlotSize);
   StoreLe<uint16_t>(header, kTagCountAt, index.tags.size());
-  StoreLe<uint8_t>(header, kLanguageAt, language);
+  StoreLe<uint8_t>(header, kMdxLanguageAt, language);
   return header;
 }
 
@@ -243,7 +243,7 @@ IndexFile ReadMdx(const File& file) {
         file.ReadExactly(LoadLe<uint32_t>(header, SlotAt(slot)) * kPageSize, kBlockSize);
     Tag& tag = index.tags.emplace_back(ReadTag(file, block));
     tag.name = Trim(UpToZero(Slice(header, SlotAt(slot) + kSlotNameAt, kSlotNameSize)));
-    tag.descending = block[kFlagsAt] & kDescendingFlag;
+    tag.descending = block[kKeyFlagsAt] & kDescendingFlag;
     if (block[kHasFilterAt]) tag.filter = Trim(UpToZero(Slice(block, kFilterAt, kExpressionSize)));
   }
   return index;

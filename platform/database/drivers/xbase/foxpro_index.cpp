@@ -17,9 +17,9 @@ namespace {
 constexpr int64_t kNodeSize = 512;
 
 // Every header.
-constexpr size_t kRootAt = 0;
+constexpr size_t kFoxRootAt = 0;
 constexpr size_t kFreeListAt = 4;
-constexpr size_t kKeySizeAt = 12;
+constexpr size_t kFoxKeySizeAt = 12;
 constexpr size_t kOptionsAt = 14;
 constexpr uint8_t kDistinctOption = 0x01;
 constexpr uint8_t kFilterOption = 0x08;
@@ -170,8 +170,8 @@ int64_t WriteCompact(File& file, CompactPlace place, const Tag& tag, const TagKe
   const CompactNodes nodes(tag.key_size, keys);
   const Tree tree = WriteTree(file, place.nodes, keys.keys, nodes.Format());
   std::string header(kExpressionsAt, '\0');
-  StoreLe<uint32_t>(header, kRootAt, tree.root);
-  StoreLe<uint16_t>(header, kKeySizeAt, tag.key_size);
+  StoreLe<uint32_t>(header, kFoxRootAt, tree.root);
+  StoreLe<uint16_t>(header, kFoxKeySizeAt, tag.key_size);
   StoreLe<uint8_t>(header, kOptionsAt, Options(tag) | kCompactOption | options);
   StoreLe<uint8_t>(header, kSignatureAt, 1);
   StoreLe<uint16_t>(header, kDescendingAt, tag.descending);
@@ -185,9 +185,9 @@ int64_t WriteCompact(File& file, CompactPlace place, const Tag& tag, const TagKe
 }
 
 Tag ReadTagStart(const File& file, std::string_view header) {
-  const int64_t root = LoadLe<uint32_t>(header, kRootAt);
+  const int64_t root = LoadLe<uint32_t>(header, kFoxRootAt);
   Expect(root > 0 && root + kNodeSize <= file.Size(), "It ends too soon.");
-  return {.key_size = LoadLe<uint16_t>(header, kKeySizeAt),
+  return {.key_size = LoadLe<uint16_t>(header, kFoxKeySizeAt),
           .distinct = (header[kOptionsAt] & kDistinctOption) != 0};
 }
 
@@ -269,7 +269,7 @@ IndexFile ReadFoxIndex(const File& file) {
   Expect(file.Size() % kNodeSize == 0, "It ends too soon.");
   if (header[kOptionsAt] & kCompoundOption) {
     return {.format = IndexFormat::kCdx,
-            .tags = ReadCdxTags(file, LoadLe<int32_t>(header, kRootAt))};
+            .tags = ReadCdxTags(file, LoadLe<int32_t>(header, kFoxRootAt))};
   }
   if (header[kOptionsAt] & kCompactOption) {
     return {.format = IndexFormat::kCompactIdx, .tags = {ReadCompactTag(file, 0)}};
@@ -291,10 +291,10 @@ void WriteIdx(File& file, const Tag& tag, const KeySource& source) {
       WriteTree(file, kNodeSize, source(tag).keys,
                 {.size = kNodeSize, .most_children = most, .leaf_room = most, .encode = encode});
   std::string header(kNodeSize, '\0');
-  StoreLe<uint32_t>(header, kRootAt, tree.root);
+  StoreLe<uint32_t>(header, kFoxRootAt, tree.root);
   StoreLe<int32_t>(header, kFreeListAt, kNoNode);
   StoreLe<uint32_t>(header, kEndAt, tree.end);
-  StoreLe<uint16_t>(header, kKeySizeAt, tag.key_size);
+  StoreLe<uint16_t>(header, kFoxKeySizeAt, tag.key_size);
   StoreLe<uint8_t>(header, kOptionsAt, Options(tag));
   tag.expression.copy(header.data() + kPlainExpressionAt, kPlainExpressionSize);
   tag.filter.copy(header.data() + kPlainFilterAt, kPlainExpressionSize);
