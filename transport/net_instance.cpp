@@ -166,7 +166,7 @@ uint32_t NetInstance::AwaitReply(Conversation conversation, Moment deadline,
   Moment next_filter = DeadlineAfter(kFilterInterval);
   for (bool in_time = true; in_time && !pending.is_settled() && !terminate_requested;) {
     if (TaskClock::now() >= next_filter) {
-      const bool again = MSGFILTERHOOK(KXNET_FILTER_DDE_WAIT, senders_target);
+      const bool again = windows_.Send(senders_target, WM_KXNET_WAITING).value_or(0);
       next_filter = again ? DeadlineAfter(kFilterInterval) : kNever;
     } else {
       loop_.Collect(std::min(deadline, next_filter));

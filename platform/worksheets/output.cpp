@@ -20,9 +20,8 @@
 #include "platform/worksheets/workbook.h"
 
 namespace qv::wks {
-namespace {
 
-struct Format {
+struct OutputFormat {
   FileType type;
   int rows;
   size_t longest_text;
@@ -30,12 +29,14 @@ struct Format {
   std::string (*write)(const Workbook&);
 };
 
+namespace {
+
 template <LotusVersion kVersion>
 std::string WriteAs(const Workbook& book) {
   return WriteLotus(book, kVersion);
 }
 
-constexpr Format kFormats[] = {
+constexpr OutputFormat kFormats[] = {
     {FileType::kExcel, kMostRows, 32767, nullptr, WriteExcel},
     {FileType::kLotus, 8192, 239, CodePage::Windows1252, WriteAs<LotusVersion::kWk1>},
     {FileType::kLotus3, 8192, 511, Lotus3CodePage, WriteLotus3},
@@ -43,8 +44,8 @@ constexpr Format kFormats[] = {
     {FileType::kSymphony, 8192, 239, CodePage::Windows1252, WriteAs<LotusVersion::kWr1>},
 };
 
-const Format& FormatOf(FileType type) {
-  const auto found = std::ranges::find(kFormats, type, &Format::type);
+const OutputFormat& FormatOf(FileType type) {
+  const auto found = std::ranges::find(kFormats, type, &OutputFormat::type);
   if (found == std::end(kFormats)) throw Error(kIllegalCall, "There is no such kind of worksheet.");
   return *found;
 }
@@ -54,7 +55,7 @@ bool IsControl(char c) {
   return static_cast<uint8_t>(c) < ' ' && c != '\t' && c != '\n' && c != '\r';
 }
 
-Loss LossOf(const Format& format, std::string_view text) {
+Loss LossOf(const OutputFormat& format, std::string_view text) {
   Loss loss = {
       .too_long = text.size() > format.longest_text && Length(text) > format.longest_text,
       .characters = format.code_page != nullptr &&
@@ -140,7 +141,7 @@ struct Output::State {
     if (file.empty()) throw Error(kIllegalCall, "The worksheet is not open for output.");
   }
 
-  const Format& format;
+  const OutputFormat& format;
   std::vector<Variable> variables;
   Path file;  // empty unless it is open
   Workbook book;

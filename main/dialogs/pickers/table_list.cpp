@@ -13,7 +13,7 @@
 namespace qv {
 namespace {
 
-const char* CaptionFor(TablePrompt::Purpose purpose) {
+const char* ListCaptionFor(TablePrompt::Purpose purpose) {
   if (purpose == TablePrompt::Purpose::kDictionary) return "Select Dictionary Table";
   return purpose == TablePrompt::Purpose::kSource ? "Source Tables" : "Destination Tables";
 }
@@ -21,7 +21,7 @@ const char* CaptionFor(TablePrompt::Purpose purpose) {
 }  // namespace
 
 TableList::TableList(Desk& desk, TablePicker& picker)
-    : ListDialog(desk, CaptionFor(picker.prompt().purpose)), picker_(picker) {
+    : ListDialog(desk, ListCaptionFor(picker.prompt().purpose)), picker_(picker) {
   using namespace ui;
   const bool create = picker.current().create;
   Arrange(Column{PathLabel("Label1", create ? "Table Name:"

@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kLinesToJudge = 5;
 
-bool IsText(const TableRow& table) { return IsTextConnect(table.database_connect); }
-
 // Fields that were read anew are the stored ones of their names, or else those in their places.
 void TakeIdentities(StructureRows& rows, const StructureRows& stored) {
   std::map<std::string, const StructureRow*> unclaimed;

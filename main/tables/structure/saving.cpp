@@ -32,8 +32,6 @@ struct Definition {
   StructureRows fields;
 };
 
-bool IsText(const TableRow& table) { return IsTextConnect(table.database_connect); }
-
 // Paradox wants the key fields first, and cannot do without one of them.
 void PutKeyFirst(StructureRows& fields) {
   for (StructureRow& field : fields) {

@@ -239,9 +239,10 @@ class HostTableTest : public HostEvents, public TablesTest {
   HostTableTest() : TablesTest(this) {}
 
   bool HasHost() const override { return true; }
-  bool EventTransferDataRequest(std::string_view, int64_t record) override {
+  bool EventTransferDataRequest(const DataRequest& request) override {
     services.run.gRecordCount = count;
-    return record == 2 || !tables.tables().front()->dvfvSet(0, record * 10);
+    if (request.record != 2) request.values[0] = request.record * 10;
+    return true;
   }
 
   int64_t count = 3;
