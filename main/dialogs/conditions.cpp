@@ -1,7 +1,33 @@
 #include "main/dialogs/conditions.h"
 
-namespace qv {
+#include "main/dialogs/rules/conditions_dialog.h"
+#include "main/tables/rules/combo_fields.h"
+#include "main/tables/rules/condition_set.h"
 
-std::string EditConditions(Desk&, const ConditionsRequest&) { return {}; }
+namespace qv {
+namespace {
+
+ComboFields FieldsFor(Library& library, const ConditionsRequest& request) {
+  if (const std::optional<QueryTable>& table = request.query) {
+    return FieldsFilterFillCombo(table->table_id, table->alias, table->fields);
+  }
+  ComboFields fields = FieldsFillCombo(library, request.setup_id, Side::kSource);
+  const ComboFields destinations = FieldsFillCombo(library, request.setup_id, Side::kDestination);
+  fields.insert(fields.end(), destinations.begin(), destinations.end());
+  return fields;
+}
+
+}  // namespace
+
+// After a failure the caller keeps the set that it had.
+std::string EditConditions(Desk& desk, const ConditionsRequest& request) {
+  std::string id = request.condition_id;
+  desk.services.Attempt("ConditionQueryList", [&] {
+    ConditionSet set(desk.library, request.setup_id, id, FieldsFor(desk.library, request));
+    ConditionsDialog(desk, request, set).Ask();
+    id = set.stored_id();
+  });
+  return id;
+}
 
 }  // namespace qv

@@ -1,7 +1,14 @@
 #include "main/dialogs/replacements.h"
 
+#include <string>
+
+#include "main/dialogs/rules/replacement_list_dialog.h"
+
 namespace qv {
 
-void EditReplacements(Desk&, std::string_view) {}
+void EditReplacements(Desk& desk, std::string_view setup_id) {
+  desk.services.Attempt("ReplacementFillCombo",
+                        [&] { ReplacementListDialog(desk, std::string(setup_id)).Ask(); });
+}
 
 }  // namespace qv

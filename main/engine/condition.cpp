@@ -84,7 +84,8 @@ Condition::ConditionEntry Condition::Compile(const ConditionRow& row, const Oper
     return term;
   }
   term.right = find({.side = SideOf(row.destn_field2),
-                     .field_order = IntVal(row.field_value),
+                     .field_order = ParseInteger(row.field_value) ? IntVal(row.field_value) : 0,
+                     .temp_field_name = row.field_value,
                      .is_compared_to = true});
   if (term.right.type.type() != term.left.type.type()) {
     term.right.type = ValueType(term.left.type.type());

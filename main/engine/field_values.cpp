@@ -6,6 +6,7 @@
 #include "main/common/tokens.h"
 #include "main/engine/given_value.h"
 #include "main/library/field_expression.h"
+#include "main/library/replacement_rules.h"
 #include "platform/system/guards.h"
 
 namespace qv {
@@ -33,12 +34,8 @@ Condition IsBlankCondition(std::function<const Value&()> read) {
 
 FieldValues::FieldValues(RunContext& run)
     : run_(run),
-      replacement_rows_(
-          run.library.tblReplacements.Where({{&ReplacementRow::setup_id, run.setup.setup_id}})),
+      replacement_rows_(ReplacementsOf(run.library, run.setup.setup_id)),
       fields_(run.fields.gFieldMap.size()) {
-  // Rules apply in the order in which they were made, and their ids are texts: "10" is after "9".
-  std::ranges::stable_sort(replacement_rows_, {},
-                           [](const ReplacementRow& row) { return row.replace_id.size(); });
   for (size_t i = 0; i < fields_.size(); ++i) fields_[i].entry = &run.fields.gFieldMap[i];
 }
 

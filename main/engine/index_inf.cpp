@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
 
 #include "main/common/connect.h"
@@ -13,10 +14,12 @@
 namespace qv {
 namespace {
 
+Path Companion(const TableLocation& table, const std::string& extension) {
+  return IndexDirectory(table) / (StripExtension(table.name) + "." + extension);
+}
+
 void EnterIndex(const TableLocation& table, const Path& index) {
-  const Path database = table.database;
-  const Path directory = IsDirectory(database) ? database : database.Parent();
-  Profile information(directory / (StripExtension(table.name) + ".inf"));
+  Profile information(Companion(table, "inf"));
   const std::string section = table.connect.substr(0, table.connect.find(';'));
   for (int number = 1;; ++number) {
     const std::string key = fmt::format("{}{}", index.Extension(), number);
@@ -30,6 +33,16 @@ void EnterIndex(const TableLocation& table, const Path& index) {
 
 }  // namespace
 
+bool InfFileRequired(const Library& library, std::string_view connect) {
+  const std::optional<DriverRow> driver = library.DriverFor(connect);
+  return driver && driver->inf_file_req;
+}
+
+Path IndexDirectory(const TableLocation& table) {
+  const Path database = table.database;
+  return IsDirectory(database) ? database : database.Parent();
+}
+
 bool IndexINF(Services& services, const TableLocation& table, std::string_view index_file) {
   if (IsOdbcConnect(table.connect)) return true;
   const Path index = index_file;
@@ -39,5 +52,14 @@ bool IndexINF(Services& services, const TableLocation& table, std::string_view i
   }
   return services.Attempt("IndexINF", [&] { EnterIndex(table, index); }) == Outcome::kDone;
 }
+
+void EnterDefaultIndex(const Library& library, const TableLocation& table) {
+  const std::optional<DriverRow> driver = library.DriverFor(table.connect);
+  if (!driver || !driver->inf_file_req || !driver->compound_index) return;
+  const Path index = Companion(table, Path(driver->index_mask).Extension());
+  if (IsFile(index)) IndexINF(library.services(), table, index.FileName());
+}
+
+void DeleteInfFile(const TableLocation& table) { RemoveFile(Companion(table, "inf")); }
 
 }  // namespace qv

@@ -1,0 +1,281 @@
+#include "main/dialogs/rules/relation_dialog.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+
+#include "main/common/connect.h"
+#include "main/dialogs/conditions.h"
+#include "main/dialogs/file_selection.h"
+#include "main/dialogs/lists.h"
+#include "main/engine/index_inf.h"
+#include "main/tables/rules/combo_fields.h"
+#include "platform/forms/layout.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+constexpr char kSelectIndex[] = "<Select Index>";
+constexpr int kListHeight = 96;
+
+}  // namespace
+
+void RelationDialog::IndexList::showPopup() {
+  on_drop_down();
+  dropped_down = true;
+  QComboBox::showPopup();
+}
+
+RelationDialog::RelationDialog(Desk& desk, const RelationRow& relation)
+    : Dialog(desk, {.name = "qvTblRelationships",
+                    .caption = "Table Relationships",
+                    .width = 8400_twips,
+                    .height = 6600_twips}),
+      draft_(desk.library, relation) {
+  Arrange();
+  SetButtons(cmdOK, cmdCancel, "RelationOK");
+  OnHelp(cmdHelp, 80);
+  OnClick(chkOverwrite, [this] { ChooseType(RelationType::kOverwrite); });
+  OnClick(chkAppend, [this] { ChooseType(RelationType::kAppend); });
+  OnClick(chkUpdate, [this] { ChooseType(RelationType::kMerge); });
+  OnClick(cmdConditions, [this] { EditRelationConditions(); });
+  ConnectKeyControls();
+  ConnectIndexControls();
+}
+
+void RelationDialog::Arrange() {
+  using namespace ui;
+  cmdUseField->setFixedWidth(cmdUseField->sizeHint().height() * 3 / 2);
+  for (QListWidget* list : {List1, List2}) {
+    list->setMinimumHeight(kListHeight);
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  }
+  Description->setAlignment(Qt::AlignTop);
+  Description->setMinimumHeight(4 * fontMetrics().lineSpacing());
+  SetLayout(Column{
+      Group("", Column{chkOverwrite, chkAppend, chkUpdate}),
+      Grow(Row{
+          Grow(Group("Link From Table:", Column{FromTable, "Link Using Field(s):",
+                                                Row{FromField, cmdUseField}, Grow(List1)})),
+          Grow(Group("To Table:", Column{ToTable, UsingIndex, ToIndex, Grow(List2)})),
+      }),
+      Group("Relation Description:", Description),
+      Row{cmdConditions, Stretch(), cmdOK, cmdCancel, cmdHelp},
+  });
+  QFont bold;
+  bold.setBold(true);
+  FromTable->setFont(bold);
+  ToTable->setFont(bold);
+}
+
+void RelationDialog::ConnectKeyControls() {
+  OnLostFocus(FromField, [this] {
+    if (QApplication::focusWidget() != cmdCancel) AddTypedKey();
+  });
+  OnKey(FromField, [this](QKeyEvent& key) {
+    const bool enters_alias =
+        (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !FromField->text().isEmpty();
+    if (enters_alias) AddTypedKey();
+    if (key.key() == Qt::Key_F2) RelationFieldSelect();
+    return enters_alias;
+  });
+  OnClick(cmdUseField, [this] { RelationFieldSelect(); });
+  On(List1, &QListWidget::itemDoubleClicked, [this] { RemoveKey(); });
+  OnKey(List1, [this](QKeyEvent& key) {
+    if (key.key() == Qt::Key_Delete) RemoveKey();
+    return false;
+  });
+}
+
+// The arrow keys may pass over <Select Index> without being asked for a file.
+void RelationDialog::ConnectIndexControls() {
+  ToIndex->on_drop_down = [this] {
+    Handle("ToIndex_DropDown", [this] {
+      if (ToIndex->count() > 0 || !draft_.NeedsKeys()) return;
+      desk.user.ShowMessage(
+          "You must define an index on the destination table before doing a MERGE transfer.",
+          Icon::kExclamation);
+    });
+  };
+  const auto choose = [this] {
+    if (!AsksForIndexFile()) return ChooseTarget(ui::Text(ToIndex));
+    draft_.target.clear();
+    List2->clear();
+    if (ToIndex->dropped_down) RelationIndexNew();
+  };
+  OnClick(ToIndex, choose, "RelationIndexNew");
+  OnLostFocus(ToIndex, [this] {
+    if (AsksForIndexFile() && QApplication::focusWidget() != cmdCancel) RelationIndexNew();
+  });
+  OnKey(ToIndex, [this](QKeyEvent& key) {
+    ToIndex->dropped_down = false;
+    if (key.key() == Qt::Key_Delete)
+      Handle("RelationIndexDelete", [this] { RelationIndexDelete(); });
+    return false;
+  });
+  On(List2, &QListWidget::itemDoubleClicked, [this] { ChooseTarget(""); });
+  OnKey(List2, [this](QKeyEvent& key) {
+    if (key.key() == Qt::Key_Delete) ChooseTarget("");
+    return false;
+  });
+}
+
+void RelationDialog::Form_Load() {
+  RelationActivate();
+  FormCenterMain();
+  desk.host.EventFormLoad(*this);
+}
+
+void RelationDialog::RelationActivate() {
+  using enum RelationType;
+  ui::SetText(FromTable, draft_.from().table_alias);
+  ui::SetText(ToTable, draft_.to().table_alias);
+  if (!draft_.UsesIndex()) ui::SetText(UsingIndex, "Using Field:");
+
+  if (draft_.type == kLookUp) {
+    ui::SetText(chkUpdate, "LOOK UP");
+    chkOverwrite->hide();
+    chkAppend->hide();
+  } else if (IsWorksheetConnect(draft_.to().database_connect)) {
+    draft_.type = kOverwrite;
+  }
+  for (const auto& [option, type] :
+       {std::pair(chkOverwrite, kOverwrite), {chkAppend, kAppend}, {chkUpdate, kMerge}}) {
+    option->setEnabled(draft_.Allows(type));
+    option->setChecked(draft_.type == type);
+  }
+  if (draft_.type == kLookUp) chkUpdate->setChecked(true);
+
+  // A table that cannot be read leaves the dialog without indexes.
+  desk.services.Attempt("RelationActivate", [this] {
+    EnterDefaultIndex(desk.library, draft_.to().location());
+    FillIndexList();
+    draft_.DropLostIndex();
+  });
+  ShowDraft();
+}
+
+void RelationDialog::FillIndexList() {
+  draft_.ReadIndexes();
+  std::vector<std::string> entries = draft_.Targets();
+  if (OffersIndexFiles()) entries.insert(entries.begin(), kSelectIndex);
+  ui::SetItems(ToIndex, entries);
+}
+
+void RelationDialog::ShowDraft() {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{FromField, cmdUseField, List1, ToIndex, List2}) {
+    control->setEnabled(draft_.NeedsKeys());
+  }
+  ui::SetItems(List1, draft_.KeyAliases());
+  ui::SetText(ToIndex, draft_.target);
+  ui::SetItems(List2, draft_.RelationIndexFields());
+  ui::SetText(Description, draft_.RelationDescription());
+}
+
+void RelationDialog::ChooseType(RelationType type) {
+  draft_.type = type;
+  if (!draft_.NeedsKeys()) {
+    FromField->clear();
+    draft_.keys.clear();
+    draft_.target.clear();
+  }
+  ShowDraft();
+}
+
+void RelationDialog::AddTypedKey() {
+  const std::string alias = ui::Text(FromField);
+  FromField->clear();
+  if (IsBlank(alias)) return;
+  if (const std::optional<FieldRow> field = draft_.FindKey(alias)) {
+    draft_.keys.push_back(*field);
+    return ShowDraft();
+  }
+  desk.user.ShowMessage("Invalid field alias name.", Icon::kExclamation);
+  FromField->setFocus();
+}
+
+void RelationDialog::RelationFieldSelect() {
+  const TableRow& table = draft_.from();
+  ComboFields fields = FieldsFillCombo(desk.library, table.setup_id, Side::kSource);
+  std::erase_if(fields,
+                [&](const ComboField& field) { return field.row.table_id != table.table_id; });
+  const std::optional<size_t> chosen = ChooseField(desk, LinesOf(fields));
+  if (!chosen) return;
+  draft_.keys.push_back(fields.at(*chosen).row);
+  ShowDraft();
+}
+
+void RelationDialog::RemoveKey() {
+  const int row = List1->currentRow();
+  if (row < 0) return;
+  draft_.keys.erase(draft_.keys.begin() + row);
+  ShowDraft();
+  List1->setCurrentRow(std::min(row, List1->count() - 1));
+}
+
+bool RelationDialog::OffersIndexFiles() const {
+  return draft_.related_exists() && InfFileRequired(desk.library, draft_.to().database_connect);
+}
+
+bool RelationDialog::AsksForIndexFile() const {
+  return ToIndex->currentIndex() == 0 && OffersIndexFiles();
+}
+
+void RelationDialog::ChooseTarget(std::string target) {
+  draft_.target = std::move(target);
+  ShowDraft();
+}
+
+void RelationDialog::RelationIndexNew() {
+  ChooseTarget("");  // first, as the next dialog takes the focus from the box again
+  const TableLocation table = draft_.to().location();
+  const std::optional<std::string> file = SelectIndexFile(
+      desk, IndexDirectory(table), desk.library.DriverFor(table.connect).value().index_mask);
+  if (!file || !IndexINF(desk.services, table, *file)) return;
+  FillIndexList();
+  const std::vector<std::string> indexes = draft_.Targets();
+  ChooseTarget(indexes.size() == 1 ? indexes.front() : "");
+}
+
+void RelationDialog::RelationIndexDelete() {
+  if (!OffersIndexFiles() || ToIndex->count() < 2) return;
+  const std::string question = fmt::format(
+      "Do you wish to delete all entries from the list of indexes {} associates to this table?",
+      desk.settings.gAppName);
+  if (!desk.user.Confirm(question, "Notice")) return;
+  DeleteInfFile(draft_.to().location());
+  FillIndexList();
+  ChooseTarget("");
+}
+
+void RelationDialog::EditRelationConditions() {
+  draft_.condition_id = EditConditions(
+      desk, {.setup_id = draft_.from().setup_id,
+             .condition_id = draft_.condition_id,
+             .caption = "Relation Update Conditions",
+             .instructions =
+                 "You may insert, modify, and delete conditions or rules that define whether a row "
+                 "will be transferred to the destination table.  The difference between this "
+                 "method and using a standard query is that you may include calculated fields as "
+                 "well as destination fields in the expression."});
+}
+
+void RelationDialog::Ok() {
+  if (const std::optional<RelationDraft::Refusal> refusal = draft_.Check()) {
+    desk.user.ShowMessage(refusal->message);
+    refusal->about == RelationDraft::Refusal::About::kKeys ? FromField->setFocus()
+                                                           : ToIndex->setFocus();
+    return;
+  }
+  draft_.Save();
+  Dialog::Ok();
+}
+
+}  // namespace qv
