@@ -97,6 +97,7 @@ bool OpenTables::MakeDestinationsDurable() {
 }
 
 bool OpenTables::dvCloseTable(const TableLocation& location) {
+  AnnounceClosing();
   bool closed = false;
   for (const auto& table : gTableDef) {
     if (!table->InUse() || !IsSameTable(table->description().location(), location)) continue;
@@ -107,6 +108,7 @@ bool OpenTables::dvCloseTable(const TableLocation& location) {
 }
 
 void OpenTables::dvCloseFiles() {
+  AnnounceClosing();
   std::exception_ptr first_failure;
   for (const auto& table : gTableDef) {
     try {
@@ -118,6 +120,19 @@ void OpenTables::dvCloseFiles() {
   gTableDef.clear();
   databases_.CloseAll();
   if (first_failure) std::rethrow_exception(first_failure);
+}
+
+std::shared_ptr<void> OpenTables::WhenClosing(std::function<void()> let_go) {
+  std::erase_if(closing_listeners_, [](const auto& listener) { return listener.expired(); });
+  auto listener = std::make_shared<std::function<void()>>(std::move(let_go));
+  closing_listeners_.push_back(listener);
+  return listener;
+}
+
+void OpenTables::AnnounceClosing() const {
+  for (const auto& listener : closing_listeners_) {
+    if (const auto let_go = listener.lock()) (*let_go)();
+  }
 }
 
 TablePromptEntry* OpenTables::FindPrompt(std::string_view table_alias) {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,9 @@ class OpenTables {
   // Closes and forgets all tables and databases, so commit first. When all is done, it throws the
   // first failure.
   void dvCloseFiles();
+  // For a window that keeps a table of its own open. Both of the above call `let_go` first, for as
+  // long as the answer is kept, so that the window is never in the way of a run or a change.
+  [[nodiscard]] std::shared_ptr<void> WhenClosing(std::function<void()> let_go);
 
   // The host's entry for an alias, in any case; the second makes it when there is none.
   TablePromptEntry* FindPrompt(std::string_view table_alias);
@@ -94,10 +98,12 @@ class OpenTables {
  private:
   TransferTable* Open(std::string_view table_id, OpenAs role);
   std::string ConnectOfDriver(const std::string& name) const;
+  void AnnounceClosing() const;
 
   Library& library_;
   TransferDatabases databases_;
   std::vector<std::unique_ptr<TransferTable>> gTableDef;
+  std::vector<std::weak_ptr<std::function<void()>>> closing_listeners_;
 };
 
 }  // namespace qv

@@ -1,0 +1,161 @@
+#include "main/dialogs/browse/grid_model.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/database/errors.h"
+#include "platform/forms/strings.h"
+#include "platform/system/guards.h"
+#include "platform/system/text.h"
+
+namespace qv {
+namespace {
+
+// A view counts the height of all its rows in an int.
+constexpr int kMostRows = 40'000'000;
+
+// A cell has one line.
+QString OneLine(std::string_view text) { return ui::Shown(text).replace('\n', u'¶'); }
+
+}  // namespace
+
+GridModel::GridModel(RowCache rows, std::string_view rights)
+    : rows_(std::move(rows)),
+      engine_rows_(dynamic_cast<EngineRows*>(&rows_.source())),
+      rights_(engine_rows_ && engine_rows_->updatable() ? Upper(rights) : "") {
+  ShowChanges();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : record_count_ + MayAdd();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.source().columns().size());
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return OneLine(rows_.source().columns().at(section).Alias);
+  if (section == draft_row()) return "...";
+  return section == record_count_ ? "*" : QString::number(section + 1);
+}
+
+QVariant GridModel::data(const QModelIndex& cell, int role) const {
+  if (IsYesNo(cell)) {
+    if (role != Qt::CheckStateRole) return {};
+    const std::string text = Text(cell);
+    return text.empty() || text == "0" ? Qt::Unchecked : Qt::Checked;
+  }
+  if (role == Qt::DisplayRole) return OneLine(Text(cell));
+  if (role == Qt::TextAlignmentRole && ColumnOf(cell).IsNumber()) {
+    return (Qt::AlignRight | Qt::AlignVCenter).toInt();
+  }
+  return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& cell) const {
+  const Qt::ItemFlags shown = QAbstractTableModel::flags(cell);
+  if (!cell.isValid() || (draft_ && cell.row() != draft_row())) return shown;
+  const FieldHeaderEntry& column = ColumnOf(cell);
+  if (column.Type == db::FieldType::kLongBinary || column.Attributes & db::kAutoIncrement) {
+    return shown;
+  }
+  const bool allowed = cell.row() == record_count_ || (MayEdit() && rows_.Find(cell.row()));
+  if (!allowed) return shown;
+  return shown | (IsYesNo(cell) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+bool GridModel::setData(const QModelIndex& cell, const QVariant& value, int role) {
+  if (!flags(cell).testAnyFlags(Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) return false;
+  if (!draft_) {
+    draft_.emplace();
+    if (cell.row() < record_count_) draft_->row = Seen(cell.row());
+  }
+  draft_->texts[cell.column()] = role == Qt::CheckStateRole
+                                     ? Value(value.toInt() == Qt::Checked).ToText()
+                                     : ui::FromQt(value.toString());
+  emit dataChanged(cell, cell);
+  emit headerDataChanged(Qt::Vertical, cell.row(), cell.row());
+  return true;
+}
+
+std::optional<int> GridModel::draft_row() const {
+  if (!draft_) return std::nullopt;
+  return draft_->row ? static_cast<int>(draft_->row->number) : record_count_;
+}
+
+void GridModel::DropDraft() {
+  const std::optional<int> row = draft_row();
+  draft_.reset();
+  if (row) emit headerDataChanged(Qt::Vertical, *row, *row);
+  ShowChanges();
+}
+
+void GridModel::Fetch(int first_row, int last_row) {
+  const ScopeExit show([this] { ShowChanges(); });
+  rows_.Fetch(first_row, last_row);
+}
+
+void GridModel::FindEnd() { Fetch(kMostRows, kMostRows); }
+
+std::string GridModel::WholeText(const QModelIndex& cell) {
+  const std::string shown = Text(cell);
+  const bool may_be_cut = !TypedText(cell) && shown.ends_with("...");
+  return may_be_cut ? engine_rows_->WholeText(Seen(cell.row()), cell.column()) : shown;
+}
+
+void GridModel::SaveDraft() {
+  rows_.MarkStale();
+  engine_rows_->Save(*draft_);
+  DropDraft();
+}
+
+void GridModel::Delete(int row) {
+  rows_.MarkStale();
+  engine_rows_->Delete(Seen(row));
+  ShowChanges();
+}
+
+const FieldHeaderEntry& GridModel::ColumnOf(const QModelIndex& cell) const {
+  return rows_.source().columns()[cell.column()];
+}
+
+// A text file gives text, whatever the type of the field.
+bool GridModel::IsYesNo(const QModelIndex& cell) const {
+  return engine_rows_ && ColumnOf(cell).Type == db::FieldType::kYesNo;
+}
+
+std::optional<std::string> GridModel::TypedText(const QModelIndex& cell) const {
+  if (cell.row() != draft_row() || !draft_->texts.contains(cell.column())) return std::nullopt;
+  return draft_->texts.at(cell.column());
+}
+
+std::string GridModel::Text(const QModelIndex& cell) const {
+  const ShownRow* row = cell.row() < record_count_ ? rows_.Find(cell.row()) : nullptr;
+  return TypedText(cell).value_or(row ? (*row)[cell.column()] : "");
+}
+
+SeenRow GridModel::Seen(int row) const {
+  const ShownRow* cells = rows_.Find(row);
+  if (!cells) throw Error(db::kNoCurrentRecord, "No current record.");
+  return {row, *cells};
+}
+
+void GridModel::ShowChanges() {
+  const auto count = static_cast<int>(std::min<int64_t>(rows_.source().row_count(), kMostRows));
+  if (count > record_count_) {
+    beginInsertRows({}, record_count_, count - 1);
+    record_count_ = count;
+    endInsertRows();
+  } else if (count < record_count_) {
+    beginRemoveRows({}, count, record_count_ - 1);
+    record_count_ = count;
+    endRemoveRows();
+  }
+  if (rowCount() == 0) return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+}  // namespace qv

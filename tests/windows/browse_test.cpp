@@ -1,0 +1,303 @@
+// The browse windows, driven with keys and clicks.
+
+#include "main/dialogs/browse.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QTableView>
+#include <QTest>
+
+#include "main/engine/run.h"
+#include "platform/system/file.h"
+#include "platform/worksheets/conversion.h"
+#include "tests/support/main/setup_builder.h"
+#include "tests/support/program/program_fixture.h"
+#include "tests/support/qt/drive.h"
+#include "tests/support/qt/script.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ElementsAre;
+using Texts = std::vector<std::string>;
+
+QTableView& Grid(QWidget& window) { return Find<QTableView>(window, "SSDataGrid1"); }
+
+Texts Captions(QWidget& window) {
+  const QAbstractItemModel& model = *Grid(window).model();
+  Texts captions;
+  for (int column = 0; column < model.columnCount(); ++column) {
+    captions.push_back(ui::FromQt(model.headerData(column, Qt::Horizontal).toString()));
+  }
+  return captions;
+}
+
+Texts Cells(QWidget& window, int column) {
+  QApplication::processEvents();
+  const QAbstractItemModel& model = *Grid(window).model();
+  Texts cells;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    cells.push_back(ui::FromQt(model.index(row, column).data().toString()));
+  }
+  return cells;
+}
+
+void ClickCell(QWidget& window, int row, int column, Qt::KeyboardModifiers modifiers = {}) {
+  QTableView& grid = Grid(window);
+  grid.setFocus();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
+                    grid.visualRect(grid.model()->index(row, column)).center());
+  QApplication::processEvents();
+}
+
+// "\t" is Tab, "\r" Enter and "\x1b" Escape.
+void Keys(QWidget& window, std::string_view keys) {
+  for (const char key : keys) {
+    QTest::keyClick(window.focusWidget(), key);
+    QApplication::processEvents();
+  }
+}
+
+class Browse : public testing::Test, public ProgramFixture {
+ protected:
+  void SetUp() override {
+    Start("[RUNWINDOW]");
+    const auto database = desk().services.engine.CreateDatabase(home / "data.mdb");
+    database->CreateTable({"People", fields, {{"PrimaryKey", {{"Id"}}, true, true}}});
+    database->Execute({"insert into People (Id, Name) values (1, 'Ada')"});
+    database->Execute({"insert into People (Id, Name) values (2, 'Bo')"});
+  }
+
+  TableRow People() { return DatabaseTable(home / "data.mdb", "People"); }
+
+  QWidget& Open(const TableRow& table, const std::string& rights) {
+    BrowseIt(desk(), {.table = table, .mode = BrowseMode::kDesign, .rights = rights});
+    return Opened();
+  }
+
+  QWidget& Opened() {
+    QWidget* window = FindWindow("qvBrowse");
+    if (!window) throw std::runtime_error("No browse window has opened.");
+    Press(*window, "SSDataGrid1", Qt::Key_Home);
+    return *window;
+  }
+
+  Texts Stored() {
+    const auto database = desk().services.engine.OpenDatabase({home / "data.mdb"});
+    Texts records;
+    for (auto table = database->OpenTable("People"); table->HasRecord(); table->MoveNext()) {
+      records.push_back(table->Get(0).ToText() + " " + table->Get(1).ToText());
+    }
+    return records;
+  }
+
+  const std::vector<db::FieldDef> fields = {{"Id", db::FieldType::kLong},
+                                            {"Name", db::FieldType::kText, 5}};
+  Script script;
+};
+
+TEST_F(Browse, RecordsAreAddedEditedAndDeletedByKeyboard) {
+  QWidget& window = Open(People(), "AED");
+  Keys(window, "\tAnn\r");
+  EXPECT_THAT(Stored(), ElementsAre("1 Ann", "2 Bo"));
+
+  Press(window, Qt::Key_Insert);
+  Keys(window, "3\tCy\t4\tDi");
+  EXPECT_EQ(TextOf(window, "SSHData1"), "Record #4");
+  Screenshot(window, "browse_table");
+  ClickCell(window, 1, 0);
+  script.Box("Delete record #2?", Answer::kNo).Box("Delete record #2?", Answer::kYes);
+  Press(window, Qt::Key_Delete);
+  Press(window, Qt::Key_Delete);
+  EXPECT_THAT(Cells(window, 1), ElementsAre("Ann", "Cy", "Di", ""));
+
+  Keys(window, "30");
+  window.close();
+  EXPECT_THAT(Stored(), testing::UnorderedElementsAre("1 Ann", "30 Cy", "4 Di"));
+}
+
+TEST_F(Browse, ARefusedRecordKeepsWhatWasTyped) {
+  QWidget& window = Open(People(), "AED");
+  Keys(window, "2\tAdelheid");
+  script.Box("Correct the record");
+  ClickCell(window, 1, 0);
+  EXPECT_EQ(Grid(window).currentIndex(), Grid(window).model()->index(0, 1));
+  EXPECT_THAT(Cells(window, 1), ElementsAre("Adelheid", "Bo", ""));
+
+  script.Box("Correct the record");  // now for its key
+  Keys(window, "Adele\r");
+  ASSERT_TRUE(WaitFor([&] { return script.done(); }));
+  script.Box("Correct the record").Box("lose its changes?", Answer::kNo);
+  window.close();
+  EXPECT_THAT(Cells(window, 1), ElementsAre("Adele", "Bo", ""));
+  EXPECT_THAT(Stored(), ElementsAre("1 Ada", "2 Bo"));
+
+  ClickCell(window, 0, 0);
+  Keys(window, "\x1b");
+  EXPECT_THAT(Cells(window, 0), ElementsAre("1", "2", ""));
+}
+
+TEST_F(Browse, NothingIsChangedWithoutTheRightOrInAFile) {
+  std::string lines = "Id,Name\n";
+  for (int n = 1; n <= 3000; ++n) lines += std::to_string(n) + ",Ada\n";
+  const TableRow file = TextTable(home.Write("in/people.txt", lines));
+
+  for (const auto& [table, rights, last] : {std::tuple(People(), "", "2"), {file, "AED", "3000"}}) {
+    QWidget& window = Open(table, rights);
+    Press(window, Qt::Key_Insert);
+    Press(window, Qt::Key_Delete);
+    Keys(window, "9\r");
+    Press(window, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&, last = last] { return Cells(window, 0).back() == last; }));
+    Screenshot(window, "browse_read_only");
+    window.close();
+  }
+  EXPECT_THAT(Stored(), ElementsAre("1 Ada", "2 Bo"));
+  EXPECT_THAT(ListFiles(home / "in"), ElementsAre("people.txt"));
+  EXPECT_EQ(home.Read("in/people.txt"), lines);
+}
+
+TEST_F(Browse, ASetupsTableHasItsAliasesAndItsQueryWhenWanted) {
+  for (const TableRow& row : {People(), TextTable(home.Write("p.txt", "Id,Name\n1,Ada\n2,Bo\n"))}) {
+    SetupBuilder setup(library(), "OF " + row.real_name);
+    TableRow table = setup.AddSource(row, fields);
+    table.condition_id = setup.AddCondition(table, "Id", ">", "1");
+    library().tblTables.Save(table);
+    setup.Format(table, "Id", [](FieldRow& field) { field.include = false; });
+    setup.Format(table, "Name", [](FieldRow& field) { field.field_alias = "Called"; });
+
+    for (const Answer answer : {Answer::kYes, Answer::kNo}) {
+      script.Box("Execute query now?", answer).Window("qvBrowse2", [&](QWidget& dialog) {
+        EXPECT_THAT(Captions(dialog), ElementsAre("Called"));
+        EXPECT_EQ(Cells(dialog, 0).front(), answer == Answer::kYes ? "Bo" : "Ada");
+        Screenshot(dialog, "browse_dialog");
+        Press(dialog, Qt::Key_Escape);
+      });
+      BrowseSetupTable(desk(), table.table_id, BrowseMode::kTable);
+    }
+    script.Box("Execute query now?", Answer::kCancel);
+    BrowseSetupTable(desk(), table.table_id, BrowseMode::kTable);
+  }
+}
+
+TEST_F(Browse, WhatCannotBeShownIsTold) {
+  TableRow supplied = People();
+  supplied.manual_update = true;
+  const std::pair<BrowseRequest, std::string> cases[] = {
+      {{TextTable(home / "gone.txt")}, "File does not exist."},
+      {{TextTable(home.Write("empty.txt", "")), {{.field_name = "[A]"}}}, "holds no records"},
+      {{DatabaseTable(home / "gone.mdb", "People")}, "Database not found: "},
+      {{DatabaseTable(home / "data.mdb", "Gone")}, "GONE\r Table not found."},
+      {{DatabaseTable(home / "gone", "People", "DBASE III;")}, "isn't a valid path."},
+      {{DatabaseTable(Path(home.Write("bad.dbf", std::string(99, 'x'))).Parent().text(), "bad",
+                      "DBASE III;")},
+       "incorrect file type"},
+      {{People(), {{.field_name = "[Gone]", .include = true}}}, "not in expected format."},
+      {{supplied}, "TRANSFERDATAREQUEST"},
+  };
+  for (const auto& [request, notice] : cases) {
+    script.Box(notice);
+    BrowseIt(desk(), request);
+    ASSERT_TRUE(script.done()) << notice;
+  }
+  EXPECT_FALSE(IsFile(home / "gone.mdb"));
+}
+
+TEST_F(Browse, AnOpenWindowLetsARunReplaceItsTableAndThenShowsTheNewRecords) {
+  SetupBuilder setup(library(), "REPLACE", "E");
+  const TableRow from = setup.AddSource(TextTable(home.Write("p.txt", "Id,Name\n7,Eve\n")), fields);
+  const TableRow to = setup.AddDestination(People(), fields);
+  setup.LinkSameNames(from, to);
+  setup.Relate(from, to, "O");
+  QWidget& destination = Open(to, "");
+  destination.setObjectName("destination");
+  TableRow same_table = People();
+  same_table.table_alias = "Under another name";
+  QWidget& window = Open(same_table, "AED");
+
+  runtime().ProcessCommandline("[RUN(REPLACE)][NOCONFIRM]");
+  EXPECT_THAT(Stored(), ElementsAre("7 Eve"));
+  EXPECT_EQ(FindWindow("destination"), nullptr);
+  Press(window, "SSDataGrid1", Qt::Key_Home);
+  EXPECT_TRUE(WaitFor([&] { return Cells(window, 1) == Texts{"Eve", ""}; }));
+}
+
+TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
+  wks::Output sheet = wks::Output::qv_initUserdict(wks::FileType::kExcel);
+  sheet.qv_AddUserVar({.name = "TITLE", .type = wks::VarType::kText, .width = 9});
+  sheet.qv_AddUserVar({.name = "NOTE", .type = wks::VarType::kText, .width = 9});
+  sheet.QV_OpenOutFile(home / "book.xls");
+  for (const char* text : {"Name", "Ada", "Bo", "Total"}) {
+    for (const int column : {0, 1}) EXPECT_FALSE(sheet.qv_SetVarAnyFromStr(column, text));
+    sheet.qv_WriteRecord();
+  }
+  sheet.qv_closefiles();
+  BrowseRequest request{.table = DatabaseTable(home.path(), "book.xls", "EXT;EXCEL"),
+                        .mode = BrowseMode::kTableScreen,
+                        .pick_range = true};
+
+  script.Window("qvBrowse2", [&](QWidget& dialog) {
+    EXPECT_FALSE(IsEnabled(dialog, "cmdOK"));
+    ClickCell(dialog, 1, 1);
+    script.Box("You must select two or more rows");
+    Click(dialog, "cmdOK");
+    ClickCell(dialog, 3, 0, Qt::ShiftModifier);
+    Screenshot(dialog, "browse_pick");
+    Click(dialog, "cmdOK");
+  });
+  request.table.wks_range = BrowseIt(desk(), request).value_or("");
+  EXPECT_EQ(request.table.wks_range, "A2:C4");
+
+  script.Window("qvBrowse2", [&](QWidget& dialog) {
+    EXPECT_THAT(Cells(dialog, 0), ElementsAre("Ada", "Bo"));
+    EXPECT_EQ(TextOf(dialog, "cmdOK"), "&Show All");
+    Screenshot(dialog, "browse_range");
+    Click(dialog, "cmdOK");
+    EXPECT_THAT(Cells(dialog, 0), ElementsAre("TITLE", "Name", "Ada", "Bo", "Total"));
+    Click(dialog, "cmdCancel");
+  });
+  EXPECT_EQ(BrowseIt(desk(), request), std::nullopt);
+
+  request.table.wks_range = "A0:C4";
+  script.Box("Invalid worksheet range").Window("qvBrowse2", [&](QWidget& dialog) {
+    EXPECT_EQ(TextOf(dialog, "cmdOK"), "OK");
+    dialog.close();
+  });
+  EXPECT_EQ(BrowseIt(desk(), request), std::nullopt);
+}
+
+TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
+  const std::pair<LookupTable, std::string> additions[] = {
+      {LookupTable::kStates, "Ontario\tON"},
+      {LookupTable::kUserFunctions, "Twice()\t1"},
+      {LookupTable::kNamePrefixes, "Herr"},
+      {LookupTable::kNameSuffixes, "MdB"},
+      {LookupTable::kLastNamePrefixes, "Zur"}};
+  for (const auto& [table, keys] : additions) {
+    BrowseLookupTable(desk(), table);
+    QWidget& window = Opened();
+    Press(window, Qt::Key_Insert);
+    Keys(window, keys + "\r");
+    EXPECT_THAT(Cells(window, 0), testing::Contains(keys.substr(0, keys.find('\t'))));
+    Screenshot(window, "browse_" + Captions(window).front());
+    window.close();
+  }
+  EXPECT_EQ(library().tblState.Get({{&StateRow::state_code, "ON"}}).name, "Ontario");
+
+  BrowseLookupTable(desk(), LookupTable::kInstalledDrivers);
+  QWidget& window = Opened();
+  Screenshot(window, "browse_drivers");
+  const Texts drivers = Cells(window, 0);
+  ClickCell(window, std::ranges::find(drivers, "dBase IV") - drivers.begin(), 0);
+  Keys(window, "\t ");
+  desk().CloseAllForms();
+  EXPECT_EQ(std::ranges::count(library().gDrivers, "dBase IV", &DriverRow::driver_name), 0);
+  EXPECT_NO_THROW(library().Compact());
+}
+
+}  // namespace
+}  // namespace qv::test
