@@ -21,8 +21,7 @@ namespace {
 constexpr int kHelpContext = 34;
 
 ui::Twips HeightFor(const StructureDraft& draft) {
-  if (IsTextConnect(draft.table.database_connect))
-    return draft.HasPreview() ? 9000_twips : 6780_twips;
+  if (IsText(draft.table)) return draft.HasPreview() ? 9000_twips : 6780_twips;
   return draft.workbook().sheets.empty() ? 5700_twips : 6780_twips;
 }
 
@@ -130,7 +129,7 @@ void StructureDialog::ShowTable() {
   ui::SetText(cmdHelp1, OffersPrimaryIndex() ? "&Primary Index" : "&Help");
   cmdHelp2->setVisible(OffersPrimaryIndex());
 
-  const bool text_file = IsTextConnect(table_.database_connect);
+  const bool text_file = IsText(table_);
   const bool source_sheet = IsWorksheetConnect(table_.database_connect) && request_.ShowsSource();
   vsText->setVisible(text_file);
   vsWorksheet->setVisible(source_sheet);
@@ -146,7 +145,7 @@ void StructureDialog::ShowFields() {
     button->setEnabled(has_fields);
   }
   cmdFilter->setEnabled(has_fields && !request_.IsDictionary());
-  IsTextConnect(table_.database_connect) ? ShowTextOptions() : ShowWorksheetOptions();
+  IsText(table_) ? ShowTextOptions() : ShowWorksheetOptions();
   SSDataGrid1->Refresh();
 }
 
@@ -222,7 +221,7 @@ void StructureDialog::BrowseClick(bool pick_range) {
   browse.table.condition_id =
       draft_.ShowsPrimarySource() ? draft_.primary_source().condition_id : "";
   // What an earlier run has made of a table need not have the fields that it is being given.
-  const bool has_own_fields = request_.DesignsTable() && !IsTextConnect(table_.database_connect);
+  const bool has_own_fields = request_.DesignsTable() && !IsText(table_);
   if (!pick_range && !has_own_fields) browse.fields = AsFieldRows(draft_.grid.rows(), table_);
 
   const std::optional<std::string> range = BrowseIt(desk, browse);

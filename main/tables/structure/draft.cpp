@@ -338,11 +338,7 @@ void StructureDraft::ChangeFirstRow(bool holds_names) {
   grid.MarkChanged();
   if (!holds_names || !CanReread()) return;
   StructureRows rows = grid.rows();
-  if (!IsFixedLength(table)) {
-    StructureRows sampled = SampledFields(tables_, table);
-    rows.resize(std::min(rows.size(), sampled.size()));
-    rows.insert(rows.end(), sampled.begin() + std::ssize(rows), sampled.end());
-  }
+  FitToColumns(tables_, table, rows);
   NameFromFirstRow(tables_, table, rows);
   Show(std::move(rows));
 }

@@ -194,7 +194,7 @@ void FieldGrid::SetType(StructureRow& field, const DataTypeRow& type) const {
   field.type_name = type.data_type_name;
   field.type = type.data_type;
   field.decimals = 0;
-  if (IsTextFile()) {
+  if (IsText(table_)) {
     if (field.type == db::FieldType::kDate) Resize(field, DateWidth(table_));
   } else if (const DataTypeRow* size = types_.FindSize(field.type_name, type.field_size_name)) {
     TakeSize(field, *size);
@@ -248,11 +248,11 @@ std::optional<GridNotice> FieldGrid::CheckFieldSize(int row, const StructureRow&
         fmt::format("Field size must be between 1 and {}.", widest), icon, {row, kSize}};
   };
   const bool text = field.type == db::FieldType::kText;
-  if (IsTextFile() && !text) {
+  if (IsText(table_) && !text) {
     const bool date = field.type == db::FieldType::kDate;
     return within(date ? kWidestDate : kWidestNumber, Icon::kExclamation);
   }
-  if (!IsTextFile() && text) {
+  if (!IsText(table_) && text) {
     return within(IsXbaseConnect(table_.database_connect) ? kWidestFileText : kWidestText,
                   Icon::kStop);
   }

@@ -36,8 +36,6 @@ bool IsNameFor(std::string_view connect, std::string_view name) {
 
 }  // namespace
 
-bool FieldGrid::IsTextFile() const { return IsTextConnect(table_.database_connect); }
-
 bool FieldGrid::IsShown(GridColumn column) const {
   const bool dictionary = request_.IsDictionary();
   const bool destination = !request_.ShowsSource();
@@ -45,9 +43,9 @@ bool FieldGrid::IsShown(GridColumn column) const {
     case kName:
       return dictionary;
     case kAlias:
-      return !dictionary || !IsTextFile();
+      return !dictionary || !IsText(table_);
     case kDecimals:
-      return destination && IsTextFile();
+      return destination && IsText(table_);
     case kStartPos:
       return IsFixedLength(table_);
     case kOrder:
@@ -66,9 +64,9 @@ std::string_view FieldGrid::Caption(GridColumn column) const {
 // Only a text file is what its fields say it is; any other table that exists has its own.
 bool FieldGrid::IsOpen() const {
   if (request_.at_run_time) return false;
-  if (request_.ShowsSource()) return IsTextFile();
+  if (request_.ShowsSource()) return IsText(table_);
   if (request_.IsExport()) return request_.DesignsTable();
-  return IsTextFile() && IsTextConnect(request_.source.table.location.connect);
+  return IsText(table_) && IsTextConnect(request_.source.table.location.connect);
 }
 
 bool FieldGrid::CanEdit(GridCell cell) const {
@@ -78,7 +76,7 @@ bool FieldGrid::CanEdit(GridCell cell) const {
     case kAlias:
       return IsOpen() || request_.IsDictionary();
     case kSize:
-      return IsOpen() && !(IsTextFile() && field.type == db::FieldType::kDate) &&
+      return IsOpen() && !(IsText(table_) && field.type == db::FieldType::kDate) &&
              types_.SizeNames(field.type_name).size() != 1;
     case kDecimals:
       return db::IsNumeric(field.type);

@@ -84,7 +84,6 @@ class FieldGrid {
   std::map<std::string, std::string> TakeRenames();
 
  private:
-  bool IsTextFile() const;
   StructureRow RowOrBlank(int row) const;
   void Store(int row, StructureRow field);
   bool IsUniqueFieldName(std::string_view name, int row) const;

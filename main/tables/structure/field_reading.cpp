@@ -99,7 +99,7 @@ StructureRows TemplateFields(const Library& library, std::string_view template_i
 }
 
 StructureRows OwnFields(OpenTables& tables, const TableRow& table) {
-  if (IsTextConnect(table.database_connect) && !IsDescribed(table)) {
+  if (IsText(table) && !IsDescribed(table)) {
     return SampledFields(tables, table);
   }
   StructureRows rows = RowsOf(dvTabledefsfield(tables, TableDescription(table)));
@@ -114,6 +114,13 @@ StructureRows SampledFields(OpenTables& tables, const TableRow& table) {
   StructureRows rows = RowsOf(GuessFields(tables.services().user, TableDescription(table)));
   if (table.first_row_fields) NameFromFirstRow(tables, table, rows);
   return rows;
+}
+
+void FitToColumns(OpenTables& tables, const TableRow& table, StructureRows& rows) {
+  if (IsFixedLength(table)) return;
+  const StructureRows sampled = SampledFields(tables, table);
+  rows.resize(std::min(rows.size(), sampled.size()));
+  rows.insert(rows.end(), sampled.begin() + std::ssize(rows), sampled.end());
 }
 
 void NameFromFirstRow(OpenTables& tables, const TableRow& table, StructureRows& rows) {

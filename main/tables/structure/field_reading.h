@@ -23,6 +23,8 @@ StructureRows TemplateFields(const Library& library, std::string_view template_i
 StructureRows OwnFields(OpenTables& tables, const TableRow& table);
 // As a text file looks in the table's layout, whatever TEXT.INI says.
 StructureRows SampledFields(OpenTables& tables, const TableRow& table);
+// Drops rows, or adds sampled ones, until there are as many as a delimited file has columns.
+void FitToColumns(OpenTables& tables, const TableRow& table, StructureRows& rows);
 // Names the fields after the file's first line.
 void NameFromFirstRow(OpenTables& tables, const TableRow& table, StructureRows& rows);
 

@@ -53,9 +53,10 @@ void TakeTextLayout(TableRow& table, std::string_view chosen_format) {
 
 }  // namespace
 
+bool IsText(const TableRow& table) { return IsTextConnect(table.database_connect); }
+
 bool IsFixedLength(const TableRow& table) {
-  return IsTextConnect(table.database_connect) &&
-         ParseTextFormat(table.ascii_format) == TextFormat::kFixedLength;
+  return IsText(table) && ParseTextFormat(table.ascii_format) == TextFormat::kFixedLength;
 }
 
 int DateWidth(const TableRow& table) {
@@ -74,7 +75,7 @@ void Place(TableRow& table, const TableChoice& choice) {
 TableRow DescribeTable(const TableChoice& choice) {
   TableRow table{.expanded = true};
   Place(table, choice);
-  if (IsTextConnect(table.database_connect)) TakeTextLayout(table, choice.text_format);
+  if (IsText(table)) TakeTextLayout(table, choice.text_format);
   table.wks_skip_blanks = IsWorksheetConnect(table.database_connect);
   return table;
 }

@@ -17,6 +17,7 @@ inline constexpr std::string_view kDateFormats[] = {
     "yyyy-mm-dd",  "yyyy-mmm-dd", "dd-mmm-yy", "mm-dd-yy", "mmm-dd-yy",
     "mmm-dd-yyyy", "mm-dd-yyyy",  "yy-mm-dd",  "dd-mm-yy", "dd-mm-yyyy"};
 
+bool IsText(const TableRow& table);
 bool IsFixedLength(const TableRow& table);
 // How many characters a date takes in the text file.
 int DateWidth(const TableRow& table);

@@ -65,11 +65,7 @@ void ModelOnSource(StructureDraft& draft, Definition& destination) {
   }
   StructureRows& fields = destination.fields = draft.grid.rows();
   std::erase_if(fields, [](const StructureRow& field) { return !field.include; });
-  if (has_records && !IsFixedLength(table)) {
-    const StructureRows own = SampledFields(draft.tables(), table);
-    fields.resize(std::min(fields.size(), own.size()));
-    fields.insert(fields.end(), own.begin() + std::ssize(fields), own.end());
-  }
+  if (has_records) FitToColumns(draft.tables(), table, fields);
   for (int position = 0; StructureRow & field : fields) {
     field.order = ++position * kOrderStep;
     if (!IsFixedLength(table)) field.start_pos = 0;

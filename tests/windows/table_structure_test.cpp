@@ -1,0 +1,407 @@
+// Tables of every kind are defined in the Table Structure dialog, and the setup is then run.
+
+#include "main/dialogs/table_structure.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+
+#include "main/engine/run.h"
+#include "main/library/links.h"
+#include "main/tables/open_tables.h"
+#include "platform/system/text.h"
+#include "platform/worksheets/conversion.h"
+#include "tests/support/program/program_fixture.h"
+#include "tests/support/qt/drive.h"
+#include "tests/support/qt/script.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using enum StructureRequest::Transfer;
+using Texts = std::vector<std::string>;
+
+constexpr char kDialog[] = "qvTblStructure";
+
+QTableView& Grid(QWidget& dialog) { return Find<QTableView>(dialog, "SSDataGrid1"); }
+
+// The cells that are shown, without the blank row.
+Texts Rows(QWidget& dialog) {
+  const QTableView& grid = Grid(dialog);
+  Texts rows;
+  for (int row = 0; row < grid.model()->rowCount(); ++row) {
+    if (grid.model()->headerData(row, Qt::Vertical) == "*") break;
+    Texts cells;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+      if (grid.isColumnHidden(column)) continue;
+      cells.push_back(ui::FromQt(grid.model()->index(row, column).data().toString()));
+    }
+    rows.push_back(Join(cells, "|"));
+  }
+  return rows;
+}
+
+// Types in the grid from the first cell of the row on. ">" is the right arrow and "\n" Enter.
+void TypeInRow(QWidget& dialog, int row, std::string_view keys) {
+  Press(dialog, "SSDataGrid1", Qt::Key_Home, Qt::ControlModifier);
+  for (int step = 0; step < row; ++step) Press(dialog, Qt::Key_Down);
+  for (const char key : keys) {
+    if (key == '>' || key == '\n') {
+      Press(dialog, key == '>' ? Qt::Key_Right : Qt::Key_Return);
+    } else {
+      QTest::keyClick(dialog.focusWidget(), key);
+    }
+  }
+  QApplication::processEvents();
+}
+
+// Drags over the preview; lines and positions count from 1.
+void Mark(QWidget& dialog, int line, int start, int size) {
+  auto& preview = Find<QPlainTextEdit>(dialog, "Text1");
+  const auto before = [&](int position) {
+    QTextCursor cursor(preview.document()->findBlockByNumber(line - 1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, position - 1);
+    return preview.cursorRect(cursor).center();
+  };
+  QTest::mouseClick(preview.viewport(), Qt::LeftButton, {}, before(1));
+  QTest::mousePress(preview.viewport(), Qt::LeftButton, {}, before(start));
+  QTest::mouseMove(preview.viewport(), before(start + size));
+  QTest::mouseRelease(preview.viewport(), Qt::LeftButton, {}, before(start + size));
+}
+
+void Accept(QWidget& dialog) { Click(dialog, "cmdOK"); }
+
+class TableStructure : public testing::Test, public ProgramFixture {
+ protected:
+  TableStructure() {
+    Start("[RUNWINDOW][NOCONFIRM]");
+    people =
+        TextFile("people.txt", "CODE,AMOUNT,BORN\n007,12.25,1970-01-31\n008,3.75,2001-12-24\n");
+  }
+
+  TableChoice At(std::string driver, std::string name) {
+    const std::string connect =
+        library().tblDrivers.Get({{&DriverRow::driver_name, driver}}).driver_connect;
+    return {driver, {connect.empty() ? home / "data.mdb" : home.path(), connect, name}};
+  }
+
+  TableChoice TextFile(std::string name, std::string_view content) {
+    home.Write(name, content);
+    return At("Text File", name);
+  }
+
+  // Opens the dialog as the editor does for a new setup, and links the fields of the same names.
+  bool NewSetup(StructureRequest::Transfer transfer, TableChoice source, TableChoice destination) {
+    request = {.setup_id = library().NewSetupId(),
+               .transfer = transfer,
+               .source = {source, library().NewTableId(), "IN"},
+               .destination = {destination, library().NewTableId(), "OUT"},
+               .base = source,
+               .first_time = true};
+    const bool shows_source = transfer == kImport || source.location.connect.starts_with("EXT;");
+    if (shows_source && !TblStructureActivate(desk(), request)) return false;
+    request.master = Side::kDestination;
+    if (transfer == kExport && !TblStructureActivate(desk(), request)) return false;
+    library().tblSetupHeader.Change({{&SetupRow::setup_id, request.setup_id}},
+                                    [](SetupRow& setup) { setup.verify_setup = true; });
+    LinkMatchingFields(library(), Stored(request.source), Stored(request.destination));
+    return true;
+  }
+
+  TableRow Stored(const StructureTable& table) {
+    return library().FindTable(table.table_id).value();
+  }
+
+  // Answers the destination's records.
+  Texts RunSetup() {
+    script.Box("Transfer COMPLETE.");
+    EXPECT_TRUE(runtime().RunSetup(request.setup_id));
+    const auto table = desk().tables.OpenForReading(TableDescription(Stored(request.destination)));
+    Texts records;
+    for (bool found = table && table->dvMoveFirst(); found; found = table->dvMoveNext()) {
+      Texts values;
+      for (int field = 0; field < std::ssize(table->fields()); ++field) {
+        const Value& value = table->dvFv(field);
+        values.push_back(value.IsDate() ? IsoText(value.date()) : value.ToText());
+      }
+      records.push_back(Join(values, "|"));
+    }
+    return records;
+  }
+
+  // Of a file whose columns are a text, a number and a date.
+  static void DefinePeople(QWidget& dialog) {
+    Click(dialog, "chkFirstRow");
+    TypeInRow(dialog, 1, ">n");
+    TypeInRow(dialog, 2, ">d");
+    Accept(dialog);
+  }
+
+  TableChoice people;
+  const Texts people_records = {"007|12.25|1970-01-31", "008|3.75|2001-12-24"};
+  StructureRequest request;
+  Script script;
+};
+
+TEST_F(TableStructure, EveryKindOfTableIsExportedToAndFromAndImportedInto) {
+  const std::pair<std::string, std::string> kinds[] = {{"Quorvel Database", "OUT"},
+                                                       {"dBase III", "D3.DBF"},
+                                                       {"dBase IV", "D4.DBF"},
+                                                       {"FoxPro 2.5", "FOX.DBF"},
+                                                       {"Paradox 3.x", "P3.DB"},
+                                                       {"Paradox 4.x", "P4.DB"},
+                                                       {"Text File", "OUT.TXT"},
+                                                       {"Excel v2.1-5.0", "OUT.XLS"},
+                                                       {"Lotus 123 v1.0-v2.x", "OUT.WK1"},
+                                                       {"Lotus 123 v3.0-v5.0", "OUT.WK3"},
+                                                       {"Symphony v1.x", "OUT.WR1"},
+                                                       {"Quattro PRO v1.0-v6.0", "OUT.WQ1"}};
+  for (const auto& [driver, name] : kinds) {
+    SCOPED_TRACE(driver);
+    const TableChoice table = At(driver, name);
+    const bool is_file = table.location.connect.starts_with("EXT;");
+    home.Write("TEXT.INI", "");
+    script.Window(kDialog, DefinePeople).Window(kDialog, [&](QWidget& dialog) {
+      if (table.location.connect.starts_with("PARADOX")) {
+        script.Box("you must define a primary index").Window("qvAddIndex", [](QWidget& index) {
+          DoubleClick(index, "cFieldList", "CODE");
+          Click(index, "cDone");
+        });
+      }
+      Accept(dialog);
+    });
+    ASSERT_TRUE(NewSetup(kExport, people, table));
+    EXPECT_EQ(RunSetup(), people_records);
+
+    if (is_file) script.Window(kDialog, Accept);
+    script.Window(kDialog, Accept);
+    ASSERT_TRUE(
+        NewSetup(kExport, table, At("Quorvel Database", fmt::format("T{}", request.setup_id))));
+    EXPECT_EQ(RunSetup(), people_records);
+
+    if (is_file && driver != "Text File") continue;
+    script
+        .Window(kDialog,
+                [](QWidget& dialog) {
+                  Click(dialog, "chkFirstRow");
+                  Accept(dialog);
+                })
+        .Window("qvTblRelationships", [](QWidget& dialog) { dialog.close(); });
+    ASSERT_TRUE(NewSetup(kImport, TextFile("more.txt", "AMOUNT,CODE\n1.25,009\n"), table));
+    EXPECT_THAT(RunSetup(), ElementsAre(people_records[0], people_records[1], "009|1.25|"));
+  }
+}
+
+TEST_F(TableStructure, ADelimitedFileIsLaidOutAndItsDestinationRearranged) {
+  const TableChoice source =
+      TextFile("in.txt", "Name|Born|Sum|Note\n'Ann|Lee'|31.01.1970|1250|x\n");
+  script.Window(kDialog, [&](QWidget& dialog) {
+    EXPECT_FALSE(IsEnabled(dialog, "cmbDelimiter"));
+    Choose(dialog, "cmbFormat", "Custom Delimited");
+    Type(dialog, "cmbDelimiter", "");
+    script.Box("You must specify a field delimiter character.");
+    Accept(dialog);
+    Choose(dialog, "cmbDelimiter", "|");
+    Choose(dialog, "cmbSurround", "'");
+    Click(dialog, "chkFirstRow");
+    TypeInRow(dialog, 1, ">d");
+    TypeInRow(dialog, 2, ">n");
+    Choose(dialog, "cmbDateFormat", "dd-mm-yyyy");
+    Choose(dialog, "cmbDateDelimiter", ".");
+    Type(dialog, "txtImpliedDecimal", "14");
+    script.Box("Implied decimals must be between 0 and 13.");
+    Accept(dialog);
+    Type(dialog, "txtImpliedDecimal", "x2");
+    EXPECT_THAT(Rows(dialog),
+                ElementsAre("Name|Text|7", "Born|Date|10", "Sum|Numeric|4", "Note|Text|4"));
+    Screenshot(dialog, "structure_text_source");
+    Accept(dialog);
+  });
+  script.Window(kDialog, [&](QWidget& dialog) {
+    script.Box("your destination table does not exist yet");
+    Click(dialog, "cmdBrowse");
+    script.Box("Field name must be unique.");
+    TypeInRow(dialog, 0, "SUM\n");
+    TypeInRow(dialog, 0, ">>>25\n");
+    TypeInRow(dialog, 3, ">>>> ");
+    TypeInRow(dialog, 4, "a.b cdefghijkl\n");
+    script.Box("Please fill in field size.");
+    Accept(dialog);
+    TypeInRow(dialog, 4, ">ll");
+    EXPECT_THAT(Rows(dialog), ElementsAre("Name|Character|7|25|Yes", "Born|Date|8|20|Yes",
+                                          "Sum|Numeric|Double|30|Yes", "Note|Character|4|40|No",
+                                          "abcdefghij|Logical|1|50|Yes"));
+    Screenshot(dialog, "structure_destination");
+    script.Box("Save changes and exit?", Answer::kNo).Box("Save changes and exit?", Answer::kYes);
+    TypeInRow(dialog, 0, "\n\n");
+  });
+  ASSERT_TRUE(NewSetup(kExport, source, At("dBase IV", "OUT.DBF")));
+  EXPECT_THAT(RunSetup(), ElementsAre(testing::StartsWith("1970-01-31|Ann|Lee|12.5|")));
+}
+
+TEST_F(TableStructure, FixedLengthFieldsAreMarkedWithTheMouse) {
+  const TableChoice source = TextFile("in.txt", "001Ann  xx12\n002Bob  xx34\n003Carolxx56\n");
+  script.Window(kDialog, [&](QWidget& dialog) {
+    Choose(dialog, "cmbFormat", "Fixed Length");
+    EXPECT_THAT(Rows(dialog), ElementsAre("Field1|Text|1|1"));
+    Mark(dialog, 3, 4, 5);
+    TypeInRow(dialog, 1, "");
+    Mark(dialog, 1, 11, 2);
+    script.Box("Please fill in field name.");
+    Accept(dialog);
+    TypeInRow(dialog, 1, "Age\n");
+    EXPECT_THAT(Rows(dialog), ElementsAre("Field1|Text|5|4", "Age|Text|2|11"));
+    EXPECT_EQ(Find<QPlainTextEdit>(dialog, "Text1").textCursor().selectedText(), "12");
+    Screenshot(dialog, "structure_fixed_source");
+    Accept(dialog);
+  });
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_EQ(TextOf(dialog, "cmbFormat"), "Fixed Length");
+    Screenshot(dialog, "structure_text_destination");
+    Choose(dialog, "cmbFormat", "Tab Delimited");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, source, At("Text File", "out.txt")));
+  RunSetup();
+  EXPECT_EQ(home.Read("out.txt"), "Ann\t12\r\nBob\t34\r\nCarol\t56\r\n");
+}
+
+TEST_F(TableStructure, ARangeOfAWorksheetIsRead) {
+  auto sheet = wks::Output::qv_initUserdict(wks::FileType::kExcel);
+  for (const char* name : {"Left", "Middle", "Right"}) sheet.qv_AddUserVar({name});
+  sheet.QV_OpenOutFile(home / "in.xls");
+  for (const char* record : {"a b c", "d e f"}) {
+    for (int field = 0; const auto& value : Split(record, " "))
+      sheet.qv_SetVarAnyFromStr(field++, value);
+    sheet.qv_WriteRecord();
+  }
+  sheet.qv_closefiles();
+
+  script.Window(kDialog, [&](QWidget& dialog) {
+    EXPECT_FALSE(IsEnabled(dialog, "cmbSheet"));
+    Type(dialog, "txtRange", "b1");
+    script.Box("Worksheet range should be specified in the format of:");
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(TextOf(dialog, "txtRange"), "");
+    Type(dialog, "txtRange", "x50:z60");
+    script.Box("Range or sheet is empty.");
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_FALSE(IsEnabled(dialog, "cmdOK"));
+    Type(dialog, "txtRange", "b1 : c2");
+    Press(dialog, Qt::Key_Tab);
+    TypeInRow(dialog, 0, "x");
+    EXPECT_THAT(Rows(dialog), ElementsAre("Middle|Text|255", "Right|Text|255"));
+    Screenshot(dialog, "structure_worksheet");
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, At("Excel v2.1-5.0", "in.xls"), At("Quorvel Database", "OUT")));
+  EXPECT_EQ(Stored(request.source).wks_range, "B1:C2");
+  EXPECT_THAT(RunSetup(), ElementsAre("b|c"));
+}
+
+TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
+  script.Window(kDialog, DefinePeople).Window(kDialog, [&](QWidget& dialog) {
+    script.Box("primary index").Window("qvAddIndex", [](QWidget& index) {
+      Click(index, "cCancel");
+    });
+    Accept(dialog);
+    script.Box("primary index").Window("qvAddIndex", [](QWidget& index) {
+      EXPECT_FALSE(IsEnabled(index, "cDone"));
+      for (const char* field : {"CODE", "BORN", "AMOUNT"}) {
+        Choose(index, "cFieldList", field);
+        Click(index, "cAdd(0)");
+      }
+      DoubleClick(index, "cFields", "+CODE");
+      Screenshot(index, "add_index");
+      Click(index, "cDone");
+    });
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, people, At("Paradox 4.x", "OUT.DB")));
+
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_EQ(TextOf(dialog, "cmdHelp1"), "&Primary Index");
+    TypeInRow(dialog, 0, "Birthday\n");
+    TypeInRow(dialog, 2, ">>>5\n");
+    TypeInRow(dialog, 1, "> ");
+    Choose(dialog, "SSDropDown1", "Currency");
+    Screenshot(dialog, "structure_paradox");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(ModifyTable(desk(), request.destination.table_id, "", false));
+  EXPECT_EQ(Stored(request.destination).index_expr, "+[Birthday];+[AMOUNT]");
+  EXPECT_EQ(library().FieldsOf(Stored(request.destination))[1].field_type,
+            db::FieldType::kCurrency);
+  EXPECT_EQ(Stored(request.source).index_expr, "");
+  EXPECT_THAT(RunSetup(), ElementsAre("1970-01-31|12.25|007", "2001-12-24|3.75|008"));
+}
+
+TEST_F(TableStructure, CancelLeavesNothingOfANewSetupAndAsksOnlyWhenSomethingIsLost) {
+  script.Window(kDialog, DefinePeople).Window(kDialog, [&](QWidget& dialog) {
+    script.Box("Lose any changes", Answer::kNo).Box("Lose any changes", Answer::kYes);
+    Press(dialog, Qt::Key_Escape);
+    dialog.close();
+  });
+  EXPECT_FALSE(NewSetup(kExport, people, At("dBase III", "OUT.DBF")));
+  EXPECT_FALSE(library().FindSetup(request.setup_id));
+  EXPECT_THAT(library().TablesOf(request.setup_id), IsEmpty());
+  EXPECT_THAT(library().FieldsOf(Side::kSource, request.setup_id), IsEmpty());
+
+  const std::string sample = library().tblSetupHeader.All().at(0).source_table_id;
+  script.Window(kDialog, [](QWidget& dialog) { Click(dialog, "cmdCancel"); });
+  EXPECT_FALSE(ModifyTable(desk(), sample, "", false));
+  EXPECT_TRUE(library().FindTable(sample));
+}
+
+TEST_F(TableStructure, ADictionaryTableGetsItsAliases) {
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Dictionary Table Structure - [people.txt]");
+    EXPECT_FALSE(IsEnabled(dialog, "cmdFilter"));
+    Type(dialog, "txtTableAlias", "Our People");
+    TypeInRow(dialog, 0, "Number\n");
+    Screenshot(dialog, "structure_dictionary");
+    Accept(dialog);
+  });
+  request = {.setup_id = "DICT", .transfer = kDictionary, .source = {people, "77", "PEOPLE"}};
+  ASSERT_TRUE(TblStructureActivate(desk(), request));
+  EXPECT_EQ(library().FindSetup("DICT").value().setup_name, "QV DATA DICTIONARY");
+  EXPECT_EQ(Stored(request.source).table_alias, "Our People");
+  EXPECT_EQ(library().FieldsOf(Stored(request.source)).at(0).field_alias, "Number");
+}
+
+TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {
+  Texts names, values;
+  for (int field = 1; field <= 1200; ++field) {
+    names.push_back(fmt::format("N{}", field % 1000));
+    values.push_back(std::to_string(field));
+  }
+  const TableChoice wide = TextFile("wide.txt", Join(names, ",") + "\n" + Join(values, ",") + "\n");
+  script.Window(kDialog, [](QWidget& dialog) {
+    Click(dialog, "chkFirstRow");
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, wide, At("Text File", "out.txt")));
+
+  script.Window(kDialog, [](QWidget& dialog) {
+    TypeInRow(dialog, 0, "");
+    Press(dialog, Qt::Key_Delete, Qt::ControlModifier);
+    Accept(dialog);
+  });
+  ASSERT_TRUE(ModifyTable(desk(), request.destination.table_id, "", false));
+  values.erase(values.begin());
+  EXPECT_THAT(RunSetup(), ElementsAre(Join(values, "|")));
+}
+
+}  // namespace
+}  // namespace qv::test
