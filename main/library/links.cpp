@@ -90,10 +90,14 @@ void LinkMatchingFields(Library& library, const TableRow& source, const TableRow
       targets.try_emplace(key(field), field);
     }
   }
-  for (const FieldRow& field : library.FieldsOf(source)) {
-    const auto target = targets.find(key(field));
-    if (field.include && target != targets.end()) StoreLink(library, field, target->second);
-  }
+  library.tblSourceDetail.Change(
+      {{&FieldRow::setup_id, source.setup_id}, {&FieldRow::table_id, source.table_id}},
+      [&](FieldRow& field) {
+        const auto target = targets.find(key(field));
+        if (!field.include || target == targets.end()) return;
+        field.linked_table_id = destination.table_id;
+        field.linked_field_alias = target->second.field_alias;
+      });
   EnsureRelation(library, source.table_id, destination);
   transaction.Commit();
 }
