@@ -290,7 +290,7 @@ TEST_F(TableStructure, ARangeOfAWorksheetIsRead) {
     EXPECT_FALSE(IsEnabled(dialog, "cmbSheet"));
     Type(dialog, "txtRange", "b1");
     script.Box("Worksheet range should be specified in the format of:");
-    Press(dialog, Qt::Key_Tab);
+    Press(dialog, Qt::Key_Return);
     EXPECT_EQ(TextOf(dialog, "txtRange"), "");
     Type(dialog, "txtRange", "x50:z60");
     script.Box("Range or sheet is empty.");

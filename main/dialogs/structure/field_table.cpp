@@ -146,15 +146,12 @@ class FieldTable::Delegate : public QStyledItemDelegate {
  private:
   // Enter ends the editing and goes no further.
   bool eventFilter(QObject* editor, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit commitData(static_cast<QWidget*>(editor));
-        emit closeEditor(static_cast<QWidget*>(editor));
-        return true;
-      }
+    if (event->type() != QEvent::KeyPress || !IsEnter(*static_cast<QKeyEvent*>(event))) {
+      return QStyledItemDelegate::eventFilter(editor, event);
     }
-    return QStyledItemDelegate::eventFilter(editor, event);
+    emit commitData(static_cast<QWidget*>(editor));
+    emit closeEditor(static_cast<QWidget*>(editor));
+    return true;
   }
 
   FieldTable& table_;
@@ -173,6 +170,7 @@ FieldTable::FieldTable(ui::Form& form, User& user, FieldGrid& grid)
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance("0000"));
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 3 / 2);
   connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
     form_.Handle("SSDataGrid1_Click", [&] { Operate(index); });
@@ -238,7 +236,8 @@ bool FieldTable::SSdatagrid1_keypress(const QKeyEvent& key) {
     return true;
   }
   if (key.key() == Qt::Key_Space || key.key() == Qt::Key_F2 || (alt && key.key() == Qt::Key_Down)) {
-    return Operate(currentIndex());
+    if (!Operate(currentIndex()) && grid_.CanEdit(cell)) edit(currentIndex());
+    return true;
   }
   if (control || alt || key.text().isEmpty() || !key.text().front().isPrint()) return false;
   if (cell.column == GridColumn::kInclude) return Operate(currentIndex());

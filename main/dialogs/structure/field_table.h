@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include <QKeyEvent>
 #include <QTableView>
 
 #include "main/common/user.h"
@@ -15,6 +16,10 @@
 #include "platform/forms/form.h"
 
 namespace qv {
+
+inline bool IsEnter(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
 
 class FieldTable : public QTableView {
  public:
@@ -30,7 +35,6 @@ class FieldTable : public QTableView {
   void Tell(const GridNotice& notice);
 
   int current_row() const { return std::max(currentIndex().row(), 0); }
-  bool IsEditing() const { return state() == EditingState; }
 
   // When another field becomes the current one, or that one is changed.
   std::function<void()> on_field_changed = [] {};
@@ -42,6 +46,7 @@ class FieldTable : public QTableView {
   void keyPressEvent(QKeyEvent* key) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
+  bool IsEditing() const { return state() == EditingState; }
   bool SSdatagrid1_keypress(const QKeyEvent& key);
   bool Operate(const QModelIndex& index);
   void StructCellUpdated(GridCell cell, std::string_view text);

@@ -167,7 +167,8 @@ void StructureDialog::ConnectWorksheetPanel() {
   OnLostFocus(txtRange, [this] { TakeRange(); });
   OnKey(txtRange, [this](const QKeyEvent& key) {
     if (key.key() == Qt::Key_F2) BrowseClick(true);
-    return key.key() == Qt::Key_F2;
+    // Enter is not to save with a range that has just been refused.
+    return key.key() == Qt::Key_F2 || (IsEnter(key) && !TakeRange());
   });
   On(txtRange, &QLineEdit::textEdited, [this] {
     const int position = txtRange->cursorPosition();

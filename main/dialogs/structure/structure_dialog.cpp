@@ -85,7 +85,7 @@ void StructureDialog::ConnectButtons() {
   OnClick(cmdPath, [this] { ChangePath(); });
   OnClick(chkPrimarySource, [this] { draft_.make_primary = chkPrimarySource->isChecked(); });
   OnKey(SSDataGrid1, [this](const QKeyEvent& key) {
-    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (!IsEnter(key)) return false;
     if (cmdOK->isEnabled() && desk.user.Confirm("Save changes and exit?")) Ok();
     return true;
   });
