@@ -346,6 +346,28 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
   EXPECT_THAT(RunSetup(), ElementsAre("1970-01-31|12.25|007", "2001-12-24|3.75|008"));
 }
 
+TEST_F(TableStructure, AQueryIsPutToASourceThatIsNotSavedYet) {
+  script.Window(kDialog, [&](QWidget& dialog) {
+    Click(dialog, "chkFirstRow");
+    script.Window("qvConditions", [&](QWidget& rules) {
+      script.Window("qvConditions2", [](QWidget& rule) {
+        Choose(rule, "Field", "CODE");
+        Type(rule, "ComparedTo", "008");
+        Accept(rule);
+      });
+      Click(rules, "cmdInsert");
+      Accept(rules);
+    });
+    Click(dialog, "cmdFilter");
+    TypeInRow(dialog, 0, "Number\n");
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, people, At("Text File", "out.txt")));
+  EXPECT_THAT(RunSetup(), ElementsAre(people_records[1]));
+  EXPECT_EQ(Stored(request.destination).condition_id, "");
+}
+
 TEST_F(TableStructure, CancelLeavesNothingOfANewSetupAndAsksOnlyWhenSomethingIsLost) {
   script.Window(kDialog, DefinePeople).Window(kDialog, [&](QWidget& dialog) {
     script.Box("Lose any changes", Answer::kNo).Box("Lose any changes", Answer::kYes);

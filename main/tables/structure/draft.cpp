@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "main/common/connect.h"
-#include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/aliases.h"
 #include "main/tables/same_table.h"
@@ -137,8 +136,8 @@ bool StructureDraft::PickTable() {
   if (request_.edit_mode) choice->existing_destination = current.existing_destination;
   shown.table = *choice;
   if (source ? request_.IsImport() : request_.IsExport()) {
-    shown.alias = GetTableAlias(library(), request_.setup_id, shown.table_id,
-                                StripExtension(choice->location.name));
+    shown.alias =
+        GetTableAlias(library(), request_.setup_id, shown.table_id, choice->location.name);
   }
   return true;
 }

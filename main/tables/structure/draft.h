@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/library/rows.h"
 #include "main/tables/open_tables.h"
 #include "main/tables/structure/field_grid.h"
@@ -16,8 +15,6 @@
 #include "main/tables/structure/request.h"
 
 namespace qv {
-
-inline bool IsText(const TableRow& table) { return IsTextConnect(table.database_connect); }
 
 class StructureDraft {
  public:
