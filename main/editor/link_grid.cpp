@@ -13,7 +13,7 @@
 namespace qv {
 namespace {
 
-enum Column { kSourceTable, kSourceField, kArrow, kDestinationTable, kDestinationField };
+enum LinkColumn { kSourceTable, kSourceField, kArrow, kDestinationTable, kDestinationField };
 
 constexpr char kArrowText[] = "-->";
 constexpr double kTableShare = 0.2;

@@ -28,7 +28,7 @@ struct Tip {
 
 constexpr While kDestination = {"", "Destination Table"};
 constexpr While kCalculated = {"Label5", "Calculated"};
-constexpr std::string_view kOpen = "qvSetUpDlg";
+constexpr std::string_view kOpenDialog = "qvSetUpDlg";
 constexpr std::string_view kMapping = "qvSetup";
 constexpr std::string_view kStructure = "qvTblStructure";
 constexpr std::string_view kProperties = "qvFieldProperties";
@@ -50,12 +50,12 @@ constexpr Tip kTips[] = {
     {"", "cmdBrowse", kBrowseTip},
     {"", "cmdBrowse2", kBrowseTip},
 
-    {kOpen, "cmdLibrary",
+    {kOpenDialog, "cmdLibrary",
      "Opens a different {alias} LIBRARY file used to store a group\r"
      "of saved {alias} specifications."},
-    {kOpen, "cmdNewLibrary",
+    {kOpenDialog, "cmdNewLibrary",
      "Creates a new library file in order\r to save or group {alias}s under."},
-    {kOpen, "cmdDelete", "Deletes the selected {alias}."},
+    {kOpenDialog, "cmdDelete", "Deletes the selected {alias}."},
 
     {kMapping, "cmdNew", "Inserts a new source table or field depending on what\ris highlighted."},
     {kMapping, "cmdModify", "Modifies the highlighted source table or field."},

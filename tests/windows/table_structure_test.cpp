@@ -352,7 +352,7 @@ TEST_F(TableStructure, AQueryIsPutToASourceThatIsNotSavedYet) {
     script.Window("qvConditions", [&](QWidget& rules) {
       script.Window("qvConditions2", [](QWidget& rule) {
         Choose(rule, "Field", "CODE");
-        Type(rule, "ComparedTo", "008");
+        Type(rule, "ComparedTo", "\"008\"");
         Accept(rule);
       });
       Click(rules, "cmdInsert");
