@@ -241,8 +241,13 @@ std::optional<VerifiedTable> VerifyTableName(OpenTables& tables, const std::stri
   }
   std::optional<VerifiedTable> verified;
   tables.services().Attempt("VerifyTableName", [&] {
-    const TableLocation table = {database, driver.driver_connect,
-                                 StoredTableName(database, name, driver)};
+    TableLocation table = {database, driver.driver_connect,
+                           StoredTableName(database, name, driver)};
+    if (IsOdbcConnect(table.connect)) {
+      // A server may have tables whose names differ in case alone.
+      const auto server = tables.DatabaseOf(table);
+      if (server->FindTable(name) != server->FindTable(table.name)) table.name = name;
+    }
     verified = CheckTable(tables, table, driver, create);
   });
   return verified;

@@ -53,7 +53,8 @@ FileDialog::FileDialog(Desk& desk, std::string caption, std::vector<DriverRow> t
       }),
       FilePathName,
   });
-  DirectoryName->setFocusProxy(Dir1);
+  DirectoryName->setFocusProxy(Dir1);  // for the key of the label above it
+  Dir1->setIconSize({16, 16});
   QSizePolicy keeps_its_place = cmdBrowse->sizePolicy();
   keeps_its_place.setRetainSizeWhenHidden(true);
   cmdBrowse->setSizePolicy(keeps_its_place);

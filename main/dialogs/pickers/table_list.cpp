@@ -29,6 +29,7 @@ TableList::TableList(Desk& desk, TablePicker& picker)
                  Text1},
           Column{Stretch(), cmdBrowse});
   Text1->setVisible(create);
+  On(List1, &QListWidget::itemPressed, [this] { SelectionChanged(); });
   OnClick(cmdBrowse, [this] { BrowseData(); });
   Handle("qvList_Activate", [this] { ReadTables(); });
   Text1->selectAll();
