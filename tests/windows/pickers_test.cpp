@@ -172,6 +172,7 @@ TEST_F(Pickers, ADestinationTableIsNamedInTheList) {
 
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
   library().tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
+  WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);
   script.Window("qvFileDlg", [&](QWidget& dialog) {
     Choose(dialog, "cmbFileTypes", "ODBC (*.DSN)");
     Type(dialog, "FileName", data.path());
@@ -260,6 +261,33 @@ TEST_F(Pickers, TheDictionaryOffersTheTablesThatAllowTheDirection) {
   PickListedTable(script, "OLD").Box("is not installed.");
   PickListedTable(script, "ITEMS");
   EXPECT_EQ(ChooseDictionaryTable(desk(), false).value().table.location.name, "ITEMS");
+}
+
+TEST_F(Pickers, TablesInsertedIntoTheDictionaryCanBeChosenFromIt) {
+  const std::string shop = Database("shop.mdb", {"Items"});
+  const std::string people = data.Write("people.csv", "\"Ada\",1\r\n\"Bo\",2\r\n");
+  const auto accept = [](QWidget& dialog) { Click(dialog, "cmdOK"); };
+  script.Window("qvList", [&](QWidget& list) {
+    PickTable(script, shop, "Items").Window("qvTblStructure", accept);
+    Click(list, "cmdInsert");
+    PickTable(script, shop, "Items").Input("'ITEMS' already exists", "STOCK");
+    script.Window("qvTblStructure", accept);
+    Click(list, "cmdInsert");
+    PickFile(script, "Text File", people).Window("qvTblStructure", accept);
+    Click(list, "cmdInsert");
+    script.Window("qvTblStructure", accept);
+    DoubleClick(list, "List1", "STOCK");
+    EXPECT_THAT(ItemsOf(list, "List1"), ElementsAre("ITEMS", "STOCK", "PEOPLE.CSV"));
+    EXPECT_EQ(TextOf(list, "List1"), "STOCK");
+    Click(list, "cmdOK");
+  });
+  MaintainDataDictionary(desk());
+  EXPECT_EQ(desk().gSetupId, "");
+
+  PickListedTable(script, "PEOPLE.CSV");
+  const DictionaryChoice choice = ChooseDictionaryTable(desk(), true).value();
+  EXPECT_EQ(choice.table.driver_name, "Text File");
+  EXPECT_EQ(library().FieldsOf(library().FindTable(choice.dict_table_id).value()).size(), 2);
 }
 
 TEST_F(Pickers, DeletingTheLastDictionaryTableSwitchesTheDictionaryOff) {
