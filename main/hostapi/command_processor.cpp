@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kDeepestNesting = 3;
 
-const Command& FindCommand(const Settings& settings, const std::string& code) {
+const HostCommand& FindCommand(const Settings& settings, const std::string& code) {
   for (const auto commands : {FieldCommands(), TableCommands(), ProgramCommands()}) {
-    for (const Command& command : commands) {
+    for (const HostCommand& command : commands) {
       if (code == Upper(Quoted(settings, std::to_string(command.code)))) return command;
     }
   }
@@ -25,7 +25,7 @@ const Command& FindCommand(const Settings& settings, const std::string& code) {
 // False when a failure was answered with Abort.
 bool CarryOut(Request& request) {
   while (const auto code = request.message.NextItem()) {
-    const Command& command = FindCommand(request.desk.settings, Upper(*code));
+    const HostCommand& command = FindCommand(request.desk.settings, Upper(*code));
     const IncomingMessage at_its_items = request.message;
     const Outcome outcome = request.desk.services.Attempt("ReceiveMessage", [&] {
       request.message = at_its_items;

@@ -287,7 +287,7 @@ void LinkedFieldValue(Request& request) {
   }
 }
 
-constexpr Command kFieldCommands[] = {
+constexpr HostCommand kFieldCommands[] = {
     {QV_FIELDALIAS, FieldAlias},     {QV_SETFIELDALIAS, SelectFieldByAlias},
     {QV_FIELDNUM, FieldNumber},      {QV_SETFIELDNUM, SelectFieldByNumber},
     {QV_FIELDCOUNT, FieldCount},     {QV_FIELDTYPE, FieldType},
@@ -298,6 +298,6 @@ constexpr Command kFieldCommands[] = {
 
 }  // namespace
 
-std::span<const Command> FieldCommands() { return kFieldCommands; }
+std::span<const HostCommand> FieldCommands() { return kFieldCommands; }
 
 }  // namespace qv

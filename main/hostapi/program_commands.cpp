@@ -217,7 +217,7 @@ void ShowFileDialog(Request& request) {
   }
 }
 
-constexpr Command kProgramCommands[] = {
+constexpr HostCommand kProgramCommands[] = {
     {QV_CONNECT, Connect},
     {QV_LIBRARY, LibraryFile},
     {QV_ENDPROGRAM, EndProgram},
@@ -248,6 +248,6 @@ constexpr Command kProgramCommands[] = {
 
 }  // namespace
 
-std::span<const Command> ProgramCommands() { return kProgramCommands; }
+std::span<const HostCommand> ProgramCommands() { return kProgramCommands; }
 
 }  // namespace qv

@@ -67,14 +67,14 @@ struct Request {
   std::vector<std::string> results;
 };
 
-struct Command {
+struct HostCommand {
   QvCommand code;
   void (*carry_out)(Request&);
 };
 
 // The program as a whole and its windows; a run's tables and options; its fields and values.
-std::span<const Command> ProgramCommands();
-std::span<const Command> TableCommands();
-std::span<const Command> FieldCommands();
+std::span<const HostCommand> ProgramCommands();
+std::span<const HostCommand> TableCommands();
+std::span<const HostCommand> FieldCommands();
 
 }  // namespace qv

@@ -187,7 +187,7 @@ void AddTextLine(Request& request) {
   prompt.TextLineAfter = after;
 }
 
-constexpr Command kTableCommands[] = {
+constexpr HostCommand kTableCommands[] = {
     {QV_TABLEALIAS, SelectTable},
     {QV_TABLENAME, ReadOrSet<kTableName>},
     {QV_DATABASENAME, ReadOrSet<kDatabaseName>},
@@ -204,6 +204,6 @@ constexpr Command kTableCommands[] = {
 
 }  // namespace
 
-std::span<const Command> TableCommands() { return kTableCommands; }
+std::span<const HostCommand> TableCommands() { return kTableCommands; }
 
 }  // namespace qv
