@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include "main/engine/run.h"
 #include "platform/system/file.h"
 #include "platform/worksheets/conversion.h"
 #include "tests/support/main/setup_builder.h"
@@ -219,8 +218,9 @@ TEST_F(Browse, AnOpenWindowLetsARunReplaceItsTableAndThenShowsTheNewRecords) {
   same_table.table_alias = "Under another name";
   QWidget& window = Open(same_table, "AED");
 
-  runtime().ProcessCommandline("[RUN(REPLACE)][NOCONFIRM]");
-  EXPECT_THAT(Stored(), ElementsAre("7 Eve"));
+  script.Box("Overwrite table now?", Answer::kYes).Box("Transfer COMPLETE.");
+  runtime().ProcessCommandline("[RUN(REPLACE)]");
+  ASSERT_THAT(Stored(), ElementsAre("7 Eve"));
   EXPECT_EQ(FindWindow("destination"), nullptr);
   Press(window, "SSDataGrid1", Qt::Key_Home);
   EXPECT_TRUE(WaitFor([&] { return Cells(window, 1) == Texts{"Eve", ""}; }));

@@ -116,7 +116,7 @@ void RecordGrid::Browse(RowCache rows, std::string_view rights) {
   setTabKeyNavigation(model_->MayAdd() || model_->MayEdit());
   FitColumns();
   selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
-  fetch_timer_.start(0);
+  FetchSoon();
 }
 
 bool RecordGrid::Finish() {
@@ -150,7 +150,7 @@ bool RecordGrid::TakeKey(const QKeyEvent& key) {
   const bool drafting = model_->draft_row().has_value();
   if (key.key() == Qt::Key_Escape && drafting) {
     model_->DropDraft();
-    fetch_timer_.start(0);
+    FetchSoon();
   } else if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && drafting) {
     SaveDraft();
   } else if (key.key() == Qt::Key_Insert && model_->MayAdd()) {
@@ -167,17 +167,17 @@ bool RecordGrid::TakeKey(const QKeyEvent& key) {
 
 void RecordGrid::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
-  fetch_timer_.start(0);
+  FetchSoon();
 }
 
 void RecordGrid::updateGeometries() {
   QTableView::updateGeometries();
-  fetch_timer_.start(0);
+  FetchSoon();
 }
 
 void RecordGrid::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
-  fetch_timer_.start(0);
+  FetchSoon();
 }
 
 // Going on from a new record leads to the blank row below it, which only its saving makes.
@@ -250,7 +250,13 @@ bool RecordGrid::UseTable(const std::function<void()>& work) {
     work();
     done = true;
   });
+  FetchSoon();
   return done;
+}
+
+// Starting the timer anew would put the fetch off for as long as the user scrolls.
+void RecordGrid::FetchSoon() {
+  if (!fetch_timer_.isActive() || fetch_timer_.interval() > 0) fetch_timer_.start(0);
 }
 
 void RecordGrid::FetchView() {
@@ -284,7 +290,7 @@ bool RecordGrid::SaveDraft() {
     refusal_ = AsError(failure);
     refusal_timer_.start(0);
   }
-  fetch_timer_.start(0);
+  FetchSoon();
   return !refusal_;
 }
 
@@ -313,12 +319,11 @@ void RecordGrid::DeleteRecord() {
   if (row < 0 || row >= model_->record_count()) return;
   UseTable([&] {
     const qv::Box question{fmt::format("Delete record #{}?", row + 1), Icon::kQuestion, "Question",
-                       Buttons::kYesNo, /*default_button=*/1};
+                           Buttons::kYesNo, /*default_button=*/1};
     if (desk_.user.Ask(question) != Answer::kYes) return;
     model_->Delete(row);
     on_written();
   });
-  fetch_timer_.start(0);
 }
 
 }  // namespace qv

@@ -44,6 +44,7 @@ class RecordGrid : public QTableView {
 
  private:
   void keyPressEvent(QKeyEvent* key) override;
+  void keyboardSearch(const QString&) override {}  // it would see only the rows that are cached
   void focusInEvent(QFocusEvent* event) override;
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
@@ -61,6 +62,7 @@ class RecordGrid : public QTableView {
   bool IsTableBusy() const;
   // The work's failure is reported, and then the answer is false.
   bool UseTable(const std::function<void()>& work);
+  void FetchSoon();
   void FetchView();
   bool SaveDraft();
   void TellRefusal();
