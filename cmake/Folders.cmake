@@ -45,9 +45,6 @@ function(quorvel_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
   list(FILTER sources EXCLUDE REGEX "(^|/)tests/")
   list(REMOVE_ITEM sources "" ${arg_EXCEPT})
-  if(NOT sources)
-    set(sources ${PROJECT_BINARY_DIR}/headers.cpp)
-  endif()
   add_library(${name} STATIC ${sources})
   # The release and sanitize presets compile a directory as one unit, which is several times quicker.
   # So the names that are local to a file differ within its directory.

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/system/guards.h"
 #include "platform/system/text.h"
 #include "tests/host/hosted_program.h"
 #include "tests/support/damage.h"
@@ -33,12 +34,16 @@ class HostileHost : public HostedProgram {
     return message;
   }
 
+  // An event may arrive during a send of our own, when no other can be made.
   uint32_t Pester() {
+    if (sending_) return 0;
+    const ScopedValue sending(sending_, true);
     for (int i = 0; i < 60; ++i) Send(RandomMessage());
     return 0;
   }
 
   std::mt19937 random_{1};
+  bool sending_ = false;
 };
 
 TEST_F(HostileHost, SendsCommandsInAnyOrderDuringEveryEvent) {
