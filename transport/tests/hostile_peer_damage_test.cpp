@@ -90,8 +90,17 @@ TEST_F(HostilePeer, DamagedPacketsLeaveTheReceiverWorking) {
   EXPECT_THAT(victim.received, ElementsAre("victim:alive"));
 }
 
+// The sanitizers probe memory through a pipe of their own, which a process that has used up its
+// descriptors cannot make; they then report faults that are not there. Under them the victim is
+// only crowded, not starved.
+#ifdef __SANITIZE_ADDRESS__
+constexpr rlim_t kDescriptorLimits[] = {1024};
+#else
+constexpr rlim_t kDescriptorLimits[] = {64, 1024};
+#endif
+
 TEST_F(HostilePeer, AFloodOfSilentCallersShutsNobodyOut) {
-  for (const rlim_t descriptors : {64, 1024}) {
+  for (const rlim_t descriptors : kDescriptorLimits) {
     const auto victim = Peer("victim", [&](Endpoint&) {
       const rlimit limit = {descriptors, descriptors};
       const auto dispatch = API(VNTRDISPATCH);
