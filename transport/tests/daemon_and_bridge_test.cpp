@@ -1,8 +1,10 @@
 #include <signal.h>
 #include <sys/utsname.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "platform/tasks/descriptor.h"
 #include "tests/support/command.h"
 #include "transport/tests/endpoint.h"
 
@@ -47,6 +49,15 @@ TEST_F(Daemon, RunsOnceFromTheFirstInstanceToTheLast) {
     runtime_.EndNetInstance();
     ASSERT_TRUE(Eventually([&] { return !runtime_.DaemonIsRunning(); }));
   }
+}
+
+TEST_F(Daemon, WaitsForTheOtherUsersOfTheLibraryOnlySoLong) {
+  const auto last = Server("last");
+  EXPECT_EQ(API(VNTRDISPATCH)(0), -1);  // this process has the library loaded, and no instance
+  last->Kill();
+  const Moment closed = TaskClock::now();
+  ASSERT_TRUE(Eventually([&] { return !runtime_.DaemonIsRunning(); }));
+  EXPECT_GT(TaskClock::now() - closed, std::chrono::seconds(5));
 }
 
 TEST_F(Daemon, HoldsNoStreamOfItsStarter) {

@@ -119,6 +119,22 @@ TEST_F(Sending, QueuedMessagesWaitAndLeaveByPriority) {
   EXPECT_EQ(me.Receive(), 20507);
 }
 
+TEST_F(Sending, AnotherProcessIsAnsweredOnceItsMessagesAreQueued) {
+  Endpoint me("me");
+  Forked sender([] {
+    Endpoint peer("peer");
+    for (const auto& [data, priority] : {std::pair{"c", 300}, {"a", 100}, {"b", 200}}) {
+      EXPECT_EQ(peer.Send("me", data, {SEND_QUEUED, static_cast<uint16_t>(priority)}), 0);
+    }
+  });
+  for (int queued = 0; queued < 3;) queued += API(VNTRDISPATCH)(60000);
+  EXPECT_EQ(sender.Wait(), 0);
+  EXPECT_THAT(me.received, IsEmpty());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(me.Receive(), 0);
+  EXPECT_EQ(API(VNTRDISPATCH)(0), 3);
+  EXPECT_THAT(me.received, ElementsAre("peer:a", "peer:b", "peer:c"));
+}
+
 TEST_F(Sending, ThousandsOfAsynchronousMessagesOutliveTheirSenderInOrder) {
   Endpoint me("me");
   std::vector<std::string> expected;
@@ -169,6 +185,25 @@ TEST_F(Sending, AMessageIsStillDeliveredAfterItsSenderHasTimedOutAndGone) {
   EXPECT_EQ(sender.Wait(), 0);
   me.Await(1);
   EXPECT_THAT(me.received, ElementsAre("late:x"));
+}
+
+// The late reply must not pass for the reply to the next send, nor the message change with the
+// sender's memory.
+TEST_F(Sending, AfterATimeOutTheReceiverHasItsOwnCopyAndItsReplyIsLost) {
+  Endpoint me("me");
+  const auto slow = Peer("slow", [](Endpoint& self) {
+    self.handler = [](const std::string& data) { return data.size(); };
+    self.Await(2);
+    EXPECT_THAT(self.received, ElementsAre("me:x", "me:yy"));
+  });
+  kill(slow->pid(), SIGSTOP);
+  std::string data = "x";
+  EXPECT_EQ(me.Send("slow", data, {.timeout = 50}), 20510);
+  data = "z";
+  kill(slow->pid(), SIGCONT);
+  EXPECT_EQ(me.Send("slow", "yy"), 2);
+  EXPECT_EQ(slow->Wait(), 0);
+  EXPECT_THAT(me.received, IsEmpty());
 }
 
 TEST_F(Sending, TheSenderLearnsWhatBecameOfTheReceiver) {
