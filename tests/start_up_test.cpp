@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -162,6 +163,31 @@ TEST_F(StartUp, AHomeThatCannotBeMadeIsReported) {
   const Finished finished = test::Run(command);
   EXPECT_EQ(finished.status, 1);
   EXPECT_THAT(finished.err, HasSubstr("Unable to set up the home directory"));
+}
+
+TEST_F(StartUp, AHomeThatCannotBeWrittenIsReportedAndLeftAsItWas) {
+  Furnish();
+  Command command = CommandFor(kRunSample);
+  // Root may write anywhere, so there the program runs as somebody who may only read the home.
+  const TempDir runtime_of_nobody;
+  if (geteuid() == 0) {
+    command.arguments.insert(command.arguments.begin(),
+                             {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    ASSERT_EQ(chown(runtime_of_nobody.path().c_str(), 65534, 65534), 0);
+    command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = runtime_of_nobody.path();
+  }
+  for (const std::string& name : ListFiles(home.path())) {
+    fs::permissions(home / name, fs::perms(0444));
+  }
+  fs::permissions(home.path(), fs::perms(0555));
+  const auto before = Files();
+
+  const Finished finished = test::Run(command);
+  fs::permissions(home.path(), fs::perms::owner_all);
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_THAT(finished.err, HasSubstr("Permission denied: " + home / "QUORVL.INI"));
+  EXPECT_TRUE(Files() == before);
+  EXPECT_FALSE(fs::exists(home / "ERROR.LOG"));
 }
 
 TEST_F(StartUp, TheDaemonMustBeThere) {

@@ -54,6 +54,14 @@ TEST(File, ReplacingKeepsPermissionsAndLinks) {
   EXPECT_THAT(ListFiles(dir.path()), ElementsAre("link", "real"));
 }
 
+TEST(File, AReplacedFileIsPutInPlaceWhole) {
+  const test::TempDir dir;
+  const File reader(dir.Write("a.ini", "old"), File::Mode::kRead);
+  ReplaceFile(dir / "a.ini", "new text");
+  EXPECT_EQ(reader.ReadExactly(0, 3), "old") << "the old file was written over in place";
+  EXPECT_EQ(dir.Read("a.ini"), "new text");
+}
+
 TEST(File, FailuresHaveTheirNumbers) {
   const test::TempDir dir;
   EXPECT_ERROR(ReadFile(dir / "none"), kFileNotFound);
