@@ -94,10 +94,25 @@ TEST_F(Worksheets, EveryKindKeepsCenturiesDigitsAndZerosThereAndBack) {
             "[text:'00501', number:1234567.890123, xldate:48033.0]\n");
 }
 
-TEST_F(Worksheets, ARecordBeyondTheLastRowFailsTheRun) {
+// What was written before stays, as in a text file, and the log counts it: nothing is wrapped.
+TEST_F(Worksheets, ARecordOrAFieldBeyondTheLastRowOrColumnFailsTheRun) {
   home.Write("in.txt", "N\n" + ReplaceAll(std::string(8192, '1'), "1", "1\n"));
   EXPECT_THAT(Transfer(Text("in.txt"), Sheet("out.wk1", "EXT;LOTUS"), {{"N", kLong, 4}}),
               AllOf(FailedSaying("it holds 8191 records"), FailedSaying("out.wk1")));
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("RECORDS TRANSFERRED:8191\r"));
+  EXPECT_EQ(OutputOf({"wks2csv", home / "out.wk1"}),
+            "Col1\n\"N\"\n" + ReplaceAll(std::string(8191, '1'), "1", "\"1\"\n") + "\n");
+
+  Fields fields;
+  std::vector<std::string> names;
+  for (int column = 1; column <= 257; ++column) {
+    names.push_back("F" + std::to_string(column));
+    fields.push_back({names.back(), kLong, 4});
+  }
+  home.Write("wide.txt", Join(names, ",") + "\n");
+  EXPECT_THAT(Transfer(Text("wide.txt"), Sheet("wide.xls"), fields),
+              AllOf(FailedSaying("AddUserVar() failed."), FailedSaying("F257: it holds 256")));
+  EXPECT_FALSE(IsFile(home / "wide.xls"));
 }
 
 TEST_F(Worksheets, ATextThatIsCutIsLogged) {
