@@ -5,6 +5,7 @@
 #include "main/tables/condition_query.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
+#include "main/tables/worksheet_input.h"
 #include "platform/system/file.h"
 
 namespace qv::test {
@@ -188,6 +189,18 @@ TEST_F(WorksheetTest, KeepsValuesInEveryKindOfFile) {
     table.Close();
     EXPECT_EQ(Stored(row), records) << kind;
   }
+}
+
+TEST_F(WorksheetTest, KnowsEachKindByItsConnectString) {
+  const std::pair<const char*, wks::FileType> kKinds[] = {
+      {"EXT;EXCEL", wks::FileType::kExcel},       {"EXT;LOTUS", wks::FileType::kLotus},
+      {"ext;lotus3", wks::FileType::kLotus3},     {"EXT;QUATTRO", wks::FileType::kQuattro},
+      {"EXT;SYMPHONY", wks::FileType::kSymphony},
+  };
+  for (const auto& [connect, type] : kKinds) EXPECT_EQ(WorksheetType(user, connect), type);
+  EXPECT_THAT(user.shown, IsEmpty());
+  EXPECT_EQ(WorksheetType(user, "EXT;LOTUS4"), std::nullopt);
+  EXPECT_THAT(user.shown, ElementsAre("Unknown ST External file type: EXT;LOTUS4"));
 }
 
 TEST_F(WorksheetTest, FailsBeyondTheLastRow) {
