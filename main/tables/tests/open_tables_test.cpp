@@ -229,6 +229,7 @@ TEST_F(WorksheetTest, ReadsTheChosenBlockByName) {
       {"A1:B2", false, Records{all[0]}},
       {"A1:A9", false, all, "at least two columns and two rows"},
       {"A0:B2", false, std::nullopt, "Invalid worksheet range specified."},
+      {"B2", false, std::nullopt, "Illegal function call (File: "},
       {"X20:Z30", true, std::nullopt, "Range or sheet is empty."},
   };
   for (const auto& c : cases) {
