@@ -130,9 +130,9 @@ QWidget* FieldDialog::BasicPage() {
       Grow(Row{
           Grow(Column{
               Row{lblFieldAlias, Grow(FieldAlias)},
-              Group("Field Value", Column{chkFieldExpression, FieldExpression, chkUserInputted,
-                                          UserInputted, Grid{{chkCommandLine, CommandLine},
-                                                             {chkINISetting, INISetting}}}),
+              Group("Field Value",
+                    Column{chkFieldExpression, FieldExpression, chkUserInputted, UserInputted,
+                           Grid{{chkCommandLine, CommandLine}, {chkINISetting, INISetting}}}),
               Group("Physical Structure",
                     Row{"Data Type:", data_type, "Field Size:", Field_size, Stretch()}),
               Stretch(),
@@ -147,7 +147,8 @@ QWidget* FieldDialog::FormattingPage() {
   using namespace ui;
   const auto date_group = [](std::string_view title, QComboBox* order, QComboBox* delimiter,
                              QCheckBox* four_digits) {
-    return Group(title, Grid{{"Date Order:", order}, {"Date Delimiter:", delimiter}, {four_digits}});
+    return Group(title,
+                 Grid{{"Date Order:", order}, {"Date Delimiter:", delimiter}, {four_digits}});
   };
   return Panel(Column{
       Row{
@@ -173,9 +174,8 @@ QWidget* FieldDialog::OtherPage() {
   using namespace ui;
   return Panel(Column{
       Row{
-          Group("Update destination field:",
-                Column{chkAlways, chkIfBlank, chkIfConditions, Row{Stretch(), cmdConditions},
-                       Stretch()}),
+          Group("Update destination field:", Column{chkAlways, chkIfBlank, chkIfConditions,
+                                                    Row{Stretch(), cmdConditions}, Stretch()}),
           Grow(Group("Range Checking",
                      Column{Grid{{"From Range:", FromRange}, {"To Range:", ToRange}},
                             Row{Panel(Column{"If Not in Range:", chkContinue, chkAsktoContinue,
@@ -191,7 +191,8 @@ QWidget* FieldDialog::OtherPage() {
 }
 
 void FieldDialog::ConnectValueOptions() {
-  for (QRadioButton* option : {chkFieldExpression, chkUserInputted, chkCommandLine, chkINISetting}) {
+  for (QRadioButton* option :
+       {chkFieldExpression, chkUserInputted, chkCommandLine, chkINISetting}) {
     OnClick(option, [this, option] { ChooseValueSource(option); });
   }
 }
@@ -234,7 +235,8 @@ void FieldDialog::ConnectUpdateOptions() {
 
 // A field is dragged with the left button from the outline onto the value box.
 void FieldDialog::ConnectOutline() {
-  On(Outline1, &QTreeWidget::itemDoubleClicked, [this] { InsertField(); }, "InsertField");
+  On(
+      Outline1, &QTreeWidget::itemDoubleClicked, [this] { InsertField(); }, "InsertField");
   OnKey(Outline1, [this](QKeyEvent& key) {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
     Handle("InsertField", [this] { InsertField(); });
@@ -270,28 +272,26 @@ bool FieldDialog::EndsDragOnExpression(const QPoint& global) {
 
 void FieldDialog::ConnectHints() {
   HintOnFocus("OUTLINE", {Outline1});
-  HintOnFocus("FIELD EXPRESSION:", {chkFieldExpression, FieldExpression, chkUserInputted,
-                                    UserInputted, chkCommandLine, CommandLine, chkINISetting,
-                                    INISetting});
+  HintOnFocus("FIELD EXPRESSION:",
+              {chkFieldExpression, FieldExpression, chkUserInputted, UserInputted, chkCommandLine,
+               CommandLine, chkINISetting, INISetting});
   HintOnFocus("FIELD ALIAS", {FieldAlias});
-  HintOnFocus("GENERAL FORMATTING", {Check3D1, Check3D2, Check3D3, Check3D4, Check3D5, Check3D6,
-                                     Check3D7, Check3D8, Check3D9, Check3D14, Check3D15, StartPos,
-                                     EndPos, Round});
+  HintOnFocus("GENERAL FORMATTING",
+              {Check3D1, Check3D2, Check3D3, Check3D4, Check3D5, Check3D6, Check3D7, Check3D8,
+               Check3D9, Check3D14, Check3D15, StartPos, EndPos, Round});
   HintOnFocus("DATE FORMATTING", {SourceDateOrder, SourceDateDelim, Check3D16, DestnDateOrder,
                                   DestnDateDelim, Check3D17});
   HintOnFocus("UPDATE CONDITION", {chkAlways, chkIfBlank, chkIfConditions});
   HintOnFocus("RANGE CHECKING", {FromRange});
   HintOnFocus("FUNCTIONS", {chkExtendedFunctions, ExtendedFunctions, chkIncrementNext,
                             chkIncrementStart, IncrementStart});
-  for (QAbstractButton* range :
-       std::initializer_list<QAbstractButton*>{chkContinue, chkAsktoContinue, chkEndConversion,
-                                               Check3D10, Check3D11}) {
+  for (QAbstractButton* range : std::initializer_list<QAbstractButton*>{
+           chkContinue, chkAsktoContinue, chkEndConversion, Check3D10, Check3D11}) {
     OnClick(range, [this] { SetHint("RANGE CHECKING"); });
   }
   On(ToRange, &QLineEdit::textChanged, [this] { SetHint("RANGE CHECKING"); });
-  On(VSIndexTab1, &QTabWidget::currentChanged, [this] {
-    SetHint(kPageTopics[VSIndexTab1->currentIndex()]);
-  });
+  On(VSIndexTab1, &QTabWidget::currentChanged,
+     [this] { SetHint(kPageTopics[VSIndexTab1->currentIndex()]); });
 }
 
 void FieldDialog::HintOnFocus(std::string_view topic, std::initializer_list<QWidget*> controls) {
@@ -413,8 +413,7 @@ void FieldDialog::ShowOtherOptions() {
 
 void FieldDialog::ShowFunctions() {
   const FieldRow& row = draft_.row;
-  ui::SetItems(ExtendedFunctions,
-               draft_.OfferedFunctions(desk.host, ui::Text(FieldExpression)));
+  ui::SetItems(ExtendedFunctions, draft_.OfferedFunctions(desk.host, ui::Text(FieldExpression)));
   ui::SetText(IncrementStart, row.increment);
   IncrementStart->setEnabled(!row.increment.empty());
   ExtendedFunctions->lineEdit()->setText(ui::ToQt(row.special_function));
@@ -442,9 +441,10 @@ void FieldDialog::ChooseValueSource(QRadioButton* chosen) {
 
 void FieldDialog::EnableValueOptions(bool enabled) {
   FieldExpression->setEnabled(enabled);
-  for (QRadioButton* option : {chkFieldExpression, chkUserInputted, chkCommandLine, chkINISetting}) {
-    option->setEnabled(enabled && (option == chkFieldExpression || !expression_locked_ ||
-                                   draft_.row.calculated));
+  for (QRadioButton* option :
+       {chkFieldExpression, chkUserInputted, chkCommandLine, chkINISetting}) {
+    option->setEnabled(
+        enabled && (option == chkFieldExpression || !expression_locked_ || draft_.row.calculated));
   }
 }
 
@@ -494,10 +494,21 @@ void FieldDialog::ClearFunctionOptions() {
 
 void FieldDialog::ShowDateOrTimeFunction() {
   const std::string function = ui::Text(ExtendedFunctions);
-  if (!IsDateOrTimeFunction(function)) return;
+  if (!IsDateOrTimeFunction(function)) return ForgetDateOrTimeFunction();
   ChooseValueSource(chkFieldExpression);
   ui::SetText(FieldExpression, fmt::format("{{{}}}", function));
   FieldExpression->setEnabled(false);
+}
+
+// The value box shows the field's own source again.
+void FieldDialog::ForgetDateOrTimeFunction() {
+  const std::string shown = ui::Text(FieldExpression);
+  const bool shows_function = shown.starts_with('{') && shown.ends_with('}') &&
+                              IsDateOrTimeFunction(Mid(shown, 1, Length(shown) - 2));
+  if (!shows_function) return;
+  ui::SetText(FieldExpression,
+              draft_.row.calculated ? std::string() : ShowExpression(desk.library, draft_.row));
+  FieldExpression->setEnabled(!expression_locked_);
 }
 
 void FieldDialog::ChooseUpdate(QRadioButton* option) {
@@ -538,7 +549,8 @@ void FieldDialog::InsertField() {
   }
   std::string expression = ui::Text(FieldExpression);
   if (!expression.empty()) expression += " + ";
-  ui::SetText(FieldExpression, fmt::format("{}{}->{}", expression, entry->branch_text, entry->text));
+  ui::SetText(FieldExpression,
+              fmt::format("{}{}->{}", expression, entry->branch_text, entry->text));
 }
 
 // True when the function box is acceptable; otherwise the user has been told.
@@ -622,8 +634,8 @@ void FieldDialog::Ok() {
                   Page::kOther, IncrementStart);
   }
   if (chkFieldExpression->isChecked() && ui::Text(FieldExpression).empty()) {
-    return Refuse({fmt::format("Please specify a {}.", ui::Text(chkFieldExpression))},
-                  Page::kBasic, FieldExpression);
+    return Refuse({fmt::format("Please specify a {}.", ui::Text(chkFieldExpression))}, Page::kBasic,
+                  FieldExpression);
   }
   if (const std::optional<Refusal> refusal = draft_.TakeAlias(ui::Text(FieldAlias))) {
     return Refuse(*refusal, Page::kBasic, FieldAlias);

@@ -51,6 +51,7 @@ class FieldDialog : public Dialog {
   void ShowIncrementStart();
   void ClearFunctionOptions();
   void ShowDateOrTimeFunction();
+  void ForgetDateOrTimeFunction();
   void ChooseUpdate(QRadioButton* option);
   void EditFieldConditions();
   void InsertField();
