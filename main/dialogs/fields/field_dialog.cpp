@@ -103,7 +103,10 @@ FieldDialog::FieldDialog(Desk& desk, FieldDraft& draft)
   ConnectUpdateOptions();
   ConnectOutline();
   ConnectHints();
-  for (QLineEdit* box : {StartPos, EndPos, Round}) ui::KeyFilter(box, kDigits);
+  for (QLineEdit* box : {StartPos, EndPos, Round}) {
+    ui::KeyFilter(box, kDigits);
+    box->setMaximumWidth(fontMetrics().averageCharWidth() * 10);
+  }
   for (QComboBox* list : {SourceDateDelim, DestnDateDelim}) list->lineEdit()->setMaxLength(10);
   ExtendedFunctions->lineEdit()->setMaxLength(255);
   ui::SetItems(SourceDateOrder, kDateOrders);
@@ -610,9 +613,13 @@ void FieldDialog::ReadOptions() {
 bool FieldDialog::GetFieldExpr() {
   const std::string shown = ui::Text(FieldExpression);
   if (!shown.empty()) chkFieldExpression->setChecked(true);
-  if (!chkFieldExpression->isChecked()) {
+  if (!chkFieldExpression->isChecked() || (shown.empty() && chkIncrementNext->isChecked())) {
     draft_.row.field_name.clear();
     return true;
+  }
+  if (shown.empty()) {
+    Refuse({"Please enter a field expression."}, Page::kBasic, FieldExpression);
+    return false;
   }
   if (IsDateOrTimeFunction(draft_.row.special_function)) ShowDateOrTimeFunction();
   const std::optional<Refusal> refusal = draft_.TakeExpression(ui::Text(FieldExpression));
@@ -650,8 +657,9 @@ void FieldDialog::Ok() {
   Dialog::Ok();
 }
 
+// Whatever else was changed lives in the draft alone.
 void FieldDialog::Cancel() {
-  draft_.Discard();
+  desk.services.Attempt("FieldPropertiesCancelIt", [this] { draft_.Discard(); });
   VSIndexTab1->setCurrentIndex(0);
   Dialog::Cancel();
 }
