@@ -15,6 +15,7 @@
 #include "main/common/ini.h"
 #include "main/common/tokens.h"
 #include "main/dialogs/choice_window.h"
+#include "main/dialogs/program_icon.h"
 #include "main/editor/main_window.h"
 #include "main/library/copy_setup.h"
 #include "main/library/library_updates.h"
@@ -211,8 +212,8 @@ void StartUp::CopySetups() {
 void StartUp::SetIcon() {
   const Path named = desk_.library.Parameters().app_icon_path;
   if (named.empty()) return;
-  for (const Path& file : {named, settings_.gAppPath / named.FileName()}) {
-    if (IsFile(file)) return QApplication::setWindowIcon(QIcon(ui::ToQt(Locate(file))));
+  if (const std::optional<Path> file = IconFile(named, settings_.gAppPath)) {
+    return QApplication::setWindowIcon(QIcon(ui::ToQt(file->text())));
   }
   desk_.user.ShowMessage("Icon file not found: " + named.text(), Icon::kExclamation, "Error");
 }

@@ -1,9 +1,19 @@
 #include "main/dialogs/dictionary_options.h"
 
+#include <string>
+
+#include "main/dialogs/options/dictionary_options_dialog.h"
+
 namespace qv {
 
-std::optional<DictExtrasRow> DictOptionsShow(Desk&, const DictExtrasRow&, std::string_view) {
-  return {};
+std::optional<DictExtrasRow> DictOptionsShow(Desk& desk, const DictExtrasRow& options,
+                                             std::string_view alias, bool global_only) {
+  DictionaryOptionsDialog dialog(desk, global_only ? std::nullopt : std::optional(options),
+                                 std::string(alias));
+  if (!dialog.Ask()) return std::nullopt;
+  StoreDictionaryGlobals(desk.library, dialog.globals());
+  desk.frame().SetupAliasUpdate();
+  return global_only ? options : dialog.table_options();
 }
 
 }  // namespace qv

@@ -12,8 +12,9 @@
 namespace qv {
 
 // Stores the global options on OK and answers the table's, which are the caller's to store with
-// DictOptionsUpdate. None when cancelled.
+// DictOptionsUpdate. With `global_only` the table's are neither shown nor changed. None when
+// cancelled; an icon that was chosen meanwhile stays stored.
 std::optional<DictExtrasRow> DictOptionsShow(Desk& desk, const DictExtrasRow& options,
-                                             std::string_view alias);
+                                             std::string_view alias, bool global_only = false);
 
 }  // namespace qv

@@ -33,6 +33,8 @@ class MainFrame {
   virtual void UnlockAfterRun() {}
   virtual void EnableStopButton(bool /*enabled*/) {}
   virtual void TableAliasChanged(std::string_view /*setup_id*/) {}
+  // Lists the tables and fields of the setup's window anew, where one is open.
+  virtual void SetupOutlinesChanged(std::string_view /*setup_id*/) {}
 
   // What a host program changes. A menu item is found by its caption, in any case; null for none.
   virtual QAction* FindMenuItem(std::string_view /*caption*/) { return nullptr; }

@@ -1,9 +1,23 @@
 #include "main/dialogs/options.h"
 
+#include <string>
+
+#include "main/dialogs/options/configuration_dialog.h"
+#include "main/dialogs/options/table_options_dialog.h"
+
 namespace qv {
 
-std::optional<bool> Configuration(Desk&, std::string_view, bool, std::string_view) { return {}; }
+std::optional<bool> Configuration(Desk& desk, std::string_view setup_id, bool delete_after_update,
+                                  std::string_view source_connect) {
+  ConfigurationDialog dialog(
+      desk, ReadSetupOptions(desk.library, setup_id, delete_after_update, source_connect));
+  if (!dialog.Ask()) return std::nullopt;
+  return dialog.options().delete_after_update;
+}
 
-void ShowTableOptions(Desk&, std::string_view) {}
+void ShowTableOptions(Desk& desk, std::string_view setup_id) {
+  TableOptionsDialog dialog(desk, std::string(setup_id));
+  dialog.ShowModal();
+}
 
 }  // namespace qv

@@ -9,8 +9,9 @@
 
 namespace qv {
 
-// Stores the options on OK and answers the choice of deleting source records, for a primary source
-// that is not in the library yet. None when cancelled.
+// Stores the options on OK, the choice of deleting source records with them where the primary
+// source is in the library, and answers that choice for a caller whose primary source is not stored
+// yet. None when cancelled.
 std::optional<bool> Configuration(Desk& desk, std::string_view setup_id, bool delete_after_update,
                                   std::string_view source_connect);
 

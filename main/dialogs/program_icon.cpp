@@ -1,6 +1,7 @@
 #include "main/dialogs/program_icon.h"
 
 #include "platform/forms/icons.h"
+#include "platform/system/file.h"
 
 namespace qv {
 
@@ -13,6 +14,14 @@ QIcon ProgramIcon() {
     <path d="M7.5 18v4h4.5m-2-2.5 2.5 2.5-2.5 2.5" fill="none" stroke="#f2c86b" stroke-width="1.8"
           stroke-linecap="round" stroke-linejoin="round"/>)",
                      32);
+}
+
+std::optional<Path> IconFile(const Path& named, const Path& program_directory) {
+  if (named.empty()) return std::nullopt;
+  for (const Path& file : {named, program_directory / named.FileName()}) {
+    if (IsFile(file)) return Locate(file);
+  }
+  return std::nullopt;
 }
 
 }  // namespace qv

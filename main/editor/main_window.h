@@ -36,6 +36,7 @@ class MainWindow : public Window, public MainFrame {
   void UnlockAfterRun() override { Lock(false); }
   void EnableStopButton(bool enabled) override;
   void TableAliasChanged(std::string_view setup_id) override;
+  void SetupOutlinesChanged(std::string_view setup_id) override { TableAliasChanged(setup_id); }
 
   QAction* FindMenuItem(std::string_view caption) override;
   void ShowToolbarButton(int button, bool visible) override;

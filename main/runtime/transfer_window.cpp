@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "main/common/tag.h"
+#include "main/dialogs/options.h"
 #include "main/runtime/runtime.h"
 #include "main/runtime/setup_names.h"
 #include "platform/forms/layout.h"
@@ -51,6 +52,7 @@ TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
   OnClick(
       cmdOk, [this] { RuntimeOk(); }, "RuntimeOk");
   OnClick(cmdCancel, [this] { RuntimeCancel(); });
+  OnClick(cmdOptions, [this] { ShowOptions(); });
   OnHelp(cmdHelp, kTransferHelp);
 }
 
@@ -172,6 +174,14 @@ void TransferWindow::RuntimeStart() {
   for (QLabel* label : {percent, DDEexecute}) label->clear();
   cmdOptions->setEnabled(lstSetupFileNames->currentIndex() >= 0);
   lstSetupFileNames->setFocus();
+}
+
+void TransferWindow::ShowOptions() {
+  const int index = lstSetupFileNames->currentIndex();
+  if (index < 0) return;
+  desk.services.run.gRunSetupId = gRunSetupIds[index];
+  AddTag(tag, "SETUPID", gRunSetupIds[index]);
+  ShowTableOptions(desk, gRunSetupIds[index]);
 }
 
 void TransferWindow::CancelTransfer() {

@@ -46,6 +46,7 @@ class TransferWindow : public Window {
   bool Form_Unload() override;
 
   void RuntimeStart();
+  void ShowOptions();
   void CancelTransfer();
   void LinkExecute(std::string_view command);
   void FillList();

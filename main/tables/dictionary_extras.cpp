@@ -48,4 +48,27 @@ void DictOptionsUpdate(Library& library, std::string_view table_id, DictExtrasRo
   library.services().settings.gDictDirections = ImportOrExport(library);
 }
 
+DictionaryGlobals ReadDictionaryGlobals(const Library& library) {
+  const ParametersRow parameters = library.Parameters();
+  return {.setup_alias = library.services().settings.gSetupAlias,
+          .app_title = parameters.app_title,
+          .main_title = parameters.main_title,
+          .sub_title = parameters.sub_title,
+          .disable_title = parameters.disable_title != 0};
+}
+
+void StoreDictionaryGlobals(Library& library, DictionaryGlobals globals) {
+  Settings& settings = library.services().settings;
+  if (globals.setup_alias.empty()) globals.setup_alias = "Setup";
+  library.ChangeParameters([&](ParametersRow& parameters) {
+    parameters.alias_for_setup = globals.setup_alias;
+    parameters.app_title = globals.app_title;
+    parameters.main_title = globals.main_title;
+    parameters.sub_title = globals.sub_title;
+    parameters.disable_title = globals.disable_title ? -1 : 0;
+  });
+  settings.gSetupAlias = globals.setup_alias;
+  settings.gDictDirections = ImportOrExport(library);
+}
+
 }  // namespace qv
