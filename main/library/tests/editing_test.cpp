@@ -130,6 +130,24 @@ TEST_F(Editing, SetupsAndTheDictionaryComeFromAnotherLibrary) {
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("does not exist for INI parameter")));
 }
 
+// The old dictionary goes only with the copy that takes its place.
+TEST_F(Editing, AFailedDictionaryCopyKeepsTheOldDictionary) {
+  library.tblSetupHeader.Add({.setup_id = "DICT", .setup_name = std::string(kDictionaryName)});
+  library.tblTables.Add(
+      {.table_id = library.NewTableId(), .setup_id = "DICT", .table_alias = "Mine"});
+  const Path other_file = home / "other.mdb";
+  CreateLibrary(services.engine, other_file, "");
+  {
+    Library other(services);
+    other.Open(other_file);
+    other.tblTables.Add({.table_id = "1", .setup_id = "DICT", .table_alias = "Theirs"});
+    other.gLibraryDb->DeleteTable("qvRelationships");  // so that it cannot be read whole
+  }
+  EXPECT_THROW(CopyDictionaryFrom(library, other_file), Error);
+  EXPECT_THAT(library.TablesOf("DICT"), ElementsAre(Field(&TableRow::table_alias, "Mine")));
+  EXPECT_TRUE(library.FindSetup("DICT"));
+}
+
 TEST_F(Editing, DeletingATableTakesItsLinksAndRelationsAlong) {
   LinkMatchingFields(library, in, out);
   user.answers = {Answer::kNo, Answer::kYes, Answer::kYes};
