@@ -1,6 +1,9 @@
 #include "main/library/library.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <cstdlib>
 
 #include "main/library/transfer_databases.h"
 #include "platform/database/errors.h"
@@ -170,6 +173,28 @@ TEST_F(LibraryTest, ATransferDatabaseIsOpenedOnceOrItsFailureShown) {
   EXPECT_EQ(databases.OpenDatabase("nowhere", "ODBC;DSN=nowhere;PWD=secret"), nullptr);
   EXPECT_THAT(user.shown, ElementsAre("Error: Database not specified.",
                                       AllOf(HasSubstr("DSN=nowhere"), Not(HasSubstr("secret")))));
+}
+
+// A configured source is known by the whole of each item, so SALES is not SALES2.
+TEST_F(LibraryTest, AServerConnectionIsReusedForTheSameItemsOnly) {
+  std::string settings;
+  for (const char* source : {"SALES", "SALES2"}) {
+    const std::string file = home / (std::string(source) + ".db");
+    test::OutputOf(
+        {"sqlite3", file, fmt::format("create table t (n); insert into t values ('{}')", source)});
+    settings += fmt::format("[{}]\nDriver=SQLite3\nDatabase={}\n", source, file);
+  }
+  setenv("ODBCINI", home.Write("odbc.ini", settings).c_str(), 1);
+  TransferDatabases databases(services);
+  const auto sales2 = databases.OpenDatabase("SALES", "ODBC;DSN=SALES2;UID=me");
+  const auto sales = databases.OpenDatabase("SALES", "ODBC;DSN=SALES");
+  ASSERT_NE(sales, nullptr);
+  EXPECT_NE(sales, sales2);
+  EXPECT_EQ(sales->OpenTable("T")->Get(0), Value("SALES"));
+  EXPECT_EQ(databases.OpenDatabase("sales", "odbc;dsn=sales2"), sales2);
+  EXPECT_EQ(databases.OpenDatabase("SALES", "ODBC;DSN=SALES;UID=me")->OpenTable("T")->Get(0),
+            Value("SALES"));
+  unsetenv("ODBCINI");
 }
 
 }  // namespace

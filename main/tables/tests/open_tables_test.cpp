@@ -4,9 +4,11 @@
 
 #include "main/tables/condition_query.h"
 #include "main/tables/stored_tables.h"
+#include "main/tables/structures.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/worksheet_input.h"
 #include "platform/system/file.h"
+#include "tests/support/command.h"
 
 namespace qv::test {
 namespace {
@@ -161,6 +163,28 @@ TEST_F(TablesTest, MakesAMissingDestinationOnlyInARun) {
     tables.dvCloseFiles();
   }
   EXPECT_EQ(Stored(row), Records({{"first"}, {"second"}}));
+}
+
+// Records for a server go to its table, which only an overwrite empties.
+TEST_F(TablesTest, AServerDestinationIsWrittenThereAndEmptiedOnlyByAnOverwrite) {
+  const std::string server = home / "server.db";
+  const std::string source =
+      home.Write("server.dsn", "[ODBC]\r\nDRIVER=SQLite3\r\nDatabase=" + server);
+  const TableRow row = setup.AddDestination(DatabaseTable(source, "Out", "ODBC;"), {{"Name"}});
+  const auto stored = [&] { return OutputOf({"sqlite3", server, "select * from Out"}); };
+  services.run.gInTransfer = true;
+  for (const char* name : {"first", "second"}) {
+    AddRecord(Open(row), {name});
+    tables.dvCloseFiles();
+  }
+  EXPECT_EQ(stored(), "first\nsecond\n");
+
+  ASSERT_TRUE(CopyStructure(tables, row.location(), row.location(), true));
+  tables.dvCloseFiles();
+  EXPECT_EQ(stored(), "");
+  AddRecord(Open(row), {"third"});
+  tables.dvCloseFiles();
+  EXPECT_EQ(stored(), "third\n");
 }
 
 class WorksheetTest : public TablesTest {
