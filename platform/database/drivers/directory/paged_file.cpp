@@ -1,11 +1,18 @@
 #include "platform/database/drivers/directory/paged_file.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <functional>
 
 #include "platform/database/drivers/directory/failures.h"
 
 namespace qv::db {
+namespace {
+
+constexpr size_t kMostRunBytes = 64 * PagedFile::kPageSize;
+
+}  // namespace
 
 void PagedFile::Read(int64_t offset, size_t count, std::string& bytes) {
   if (offset < 0 || offset > size_ || count > static_cast<size_t>(size_ - offset)) {
@@ -64,16 +71,31 @@ void PagedFile::WriteBack() {
   stored_ = kept_;
   // The header goes last, so that it never tells another program of records that are not there.
   std::ranges::sort(dirty_, std::less{}, [](int64_t n) { return static_cast<uint64_t>(n - 1); });
+  // Neighbouring pages go in one write, which costs the system far less than one write each.
+  std::string run;
+  int64_t run_offset = 0;
+  const auto write_run = [&] {
+    if (run.empty()) return;
+    file_.WriteAt(run_offset, run);
+    kept_ = stored_ = std::max(stored_, run_offset + std::ssize(run));
+    run.clear();
+  };
   for (const int64_t number : dirty_) {
     const int64_t offset = number * kPageSize;
-    const auto bytes = std::string_view(pages_.at(number).bytes).substr(0, size_ - offset);
-    file_.WriteAt(offset, bytes);
-    kept_ = stored_ = std::max(stored_, offset + std::ssize(bytes));
+    if (offset != run_offset + std::ssize(run) || run.size() >= kMostRunBytes) {
+      write_run();
+      run_offset = offset;
+    }
+    run += std::string_view(pages_.at(number).bytes).substr(0, size_ - offset);
   }
+  write_run();
   if (stored_ != size_) file_.Truncate(size_);
   kept_ = stored_ = size_;
   for (const int64_t number : dirty_) pages_.at(number).dirty = false;
   dirty_.clear();
+  // The disk starts on what is written while the run goes on, so that the sync at its end has
+  // little left to wait for. It is no promise: a failure here shows at that sync.
+  sync_file_range(file_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void PagedFile::Discard() {
