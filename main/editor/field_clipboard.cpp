@@ -22,10 +22,13 @@ void EditCopy(MappingWindow& window) {
   const Side side = window.active_side();
   const auto entry = window.list(side).Selected();
   if (!entry || !editor.menus.item("mnuCopy").isEnabled()) return;
-  editor.gFieldClipboard = {.is_source_field = side == Side::kSource && !entry->is_branch(),
-                            .setup_id = window.setup().setup_id,
-                            .table_id = entry->branch_data,
-                            .field_alias = entry->text};
+  // The list shows an alias in its own capitals; the key holds it as stored.
+  const bool is_field = !entry->is_branch();
+  editor.gFieldClipboard = {
+      .is_source_field = side == Side::kSource && is_field,
+      .setup_id = window.setup().setup_id,
+      .table_id = entry->branch_data,
+      .field_alias = is_field ? window.FieldOf(side, *entry).field_alias : entry->text};
   editor.menus.DestnOutlineRefresh();
 }
 

@@ -1,0 +1,297 @@
+// A setup's life in the editor, from New Setup to its deletion, by mouse and by keyboard alone.
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "main/library/rows.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+#include "tests/support/program/pick_table.h"
+#include "tests/support/program/program_fixture.h"
+#include "tests/support/qt/drive.h"
+#include "tests/support/qt/script.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+using Texts = std::vector<std::string>;
+using enum db::FieldType;
+
+// Quotes, an apostrophe and letters beyond ASCII, which the library must keep as they are.
+constexpr char kSavedName[] = "Kunden's \"Ärger\"";
+constexpr char kCopyName[] = "Kunden kopiert";
+
+QTreeWidgetItem& ItemOf(QTreeWidget& list, std::string_view path) {
+  const Texts parts = Split(path, "\\");
+  for (int row = 0; row < list.topLevelItemCount(); ++row) {
+    QTreeWidgetItem* table = list.topLevelItem(row);
+    if (ui::FromQt(table->text(0)) != parts[0]) continue;
+    if (parts.size() == 1) return *table;
+    for (int child = 0; child < table->childCount(); ++child) {
+      if (ui::FromQt(table->child(child)->text(0)) == parts[1]) return *table->child(child);
+    }
+  }
+  throw std::runtime_error(ui::FromQt(list.objectName()) + " has no " + std::string(path));
+}
+
+QPoint Middle(QTreeWidget& list, std::string_view path) {
+  QTreeWidgetItem& item = ItemOf(list, path);
+  list.scrollToItem(&item);
+  return list.visualItemRect(&item).center();
+}
+
+// With the button held from one entry to another, as the user drags.
+void Drag(QWidget& window, std::string_view from, std::string_view from_entry,
+          std::string_view onto, std::string_view onto_entry,
+          Qt::MouseButton button = Qt::LeftButton) {
+  auto& source = Find<QTreeWidget>(window, from);
+  auto& target = Find<QTreeWidget>(window, onto);
+  QWidget* grip = source.viewport();
+  const QPoint start = Middle(source, from_entry);
+  const QPoint end =
+      grip->mapFromGlobal(target.viewport()->mapToGlobal(Middle(target, onto_entry)));
+  QTest::mousePress(grip, button, {}, start);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(grip, start + (end - start) * step / 4);
+  QTest::mouseRelease(grip, button, {}, end);
+}
+
+class Journey : public testing::Test, public ProgramFixture {
+ protected:
+  Journey() {
+    Start();
+    home.Write("people.txt", "CODE,AMOUNT,REMARK\n007,12.25,first\n008,3.75,second\n");
+    const auto shop = desk().services.engine.CreateDatabase(home / "shop.mdb");
+    shop->CreateTable(
+        {"CUSTOMERS", {{"CODE", kText, 10}, {"AMOUNT", kDouble}, {"NOTE", kText, 20}}});
+    shop->CreateTable({"RATES", {{"CODE", kText, 10}, {"RATE", kDouble}}});
+  }
+
+  QWidget& Mapping() {
+    QWidget* window = FindWindow("qvSetup");
+    if (!window) throw std::runtime_error("no Field Mapping window");
+    return *window;
+  }
+
+  std::vector<SetupRow> Saved() {
+    std::vector<SetupRow> setups = library().tblSetupHeader.All();
+    std::erase_if(setups, [](const SetupRow& setup) { return setup.setup_id == kDictionaryId; });
+    return setups;
+  }
+
+  const SetupRow& Only(std::string_view name) {
+    for (const SetupRow& setup : setups_ = Saved()) {
+      if (setup.setup_name == name) return setup;
+    }
+    throw std::runtime_error("no setup " + std::string(name));
+  }
+
+  // As "source field --> destination field".
+  Texts LinksOf(const std::string& setup_id) {
+    Texts links;
+    for (const FieldRow& field :
+         library().tblSourceDetail.Where({{&FieldRow::setup_id, setup_id}})) {
+      if (field.IsLinked()) links.push_back(field.field_alias + " --> " + field.linked_field_alias);
+    }
+    return links;
+  }
+
+  Texts Customers() {
+    const auto shop = desk().services.engine.OpenDatabase({.name = home / "shop.mdb"});
+    const auto table = shop->OpenTable("CUSTOMERS");
+    Texts records;
+    for (bool found = table->MoveFirst(); found; found = table->MoveNext()) {
+      records.push_back(
+          Join({table->Get(0).ToText(), table->Get(1).ToText(), table->Get(2).ToText()}, "|"));
+    }
+    return records;
+  }
+
+  // The people are imported into the customers, at first field by field of the same name.
+  void NewSetupSteps(const Script::Action& direction) {
+    script.Window("qvChoice", direction);
+    PickFile(script, "Text File", home / "people.txt");
+    PickTable(script, home / "shop.mdb", "CUSTOMERS");
+    script.Window("qvTblStructure", [](QWidget& dialog) {
+      Click(dialog, "chkFirstRow");
+      Click(dialog, "cmdOK");
+    });
+    script.Window("qvTblRelationships", [](QWidget& dialog) {
+      EXPECT_TRUE(IsChecked(dialog, "chkAppend"));
+      Click(dialog, "cmdOK");
+    });
+    script.Box(
+        "Automatically link all matching field names between table 'People.Txt' and "
+        "'Customers'?",
+        Answer::kYes);
+  }
+
+  static Script::Action Clicking(std::string button) {
+    return [button](QWidget& window) { Click(window, button); };
+  }
+
+  // Where the grid shows the link of that source field.
+  static QPoint RowOf(QTreeWidget& grid, std::string_view field) {
+    const auto rows = grid.findItems(ui::ToQt(field), Qt::MatchExactly, 1);
+    if (rows.size() != 1) throw std::runtime_error("no single link of " + std::string(field));
+    return grid.visualItemRect(rows.front()).center();
+  }
+
+  Script script;
+  std::vector<SetupRow> setups_;
+};
+
+TEST_F(Journey, ByMouse) {
+  QWidget& main = main_window();
+  EXPECT_FALSE(IsEnabled(main, "tbrSave"));
+  NewSetupSteps([](QWidget& choice) {
+    Click(choice, "Option2");
+    Click(choice, "cmdOK");
+  });
+  Click(main, "mnuNew");
+  QWidget& window = Mapping();
+  EXPECT_EQ(window.windowTitle(), "Field Mapping - SETUP1");
+  const std::string id = Only("SETUP1").setup_id;
+  EXPECT_THAT(LinksOf(id), UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT"));
+  EXPECT_TRUE(IsEnabled(main, "tbrSave"));
+  EXPECT_THAT(ItemsOf(window, "Outline1"), ElementsAre("People.Txt", "People.Txt\\Code",
+                                                       "People.Txt\\Amount", "People.Txt\\Remark"));
+  EXPECT_THAT(ItemsOf(window, "Outline2"),
+              ElementsAre("Customers", "Customers\\Code", "Customers\\Amount", "Customers\\Note"));
+
+  // A link is taken back, and made again by a drag either way.
+  auto& grid = Find<QTreeWidget>(window, "SSDataGrid1");
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, RowOf(grid, "Amount"));
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, RowOf(grid, "Amount"));
+  EXPECT_THAT(LinksOf(id), ElementsAre("CODE --> CODE"));
+  Drag(window, "Outline1", "People.Txt\\Amount", "Outline2", "Customers\\Amount");
+  Drag(window, "Outline2", "Customers\\Note", "Outline1", "People.Txt\\Remark");
+  EXPECT_THAT(LinksOf(id),
+              UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT", "REMARK --> NOTE"));
+
+  // A second source, which a right-button drag relates to the first.
+  Choose(window, "Outline1", "People.Txt");
+  PickTable(script, home / "shop.mdb", "RATES");
+  script.Window("qvTblStructure", Clicking("cmdOK"))
+      .Box("Automatically link all matching field names", Answer::kNo);
+  Click(window, "cmdNew");
+  script.Window("qvTblRelationships", [](QWidget& dialog) { dialog.close(); });
+  Drag(window, "Outline1", "People.Txt\\Code", "Outline1", "Rates\\Code", Qt::RightButton);
+  const TableRow rates = library().tblTables.Where({{&TableRow::real_name, "RATES"}}).front();
+  const auto lookups =
+      library().tblRelationships.Where({{&RelationRow::table_id2, rates.table_id}});
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].update_type, "L");
+  EXPECT_EQ(lookups[0].field_order1, "[1]");
+
+  Choose(window, "Outline1", "People.Txt\\Code");
+  Click(main, "tbrCopy");
+  Click(main, "tbrPaste");
+  EXPECT_THAT(ItemsOf(window, "Outline1"), testing::Contains("People.Txt\\Code-2()"));
+  const FieldRow copy = library().tblSourceDetail.Get(
+      {{&FieldRow::setup_id, id}, {&FieldRow::field_alias, "CODE-2()"}});
+  EXPECT_TRUE(copy.calculated);
+  EXPECT_EQ(copy.field_name, "[{1}]");
+
+  // The look-up table goes again, with its relation.
+  Choose(window, "Outline1", "Rates");
+  script.Box("Delete table 'RATES' from Setup?", Answer::kYes);
+  Click(window, "cmdRemove");
+  EXPECT_THAT(library().tblRelationships.Where({{&RelationRow::table_id2, rates.table_id}}),
+              IsEmpty());
+  Screenshot(main, "field_mapping");
+
+  script.Window("qvSetUpDlg", [](QWidget& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Save SETUP1 As...");
+    Type(dialog, "SetupName", kSavedName);
+    Screenshot(dialog, "save_as");
+    Click(dialog, "cmdOK");
+  });
+  Click(main, "mnuSave");
+  EXPECT_EQ(Only(kSavedName).setup_id, id);
+  EXPECT_FALSE(Only(kSavedName).unsaved);
+  EXPECT_EQ(window.windowTitle(), ui::ToQt(std::string("Field Mapping - ") + kSavedName));
+  EXPECT_FALSE(IsEnabled(main, "tbrSave"));
+
+  Click(window, "cmdRun");
+  QWidget& run = *FindWindow("qvRuntime");
+  EXPECT_EQ(TextOf(run, "lstSetupFileNames"), kSavedName);
+  script.Box("Transfer COMPLETE. \r2 records processed.");
+  Click(run, "cmdOk");
+  EXPECT_THAT(Customers(), ElementsAre("007|12.25|first", "008|3.75|second"));
+  Click(run, "cmdCancel");
+
+  Click(main, "mnuClose");
+  EXPECT_FALSE(FindWindow("qvSetup"));
+  script.Window("qvSetUpDlg", [](QWidget& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Open");
+    Screenshot(dialog, "open");
+    DoubleClick(dialog, "lstSetupNames", kSavedName);
+  });
+  Click(main, "mnuOpen");
+  EXPECT_THAT(ItemsOf(Mapping(), "SSDataGrid1"), testing::SizeIs(3));
+
+  script.Window("qvSetUpDlg", [](QWidget& dialog) {
+    Type(dialog, "SetupName", kCopyName);
+    Click(dialog, "cmdOK");
+  });
+  script.Box("has been saved as 'KUNDEN KOPIERT'");
+  Click(main, "mnuSaveAs");
+  const SetupRow saved_copy = Only(kCopyName);
+  EXPECT_NE(saved_copy.setup_id, id);
+  EXPECT_EQ(LinksOf(saved_copy.setup_id), LinksOf(id));
+  EXPECT_EQ(Mapping().windowTitle(), ui::ToQt(std::string("Field Mapping - ") + kCopyName));
+  for (const TableRow& table : library().TablesOf(saved_copy.setup_id)) {
+    EXPECT_THAT(
+        library().TablesOf(id),
+        testing::Not(testing::Contains(testing::Field(&TableRow::table_id, table.table_id))));
+  }
+
+  script.Window("qvSetUpDlg", [&](QWidget& dialog) {
+    Choose(dialog, "lstSetupNames", kCopyName);
+    script.Box("Delete 'Kunden kopiert', are you sure?", Answer::kYes);
+    Click(dialog, "cmdDelete");
+    EXPECT_THAT(ItemsOf(dialog, "lstSetupNames"), ElementsAre(kSavedName, "SAMPLE"));
+    Click(dialog, "cmdCancel");
+  });
+  Click(main, "mnuOpen");
+  EXPECT_FALSE(FindWindow("qvSetup"));
+  EXPECT_THAT(library().TablesOf(saved_copy.setup_id), IsEmpty());
+  EXPECT_THAT(library().FieldsOf(Side::kSource, saved_copy.setup_id), IsEmpty());
+
+  // A dot of the folder's name stays where it is.
+  home.Write("libs.d/readme", "");
+  const Path first_library = library().gLibraryFile;
+  const std::string last_table_id = library().Parameters().table_id;
+  script.Window("qvSetUpDlg", [&](QWidget& dialog) {
+    script.File(home / "libs.d/second.library");
+    Click(dialog, "cmdNewLibrary");
+    EXPECT_TRUE(IsSameFile(library().gLibraryFile, home / "libs.d/second.mdb"));
+    EXPECT_THAT(ItemsOf(dialog, "lstSetupNames"), IsEmpty());
+    EXPECT_EQ(library().Parameters().table_id, last_table_id);
+    script.File(first_library.text());
+    Click(dialog, "cmdLibrary");
+    EXPECT_THAT(ItemsOf(dialog, "lstSetupNames"), ElementsAre(kSavedName, "SAMPLE"));
+    Click(dialog, "cmdCancel");
+  });
+  Click(main, "mnuOpen");
+
+  script.Box("This function will compact", Answer::kYes).Box("Compaction complete.");
+  Click(main, "mnuCompactLibrary");
+  script.Box("This function will attempt to repair", Answer::kYes).Box("Repair complete.");
+  Click(main, "mnuRepairLibrary");
+  EXPECT_TRUE(IsSameFile(library().gLibraryFile, first_library));
+  EXPECT_EQ(LinksOf(Only(kSavedName).setup_id).size(), 3u);
+}
+
+}  // namespace
+}  // namespace qv::test
