@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -63,6 +64,39 @@ void Drag(QWidget& window, std::string_view from, std::string_view from_entry,
   QTest::mousePress(grip, button, {}, start);
   for (int step = 1; step <= 4; ++step) QTest::mouseMove(grip, start + (end - start) * step / 4);
   QTest::mouseRelease(grip, button, {}, end);
+}
+
+// Opens a menu of the menu bar by its accelerator, and chooses an item by its own.
+void Menu(QWidget& main, Qt::Key menu, Qt::Key item) {
+  Press(main, menu, Qt::AltModifier);
+  if (!WaitFor([] { return QApplication::activePopupWidget() != nullptr; })) {
+    throw std::runtime_error("the menu does not open");
+  }
+  QTest::keyClick(QApplication::activePopupWidget(), item);
+}
+
+// A button's accelerator. The button shows itself pressed for a moment before it acts.
+void Accelerate(QWidget& window, Qt::Key key) {
+  const QString mnemonic = QString("&") + QChar(key);
+  QAbstractButton* pressed = nullptr;
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (button->isVisible() && button->text().contains(mnemonic, Qt::CaseInsensitive)) {
+      pressed = button;
+    }
+  }
+  if (!pressed) throw std::runtime_error("no button answers to Alt+" + std::string(1, char(key)));
+  Press(window, key, Qt::AltModifier);
+  WaitFor([pressed = QPointer(pressed)] { return !pressed || !pressed->isDown(); });
+}
+
+// Keys typed where the focus is, as the user types them.
+void Keys(QWidget& window, std::string_view text) {
+  for (const QChar character : ui::ToQt(text)) {
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::sendKeyEvent(QTest::Click, focus, static_cast<Qt::Key>(character.toUpper().unicode()),
+                        QString(character), {});
+  }
 }
 
 class Journey : public testing::Test, public ProgramFixture {
@@ -290,6 +324,109 @@ TEST_F(Journey, ByMouse) {
   script.Box("This function will attempt to repair", Answer::kYes).Box("Repair complete.");
   Click(main, "mnuRepairLibrary");
   EXPECT_TRUE(IsSameFile(library().gLibraryFile, first_library));
+  EXPECT_EQ(LinksOf(Only(kSavedName).setup_id).size(), 3u);
+}
+
+TEST_F(Journey, ByKeyboard) {
+  QWidget& main = main_window();
+  NewSetupSteps([](QWidget& choice) {
+    Press(choice, Qt::Key_Down);
+    EXPECT_TRUE(IsChecked(choice, "Option2"));
+    Press(choice, Qt::Key_Return);
+  });
+  Menu(main, Qt::Key_F, Qt::Key_N);
+  QWidget& window = Mapping();
+  const std::string id = Only("SETUP1").setup_id;
+  EXPECT_THAT(LinksOf(id), UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT"));
+
+  // The second link goes, and comes again by the Link button.
+  Press(window, Qt::Key_K, Qt::AltModifier);
+  Press(window, Qt::Key_Down);
+  Press(window, Qt::Key_Delete);
+  EXPECT_THAT(LinksOf(id), ElementsAre("CODE --> CODE"));
+  for (const char* field : {"a", "r"}) {
+    Press(window, Qt::Key_S, Qt::AltModifier);
+    Keys(window, field);
+    Press(window, Qt::Key_D, Qt::AltModifier);
+    Keys(window, field[0] == 'a' ? "a" : "n");
+    Accelerate(window, Qt::Key_L);
+  }
+  EXPECT_THAT(LinksOf(id),
+              UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT", "REMARK --> NOTE"));
+
+  Press(window, Qt::Key_S, Qt::AltModifier);
+  Keys(window, "c");
+  Press(window, Qt::Key_C, Qt::ControlModifier);
+  Press(window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(library().tblSourceDetail.Find(
+      {{&FieldRow::setup_id, id}, {&FieldRow::field_alias, "CODE-2()"}}));
+
+  // A second table comes with Shift+Ins, and goes with Del.
+  PickTable(script, home / "shop.mdb", "RATES");
+  script.Window("qvTblStructure", [](QWidget& dialog) { Press(dialog, Qt::Key_Return); })
+      .Box("Automatically link all matching field names", Answer::kNo);
+  Press(window, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_THAT(ItemsOf(window, "Outline1"), testing::Contains("Rates"));
+  Press(window, Qt::Key_S, Qt::AltModifier);
+  Press(window, Qt::Key_End);
+  Press(window, Qt::Key_Up);
+  Press(window, Qt::Key_Up);
+  script.Box("Delete table 'RATES' from Setup?", Answer::kYes);
+  Press(window, Qt::Key_Delete);
+  EXPECT_THAT(ItemsOf(window, "Outline1"), testing::Not(testing::Contains("Rates")));
+
+  script.Window("qvSetUpDlg", [](QWidget& dialog) {
+    Keys(dialog, kSavedName);
+    Press(dialog, Qt::Key_Return);
+  });
+  Menu(main, Qt::Key_F, Qt::Key_S);
+  EXPECT_FALSE(Only(kSavedName).unsaved);
+
+  Accelerate(window, Qt::Key_P);
+  QWidget& run = *FindWindow("qvRuntime");
+  script.Box("Transfer COMPLETE. \r2 records processed.");
+  Accelerate(run, Qt::Key_S);
+  EXPECT_THAT(Customers(), ElementsAre("007|12.25|first", "008|3.75|second"));
+  Press(run, Qt::Key_Escape);
+
+  Menu(main, Qt::Key_F, Qt::Key_C);
+  EXPECT_FALSE(FindWindow("qvSetup"));
+  script.Window("qvSetUpDlg", [](QWidget& dialog) {
+    Keys(dialog, "kunden's \"ärger\"");
+    Press(dialog, Qt::Key_Return);
+  });
+  Menu(main, Qt::Key_F, Qt::Key_O);
+  EXPECT_EQ(Mapping().windowTitle(), ui::ToQt(std::string("Field Mapping - ") + kSavedName));
+
+  script.Window("qvSetUpDlg", [](QWidget& dialog) {
+    Keys(dialog, kCopyName);
+    Press(dialog, Qt::Key_Return);
+  });
+  script.Box("has been saved as 'KUNDEN KOPIERT'");
+  Menu(main, Qt::Key_F, Qt::Key_A);
+  const std::string copy_id = Only(kCopyName).setup_id;
+  EXPECT_EQ(LinksOf(copy_id), LinksOf(id));
+
+  script.Window("qvSetUpDlg", [&](QWidget& dialog) {
+    Keys(dialog, kCopyName);
+    script.Box("Delete 'Kunden kopiert', are you sure?", Answer::kYes);
+    Accelerate(dialog, Qt::Key_D);
+    script.File(home / "keys.mdb");
+    Accelerate(dialog, Qt::Key_N);
+    EXPECT_TRUE(IsSameFile(library().gLibraryFile, home / "keys.mdb"));
+    script.File(home / "default.mdb");
+    Accelerate(dialog, Qt::Key_L);
+    EXPECT_THAT(ItemsOf(dialog, "lstSetupNames"), ElementsAre(kSavedName, "SAMPLE"));
+    Press(dialog, Qt::Key_Escape);
+  });
+  Menu(main, Qt::Key_F, Qt::Key_O);
+  EXPECT_FALSE(FindWindow("qvSetup"));
+  EXPECT_THAT(library().TablesOf(copy_id), IsEmpty());
+
+  script.Box("This function will compact", Answer::kYes).Box("Compaction complete.");
+  Menu(main, Qt::Key_F, Qt::Key_M);
+  script.Box("This function will attempt to repair", Answer::kYes).Box("Repair complete.");
+  Menu(main, Qt::Key_F, Qt::Key_E);
   EXPECT_EQ(LinksOf(Only(kSavedName).setup_id).size(), 3u);
 }
 
