@@ -338,6 +338,9 @@ TEST_F(Journey, ByKeyboard) {
   QWidget& window = Mapping();
   const std::string id = Only("SETUP1").setup_id;
   EXPECT_THAT(LinksOf(id), UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT"));
+  Press(window, Qt::Key_F1);
+  EXPECT_EQ(TextOf(*FindWindow("HelpViewer"), "lstTopics"), "The Field Mapping window");
+  Press(*FindWindow("HelpViewer"), Qt::Key_Escape);
 
   // The second link goes, and comes again by the Link button.
   Press(window, Qt::Key_K, Qt::AltModifier);
