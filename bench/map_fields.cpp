@@ -1,0 +1,131 @@
+// map_fields make|open|link: a setup of 1,200 fields on each side, in the library of the home.
+// "make" stores it, "open" fills the lists and the link grid of its Field Mapping window as they
+// are filled when the window opens, and "link" links all its fields of the same names.
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+
+#include "main/dialogs/setup_outline.h"
+#include "main/library/links.h"
+#include "platform/forms/outline.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFields = 1200;
+constexpr char kSetupName[] = "WIDE";
+
+// Whatever would be put to a user is a failure here.
+class Nobody final : public User {
+ public:
+  Answer Ask(const Box& box) override { Fail(box.text); }
+  std::optional<std::string> InputBox(std::string_view prompt, std::string_view,
+                                      std::string_view) override {
+    Fail(prompt);
+  }
+  ErrorResponse ShowError(ErrorReport& report) override { Fail(report.message); }
+  std::optional<TableChoice> GetdbTable(const TableChoice&, const TablePrompt&) override {
+    Fail("A table is missing.");
+  }
+  void SetStatusLine(std::string_view) override {}
+  void StatusBox(std::string_view) override {}
+  void BeginHourglass() override {}
+  void EndHourglass() override {}
+  void Yield() override {}
+  void CloseAllForms() override {}
+  void EndProgram() override {}
+  void AbandonProgram() override { Fail("The program was abandoned."); }
+
+  [[noreturn]] static void Fail(std::string_view why) {
+    fmt::print(stderr, "{}\n", why);
+    std::exit(1);
+  }
+};
+
+TableRow AddTable(Library& library, const std::string& setup_id, Side side) {
+  const std::string name = side == Side::kSource ? "PEOPLE" : "CUSTOMERS";
+  TableRow table = library.tblTables.Add({.table_id = library.NewTableId(),
+                                          .setup_id = setup_id,
+                                          .real_name = name,
+                                          .table_alias = name,
+                                          .destination_table = side == Side::kDestination,
+                                          .expanded = true});
+  std::vector<FieldRow> fields;
+  for (int order = 1; order <= kFields; ++order) {
+    const std::string alias = fmt::format("FIELD{:04}", order);
+    fields.push_back({.setup_id = setup_id,
+                      .table_id = table.table_id,
+                      .field_order = order,
+                      .physical_order = order,
+                      .field_name = "[" + alias + "]",
+                      .field_alias = alias,
+                      .field_size = 20,
+                      .include = true});
+  }
+  library.Detail(side).AddAll(fields);
+  return table;
+}
+
+void Make(Library& library) {
+  const std::string id = library.NewSetupId();
+  const TableRow source = AddTable(library, id, Side::kSource);
+  AddTable(library, id, Side::kDestination);
+  library.tblSetupHeader.Add({.setup_id = id,
+                              .setup_name = kSetupName,
+                              .transfer_type = "I",
+                              .source_table_id = source.table_id});
+}
+
+void Open(Library& library, const SetupRow& setup) {
+  ui::Outline sources("Outline1", "OUTLINE1");
+  ui::Outline destinations("Outline2", "OUTLINE2");
+  OutlineRefresh(library, setup.setup_id, Side::kSource, sources);
+  OutlineRefresh(library, setup.setup_id, Side::kDestination, destinations);
+  if (sources.Count() != kFields + 1 || destinations.Count() != kFields + 1) {
+    Nobody::Fail("The lists are not full.");
+  }
+  LinkedFields(library, setup);
+}
+
+void Link(Library& library, const SetupRow& setup) {
+  const std::vector<TableRow> tables = library.TablesOf(setup.setup_id);
+  LinkMatchingFields(library, tables.at(0), tables.at(1));
+  if (std::ssize(LinkedFields(library, setup)) != kFields) Nobody::Fail("A field is not linked.");
+}
+
+void Run(std::string_view work) {
+  Nobody nobody;
+  RunWindow run_window;
+  HostEvents no_host;
+  Services services(nobody, run_window, no_host);
+  Library library(services);
+  library.Open(Path(std::getenv("QUORVEL_HOME")) / "default.mdb");
+  library.OpenSystemFiles();
+  if (work == "make") return Make(library);
+
+  const std::optional<SetupRow> setup =
+      library.tblSetupHeader.Find({{&SetupRow::setup_name, kSetupName}});
+  if (!setup) Nobody::Fail("There is no setup to open.");
+  work == "open" ? Open(library, *setup) : Link(library, *setup);
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int count, char** arguments) {
+  if (count != 2 || !std::getenv("QUORVEL_HOME")) return 2;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(count, arguments);
+  try {
+    qv::Run(arguments[1]);
+  } catch (const qv::Error& error) {
+    qv::Nobody::Fail(error.what());
+  }
+}
