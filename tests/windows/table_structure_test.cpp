@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "main/common/ini.h"
 #include "main/engine/run.h"
 #include "main/library/links.h"
 #include "main/tables/open_tables.h"
+#include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/conversion.h"
 #include "tests/support/program/program_fixture.h"
@@ -86,12 +88,22 @@ class TableStructure : public testing::Test, public ProgramFixture {
     Start("[RUNWINDOW][NOCONFIRM]");
     people =
         TextFile("people.txt", "CODE,AMOUNT,BORN\n007,12.25,1970-01-31\n008,3.75,2001-12-24\n");
+    desk().services.engine.CreateDatabase(home / "server.sqlite");
+    home.Write("server.dsn", "[ODBC]\nDriver=SQLite3\nDatabase=" + home / "server.sqlite" + "\n");
+    library().tblDrivers.Change({{&DriverRow::driver_name, "Btrieve"}},
+                                [](DriverRow& driver) { driver.installed = true; });
+    WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);
+    db::CreateDataDictionary(desk().services.engine, home.path());
   }
 
   TableChoice At(std::string driver, std::string name) {
     const std::string connect =
         library().tblDrivers.Get({{&DriverRow::driver_name, driver}}).driver_connect;
-    return {driver, {connect.empty() ? home / "data.mdb" : home.path(), connect, name}};
+    const std::string database = connect.empty()                  ? home / "data.mdb"
+                                 : connect.starts_with("ODBC")    ? home / "server.dsn"
+                                 : connect.starts_with("BTRIEVE") ? home / "FILE.DDF"
+                                                                  : home.path();
+    return {driver, {database, connect, name}};
   }
 
   TableChoice TextFile(std::string name, std::string_view content) {
@@ -154,6 +166,8 @@ class TableStructure : public testing::Test, public ProgramFixture {
 
 TEST_F(TableStructure, EveryKindOfTableIsExportedToAndFromAndImportedInto) {
   const std::pair<std::string, std::string> kinds[] = {{"Quorvel Database", "OUT"},
+                                                       {"ODBC", "Out"},
+                                                       {"Btrieve", "OUT"},
                                                        {"dBase III", "D3.DBF"},
                                                        {"dBase IV", "D4.DBF"},
                                                        {"FoxPro 2.5", "FOX.DBF"},
