@@ -399,6 +399,23 @@ TEST_F(TableStructure, CancelLeavesNothingOfANewSetupAndAsksOnlyWhenSomethingIsL
   EXPECT_TRUE(library().FindTable(sample));
 }
 
+TEST_F(TableStructure, ALayoutThatIsTriedAndCancelledLeavesTheFileDescribedAsItWas) {
+  const std::string section =
+      "[people.txt]\nColNameHeader=True\nFormat=CSVDelimited\nCol1=\"CODE\" Char Width 3\n";
+  home.Write("TEXT.INI", section);
+  script.Window(kDialog, [&](QWidget& dialog) {
+    Choose(dialog, "cmbFormat", "Tab Delimited");
+    Press(dialog, Qt::Key_Tab);
+    Choose(dialog, "cmbFormat", "Fixed Length");
+    Press(dialog, Qt::Key_Tab);
+    EXPECT_EQ(home.Read("TEXT.INI"), section);
+    script.Box("Lose any changes", Answer::kYes);
+    Click(dialog, "cmdCancel");
+  });
+  EXPECT_FALSE(NewSetup(kImport, people, At("Quorvel Database", "OUT")));
+  EXPECT_EQ(home.Read("TEXT.INI"), section);
+}
+
 TEST_F(TableStructure, ADictionaryTableGetsItsAliases) {
   script.Window(kDialog, [](QWidget& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Dictionary Table Structure - [people.txt]");
