@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -186,8 +187,10 @@ TEST_F(Browse, ASetupsTableHasItsAliasesAndItsQueryWhenWanted) {
 TEST_F(Browse, WhatCannotBeShownIsTold) {
   TableRow supplied = People();
   supplied.manual_update = true;
+  std::filesystem::create_symlink("/proc/sys/vm/drop_caches", home / "unreadable.txt");
   const std::pair<BrowseRequest, std::string> cases[] = {
       {{TextTable(home / "gone.txt")}, "File does not exist."},
+      {{TextTable(home / "unreadable.txt")}, "Unable to read this file."},
       {{TextTable(home.Write("empty.txt", "")), {{.field_name = "[A]"}}}, "holds no records"},
       {{DatabaseTable(home / "gone.mdb", "People")}, "Database not found: "},
       {{DatabaseTable(home / "data.mdb", "Gone")}, "GONE\r Table not found."},

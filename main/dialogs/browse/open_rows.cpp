@@ -96,12 +96,23 @@ RowCache OpenEngineRows(OpenTables& tables, const BrowseRequest& request, bool q
   }
 }
 
+// A file that is there for all to see but cannot be read is the user's to mend, not a fault of the
+// program's.
+void RequireReadable(OpenTables& tables, const std::string& file) {
+  try {
+    File(file, File::Mode::kRead);
+  } catch (const Error& error) {
+    GiveUp(tables, fmt::format("{}\rUnable to read this file.  (Error: {})", file, error.what()));
+  }
+}
+
 RowCache OpenExternalRows(OpenTables& tables, const ExternalView& view) {
   auto source = std::make_unique<ExternalRows>(tables, view);
   if (view.table.IsHostSupplied()) return RowCache(std::move(source));
 
   const std::string file = FilePath(view.table.location()).text();
   if (!IsFile(file)) GiveUp(tables, file + "\rCannot open file.  File does not exist.");
+  RequireReadable(tables, file);
   const ExternalRows& rows = *source;
   RowCache cache(std::move(source));
   if (rows.row_count() == 0 && !view.make_filter) GiveUp(tables, file + "\rFile holds no records.");

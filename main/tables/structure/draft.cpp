@@ -240,8 +240,18 @@ bool StructureDraft::LookIntoSource() {
     workbook_ = ReadWorkbookContents(tables_.services(), table);
     return !workbook_.sheets.empty();
   }
+  std::string start;
+  try {
+    start = ReadFileLine(file, kLinesToJudge, 1);
+  } catch (const Error& error) {
+    // The user's to mend, as the picker tells: not a fault of the program's.
+    user().ShowMessage(
+        fmt::format("{}\r\rUnable to read this file.  (Error: {})", file.text(), error.what()),
+        Icon::kExclamation);
+    return false;
+  }
   tables_.services().Attempt("TblStructureActivate", [&] {
-    if (Contains(ReadFileLine(file, kLinesToJudge, 1), {"\0", 1})) {
+    if (Contains(start, {"\0", 1})) {
       return user().ShowMessage(file.text() + "\r\rThis is not a text file.", Icon::kExclamation);
     }
     if (FileSize(file) == 0 && !request_.edit_mode) {

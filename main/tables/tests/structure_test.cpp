@@ -38,6 +38,12 @@ class Structure : public TablesTest {
     return At("Text File", name, format);
   }
 
+  // A file that every user may see and none may read.
+  TableChoice Unreadable(std::string name) {
+    std::filesystem::create_symlink("/proc/sys/vm/drop_caches", home / name);
+    return At("Text File", name);
+  }
+
   // As the editor asks for a new setup.
   StructureDraft& New(StructureRequest::Transfer transfer, Side master, TableChoice source,
                       TableChoice destination = {}) {
@@ -356,6 +362,7 @@ TEST_F(Structure, AFileThatCannotBeUsedIsToldOfAndCanBeReplaced) {
   const std::tuple<TableChoice, std::string, int> cases[] = {
       {TextFile("empty.txt", ""), "The file is empty.", 1},
       {TextFile("binary.txt", {"a\0b\n", 4}), "This is not a text file.", 0},
+      {Unreadable("unreadable.txt"), "Unable to read this file.", 0},
       {At("Excel v2.1-5.0", "empty.txt"), "OpenInputFile", 0},
       {At("dBase III", "GONE.DBF"), "GONE", 0},
   };

@@ -78,6 +78,8 @@ TEST_F(TablePickerTest, ABadFileGetsOneMessageAndNothingIsMade) {
   home.Write("binary.txt", std::string("MZ\0\1", 4));
   home.Write("junk.dbf", "no table");
   home.Write("long.txt", std::string(70'000, 'x'));
+  std::filesystem::create_symlink("/proc/sys/vm/drop_caches",
+                                  home / "unreadable.txt");  // by no one
   const std::vector<std::string> before = ListFiles(home.path());
   const struct {
     const char *name, *message;
@@ -91,6 +93,7 @@ TEST_F(TablePickerTest, ABadFileGetsOneMessageAndNothingIsMade) {
       {"gone/a.dbf", "File Path does not exist."},
       {"empty.txt", "This file is empty."},
       {"binary.txt", "This is not a text file."},
+      {"unreadable.txt", "Unable to read this file."},
       {"junk.dbf", "Could not open table"},
       {"dotted.mdb", "must not contain a period."},
       {"long.txt", "Record size exceeds 64K", kCancelled},
