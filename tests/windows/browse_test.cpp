@@ -169,6 +169,7 @@ TEST_F(Browse, ASetupsTableHasItsAliasesAndItsQueryWhenWanted) {
     library().tblTables.Save(table);
     setup.Format(table, "Id", [](FieldRow& field) { field.include = false; });
     setup.Format(table, "Name", [](FieldRow& field) { field.field_alias = "Called"; });
+    const std::vector<std::string> files = ListFiles(home.path());
 
     for (const Answer answer : {Answer::kYes, Answer::kNo}) {
       script.Box("Execute query now?", answer).Window("qvBrowse2", [&](QWidget& dialog) {
@@ -181,6 +182,7 @@ TEST_F(Browse, ASetupsTableHasItsAliasesAndItsQueryWhenWanted) {
     }
     script.Box("Execute query now?", Answer::kCancel);
     BrowseSetupTable(desk(), table.table_id, BrowseMode::kTable);
+    EXPECT_EQ(ListFiles(home.path()), files) << "nothing is described for a browse";
   }
 }
 
@@ -239,6 +241,8 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
     sheet.qv_WriteRecord();
   }
   sheet.qv_closefiles();
+  const std::string book = home.Read("book.xls");
+  const std::vector<std::string> files = ListFiles(home.path());
   BrowseRequest request{.table = DatabaseTable(home.path(), "book.xls", "EXT;EXCEL"),
                         .mode = BrowseMode::kTableScreen,
                         .pick_range = true};
@@ -271,6 +275,8 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
     dialog.close();
   });
   EXPECT_EQ(BrowseIt(desk(), request), std::nullopt);
+  EXPECT_EQ(home.Read("book.xls"), book);
+  EXPECT_EQ(ListFiles(home.path()), files);
 }
 
 TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
