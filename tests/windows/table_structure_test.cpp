@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,29 @@ TEST_F(TableStructure, ARangeOfAWorksheetIsRead) {
   ASSERT_TRUE(NewSetup(kExport, At("Excel v2.1-5.0", "in.xls"), At("Quorvel Database", "OUT")));
   EXPECT_EQ(Stored(request.source).wks_range, "B1:C2");
   EXPECT_THAT(RunSetup(), ElementsAre("b|c"));
+}
+
+// Its first sheet has a names row over three columns, its second none; "col3_" names C2:C6.
+TEST_F(TableStructure, ASheetOrANamedRangeOfARealWorkbookIsRead) {
+  SKIP_WITHOUT_SAMPLES();
+  std::filesystem::copy_file(SamplesDir() / "excel/named_ranges_2011.xls", home / "ranges.xls");
+  script.Window(kDialog, [&](QWidget& dialog) {
+    EXPECT_THAT(ItemsOf(dialog, "cmbSheet"), ElementsAre("Named Ranges", "Cross-Sheet"));
+    EXPECT_THAT(ItemsOf(dialog, "cmbRangeName"), ElementsAre("", "col1_", "col3_", "row6_"));
+    EXPECT_EQ(Rows(dialog).front(), "col1|Numeric|Double");
+    Choose(dialog, "cmbSheet", "Cross-Sheet");
+    EXPECT_EQ(Rows(dialog).size(), 6u);
+    EXPECT_EQ(Rows(dialog).front(), "A|Numeric|Double");
+    Choose(dialog, "cmbSheet", "Named Ranges");
+    Choose(dialog, "cmbRangeName", "col3_");
+    EXPECT_THAT(Rows(dialog), ElementsAre("C|Numeric|Double"));
+    Screenshot(dialog, "structure_worksheet_names");
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, At("Excel v2.1-5.0", "ranges.xls"), At("Quorvel Database", "OUT")));
+  EXPECT_EQ(Stored(request.source).wks_range_name, "col3_");
+  EXPECT_THAT(RunSetup(), ElementsAre("2", "8", "18", "32", "50"));
 }
 
 TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
