@@ -74,6 +74,7 @@ void FieldTransfer::Compute() {
     field_.CurrentValue.SetEmpty();
     value_ = &field_.CurrentValue;
   }
+  computed_ = value_;
 }
 
 Value& FieldTransfer::MakeCurrent() {
@@ -207,11 +208,13 @@ void FieldTransfer::Assign() {
   if (alteration) Log(Describe(alteration->kind), value_->ToText(), alteration->stored);
 }
 
+// The log shows the value as it came, which a conversion to a number may have made infinite.
 void FieldTransfer::ReplaceOverflow(Value& value) {
   const Value before = value;
+  const std::string original = (computed_->IsText() ? *computed_ : before).ToText();
   const bool goes_on = TellHost(InvalidData::Type::kOverflow, "Numeric overflow");
   if (value == before) value.SetInteger(0);
-  Log("Numeric overflow. Value will be set to zero", before.ToText(), value.ToText());
+  Log("Numeric overflow. Value will be set to zero", original, value.ToText());
   if (!goes_on) throw RunCancelled();
 }
 

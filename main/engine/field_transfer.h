@@ -60,7 +60,8 @@ class FieldTransfer {
   const bool disallow_nulls_;
   const bool copied_unchanged_;  // a memo or a binary value is not formatted
   bool from_date_ = false;
-  const Value* value_ = &field_.CurrentValue;  // the one to be stored
+  const Value* value_ = &field_.CurrentValue;     // the one to be stored
+  const Value* computed_ = &field_.CurrentValue;  // the one before its conversion
 };
 
 }  // namespace qv

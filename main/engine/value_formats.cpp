@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/system/number.h"
@@ -42,6 +45,18 @@ bool ReadPlainNumber(std::string_view text, Value& number) {
   return real.has_value();
 }
 
+// A number written with a power of ten beyond a double's range is infinite or zero, and never the
+// digits that are left when its exponent is taken apart.
+bool ReadNumberOutOfRange(std::string_view text, Value& number) {
+  text = Trim(text);
+  double ignored;
+  const char* end = text.data() + text.size();
+  const auto [rest, error] = std::from_chars(text.data(), end, ignored);
+  if (error != std::errc::result_out_of_range || rest != end) return false;
+  number.SetReal(std::strtod(std::string(text).c_str(), nullptr));
+  return true;
+}
+
 // The character that follows in a counter, and whether it came round to its first.
 std::pair<char, bool> Successor(char c) {
   switch (c) {
@@ -59,7 +74,10 @@ std::pair<char, bool> Successor(char c) {
 }  // namespace
 
 bool TextToNumber(Value& text) {
-  if (ReadShortNumber(text.text(), text) || ReadPlainNumber(text.text(), text)) return true;
+  if (ReadShortNumber(text.text(), text) || ReadPlainNumber(text.text(), text) ||
+      ReadNumberOutOfRange(text.text(), text)) {
+    return true;
+  }
 
   std::string taken;
   bool has_digit = false;

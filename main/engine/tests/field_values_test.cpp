@@ -137,6 +137,7 @@ TEST(FieldValues, TextIsConvertedAndEveryLossIsLogged) {
          {As(kDate), "2026-02-30", As(kDate), "~", {}, "Invalid date"},
          {As(kLong), "70000", As(kInteger), "0", {}, overflow},
          {Chars(), "300", As(kByte), "0", {}, overflow},
+         {Chars(), "-1e400", As(kDouble), "0", {}, overflow},
          {As(kDouble), "2.75", As(kLong), "3", {}, "Field has no decimals. Value will be rounded"},
          {Chars(), "n/a", As(kLong), "0", {}, "Not a number. Value will be set to zero"}},
         true);

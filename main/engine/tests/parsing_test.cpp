@@ -84,6 +84,7 @@ TEST(TextToNumber, TakesTheDigitsOutOfAnyText) {
                              {"12-34", "1234"},
                              {"$-.5.1", "-0.51"},
                              {"1.5E+3", "1500"},
+                             {"1e-400", "0"},
                              {"9007199254740993", "9007199254740993"}}) {
     Value value = text;
     EXPECT_TRUE(TextToNumber(value) && value.IsNumber()) << text;
