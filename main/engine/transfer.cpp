@@ -75,6 +75,10 @@ bool Transfer::TransferRecords() {
     run_.StopIfCancelled();
   }
   services_.run.gRecordNo = commits_.records();
+  // A text file is counted from the lines read so far, which at its end are all of them.
+  if (run_.ShowsGauge() && IsTextConnect(source_.description().Connect)) {
+    services_.run.gRecordCount = source_.dvRecordCount();
+  }
   return true;
 }
 

@@ -207,6 +207,16 @@ TEST_F(RunTest, CancelAsksFirstAndKeepsWhatWasTransferred) {
                                       "Transfer CANCELLED. \r3 records processed."));
 }
 
+// The count is estimated from the first lines, which here are shorter than the rest.
+TEST_F(RunTest, ATextFileHasBeenCountedExactlyByTheEndOfTheRun) {
+  std::string lines;
+  for (int id = 1; id <= 120; ++id) lines += fmt::format("{},{}\n", id, id <= 60 ? "a" : "abcde");
+  Import(lines);
+  ASSERT_FALSE(services.settings.gAppSettings.RunHide);
+  EXPECT_TRUE(Go());
+  EXPECT_EQ(services.run.gRecordCount, 120);
+}
+
 TEST_F(RunTest, OnlyASourceRecordThatArrivedWholeIsDeleted) {
   // The library takes Name for wider than it is, so that a long one fails when it is stored.
   const TableRow destination = TableDestination("D", {Long("Id"), Text("Name", 2)}, {"2|x"}, "Id");
