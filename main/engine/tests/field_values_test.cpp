@@ -105,6 +105,7 @@ TEST(FieldValues, EachOptionFormats) {
 }
 
 TEST(FieldValues, NoOptionCostsAValueItsDigitsOrItsCentury) {
+  const std::string kBytes = {'\xFF', 'z', '\0', ' ', 'b', ' '};
   Check({{As(kLong), "123456", Chars(), "123456", With(&FieldRow::add_leading_zeros)},
          {As(kLong), "123456", As(kLong), "123456", With(&FieldRow::right_justify)},
          {Chars(), "abc", Chars(5), "  abc", With(&FieldRow::right_justify)},
@@ -117,6 +118,7 @@ TEST(FieldValues, NoOptionCostsAValueItsDigitsOrItsCentury) {
          {As(kDate), "2026-01-02", As(kLong), "20260102"},
          {As(kMemo), std::string(4500, ' ') + "x ", As(kMemo), std::string(4500, ' ') + "x ",
           With(&FieldRow::upper_case)},
+         {As(kLongBinary), kBytes, As(kLongBinary), kBytes, With(&FieldRow::upper_case)},
          {As(kLong), "123456", Chars(4), "1234", {}, "String too long. Value will be truncated"}},
         false);
 }
