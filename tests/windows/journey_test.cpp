@@ -89,24 +89,15 @@ void Accelerate(QWidget& window, Qt::Key key) {
   WaitFor([pressed = QPointer(pressed)] { return !pressed || !pressed->isDown(); });
 }
 
-// Keys typed where the focus is, as the user types them.
-void Keys(QWidget& window, std::string_view text) {
-  for (const QChar character : ui::ToQt(text)) {
-    QApplication::processEvents();
-    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-    QTest::sendKeyEvent(QTest::Click, focus, static_cast<Qt::Key>(character.toUpper().unicode()),
-                        QString(character), {});
-  }
-}
-
 class Journey : public testing::Test, public ProgramFixture {
  protected:
   Journey() {
     Start();
     home.Write("people.txt", "CODE,AMOUNT,REMARK\n007,12.25,first\n008,3.75,second\n");
     const auto shop = desk().services.engine.CreateDatabase(home / "shop.mdb");
-    shop->CreateTable(
-        {"CUSTOMERS", {{"CODE", kText, 10}, {"AMOUNT", kDouble}, {"NOTE", kText, 20}}});
+    shop->CreateTable({"CUSTOMERS",
+                       {{"CODE", kText, 10}, {"AMOUNT", kDouble}, {"NOTE", kText, 20}},
+                       {{"BYCODE", {{"CODE"}}}}});
     shop->CreateTable({"RATES", {{"CODE", kText, 10}, {"RATE", kDouble}}});
   }
 
@@ -139,6 +130,16 @@ class Journey : public testing::Test, public ProgramFixture {
     return links;
   }
 
+  void AddCustomer(const std::vector<Value>& record) {
+    const auto shop = desk().services.engine.OpenDatabase({.name = home / "shop.mdb"});
+    const auto table = shop->OpenTable("CUSTOMERS");
+    table->AddNew();
+    for (int field = 0; field < static_cast<int>(record.size()); ++field) {
+      table->Set(field, record[field]);
+    }
+    table->Update();
+  }
+
   Texts Customers() {
     const auto shop = desk().services.engine.OpenDatabase({.name = home / "shop.mdb"});
     const auto table = shop->OpenTable("CUSTOMERS");
@@ -153,8 +154,7 @@ class Journey : public testing::Test, public ProgramFixture {
   // The people are imported into the customers, at first field by field of the same name.
   void NewSetupSteps(const Script::Action& direction) {
     script.Window("qvChoice", direction);
-    PickFile(script, "Text File", home / "people.txt");
-    PickTable(script, home / "shop.mdb", "CUSTOMERS");
+    PickTable(PickFile(script, "Text File", home / "people.txt"), home / "shop.mdb", "CUSTOMERS");
     script.Window("qvTblStructure", [](QWidget& dialog) {
       Click(dialog, "chkFirstRow");
       Click(dialog, "cmdOK");
@@ -163,6 +163,25 @@ class Journey : public testing::Test, public ProgramFixture {
       EXPECT_TRUE(IsChecked(dialog, "chkAppend"));
       Click(dialog, "cmdOK");
     });
+    AskToLinkAll();
+  }
+
+  void NewSetupByKeys(const Script::Action& direction) {
+    script.Window("qvChoice", direction);
+    KeyTable(KeyFile(script, "Text File", home / "people.txt"), home / "shop.mdb", "CUSTOMERS");
+    script.Window("qvTblStructure", [](QWidget& dialog) {
+      TabTo(dialog, "chkFirstRow");
+      Press(dialog, Qt::Key_Space);
+      Press(dialog, Qt::Key_Return);
+    });
+    script.Window("qvTblRelationships", [](QWidget& dialog) {
+      EXPECT_TRUE(IsChecked(dialog, "chkAppend"));
+      Press(dialog, Qt::Key_Return);
+    });
+    AskToLinkAll();
+  }
+
+  void AskToLinkAll() {
     script.Box(
         "Automatically link all matching field names between table 'People.Txt' and "
         "'Customers'?",
@@ -329,7 +348,8 @@ TEST_F(Journey, ByMouse) {
 
 TEST_F(Journey, ByKeyboard) {
   QWidget& main = main_window();
-  NewSetupSteps([](QWidget& choice) {
+  AddCustomer({"007", 1.0, "old"});
+  NewSetupByKeys([](QWidget& choice) {
     Press(choice, Qt::Key_Down);
     EXPECT_TRUE(IsChecked(choice, "Option2"));
     Press(choice, Qt::Key_Return);
@@ -364,8 +384,36 @@ TEST_F(Journey, ByKeyboard) {
   EXPECT_TRUE(library().tblSourceDetail.Find(
       {{&FieldRow::setup_id, id}, {&FieldRow::field_alias, "CODE-2()"}}));
 
+  // The append that the links made becomes a merge by the customers' code, through the menu.
+  script.Window("qvTblRelDlg", [this](QWidget& relations) {
+    EXPECT_EQ(TextOf(relations, "lstRelations"), "PEOPLE.TXT --> CUSTOMERS");
+    script.Window("qvTblRelationships", [](QWidget& relation) {
+      // The options are one stop of the tab order, and the arrow keys choose among them.
+      TabTo(relation, "chkOverwrite");
+      Press(relation, Qt::Key_Down);
+      Press(relation, Qt::Key_Down);
+      EXPECT_TRUE(IsChecked(relation, "chkUpdate"));
+      TabTo(relation, "FromField");
+      Keys(relation, "code");
+      Press(relation, Qt::Key_Return);
+      EXPECT_THAT(ItemsOf(relation, "List1"), ElementsAre("CODE"));
+      TabTo(relation, "ToIndex");
+      Press(relation, Qt::Key_Down);
+      EXPECT_THAT(ItemsOf(relation, "List2"), ElementsAre("CODE"));
+      Press(relation, Qt::Key_Return);
+    });
+    Accelerate(relations, Qt::Key_M);
+    Press(relations, Qt::Key_Escape);
+  });
+  Menu(main, Qt::Key_E, Qt::Key_R);
+  const auto merges = library().tblRelationships.Where({{&RelationRow::setup_id, id}});
+  ASSERT_EQ(merges.size(), 1u);
+  EXPECT_EQ(merges[0].update_type, "U");
+  EXPECT_EQ(merges[0].field_order1, "[1]");
+  EXPECT_EQ(merges[0].index_tag, "BYCODE");
+
   // A second table comes with Shift+Ins, and goes with Del.
-  PickTable(script, home / "shop.mdb", "RATES");
+  KeyTable(script, home / "shop.mdb", "RATES");
   script.Window("qvTblStructure", [](QWidget& dialog) { Press(dialog, Qt::Key_Return); })
       .Box("Automatically link all matching field names", Answer::kNo);
   Press(window, Qt::Key_Insert, Qt::ShiftModifier);

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include <QApplication>
+#include <QTest>
+
+#include "platform/forms/strings.h"
 #include "platform/system/text.h"
 #include "tests/support/qt/drive.h"
 
@@ -16,7 +20,47 @@ void ChooseFirst(QWidget& window, const char* list, const std::string& wanted, T
   throw std::runtime_error(std::string(list) + " does not offer " + wanted);
 }
 
+// Types the first word of the type's name, which a closed drop-down list searches for, and then
+// goes down to the type itself. A blank would open the list.
+void KeyType(QWidget& dialog, const std::string& driver_name) {
+  Press(dialog, Qt::Key_T, Qt::AltModifier);
+  Keys(dialog, Split(driver_name, " ").front());
+  const int types = static_cast<int>(ItemsOf(dialog, "cmbFileTypes").size());
+  for (int step = 0; step < types && !StartsWithNoCase(TextOf(dialog, "cmbFileTypes"), driver_name);
+       ++step) {
+    Press(dialog, Qt::Key_Down);
+  }
+  if (!StartsWithNoCase(TextOf(dialog, "cmbFileTypes"), driver_name)) {
+    throw std::runtime_error("the keys do not reach the type " + driver_name);
+  }
+}
+
+QWidget* Focus() {
+  QApplication::processEvents();
+  return QApplication::focusWidget();
+}
+
 }  // namespace
+
+void Keys(QWidget& window, std::string_view text) {
+  for (const QChar character : ui::ToQt(text)) {
+    QWidget* focus = Focus() ? Focus() : &window;
+    QTest::sendKeyEvent(QTest::Click, focus, static_cast<Qt::Key>(character.toUpper().unicode()),
+                        QString(character), {});
+  }
+}
+
+void TabTo(QWidget& window, std::string_view name) {
+  const QWidget* first = Focus();
+  std::string passed;
+  do {
+    Press(window, Qt::Key_Tab);
+    if (Focus() && ui::FromQt(Focus()->objectName()) == name) return;
+    passed += " " + (Focus() ? ui::FromQt(Focus()->objectName()) : std::string("nothing"));
+  } while (Focus() && Focus() != first && passed.size() < 2000);
+  throw std::runtime_error("Tab does not reach " + std::string(name) + " in " +
+                           ui::FromQt(window.objectName()) + ", only" + passed);
+}
 
 Script& PickFile(Script& script, std::string driver_name, std::string path) {
   return script.Window("qvFileDlg", [=](QWidget& dialog) {
@@ -40,6 +84,29 @@ Script& PickListedTable(Script& script, std::string table) {
 Script& PickTable(Script& script, std::string database, std::string table) {
   return PickListedTable(PickFile(script, "Quorvel Database", std::move(database)),
                          std::move(table));
+}
+
+Script& KeyFile(Script& script, std::string driver_name, std::string path) {
+  return script.Window("qvFileDlg", [=](QWidget& dialog) {
+    if (!driver_name.empty()) KeyType(dialog, driver_name);
+    Press(dialog, Qt::Key_N, Qt::AltModifier);
+    Keys(dialog, path);
+    Press(dialog, Qt::Key_Return);
+  });
+}
+
+Script& KeyListedTable(Script& script, std::string table) {
+  return script.Window("qvList", [=](QWidget& list) {
+    Keys(list, table);
+    if (!EqualsNoCase(TextOf(list, IsVisible(list, "Text1") ? "Text1" : "List1"), table)) {
+      throw std::runtime_error("typing does not choose the table " + table);
+    }
+    Press(list, Qt::Key_Return);
+  });
+}
+
+Script& KeyTable(Script& script, std::string database, std::string table) {
+  return KeyListedTable(KeyFile(script, "Quorvel Database", std::move(database)), std::move(table));
 }
 
 }  // namespace qv::test
