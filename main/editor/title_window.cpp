@@ -55,7 +55,9 @@ void TitleWindow::Present() {
   SetPoints(SubTitle, own ? 0 : titles.SubTitleFontSize, kSubTitlePoints);
   ui::SetText(version, "Version: " + desk.settings.gVersion);
   for (QLabel* label : {version, Image1, Label1, Label3}) label->setVisible(own);
-  if (!isVisible()) FormCenterMain();
+  // In the middle of the main window: the offset to the left that keeps a setup's links in view
+  // is of no use to a title, which would only look misplaced.
+  if (!isVisible()) FormCenter();
   Show();
 }
 

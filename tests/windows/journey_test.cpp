@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -205,6 +206,12 @@ class Journey : public testing::Test, public ProgramFixture {
 
 TEST_F(Journey, ByMouse) {
   QWidget& main = main_window();
+  // The title greets the user in the middle of the main window.
+  const QWidget* title = FindWindow("qvTitle");
+  ASSERT_TRUE(title);
+  while (!qobject_cast<const QMdiSubWindow*>(title)) title = title->parentWidget();
+  EXPECT_LE((title->geometry().center() - title->parentWidget()->rect().center()).manhattanLength(),
+            2);
   EXPECT_FALSE(IsEnabled(main, "tbrSave"));
   NewSetupSteps([](QWidget& choice) {
     Click(choice, "Option2");
