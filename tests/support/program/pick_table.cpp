@@ -50,14 +50,19 @@ void Keys(QWidget& window, std::string_view text) {
   }
 }
 
+// A focus chain that never comes back to where it began still ends, after as many steps as the
+// window has controls.
 void TabTo(QWidget& window, std::string_view name) {
   const QWidget* first = Focus();
+  const auto controls = window.findChildren<QWidget*>().size();
   std::string passed;
-  do {
+  for (qsizetype step = 0; step < controls; ++step) {
     Press(window, Qt::Key_Tab);
-    if (Focus() && ui::FromQt(Focus()->objectName()) == name) return;
-    passed += " " + (Focus() ? ui::FromQt(Focus()->objectName()) : std::string("nothing"));
-  } while (Focus() && Focus() != first && passed.size() < 2000);
+    if (!Focus()) break;
+    if (ui::FromQt(Focus()->objectName()) == name) return;
+    if (Focus() == first) break;
+    passed += " " + ui::FromQt(Focus()->objectName());
+  }
   throw std::runtime_error("Tab does not reach " + std::string(name) + " in " +
                            ui::FromQt(window.objectName()) + ", only" + passed);
 }
