@@ -17,6 +17,7 @@
 #include "main/dialogs/conditions.h"
 #include "main/dialogs/relationships.h"
 #include "main/dialogs/replacements.h"
+#include "main/dialogs/table_structure.h"
 #include "main/engine/run.h"
 #include "platform/system/text.h"
 #include "tests/support/main/setup_builder.h"
@@ -543,6 +544,45 @@ TEST_F(Rules, AReplacementForAWholeTableAndTheListsOwnChanges) {
   });
   EditReplacements(desk(), setup->id());
   EXPECT_THAT(Replacements(), IsEmpty());
+}
+
+TEST_F(Rules, AQueryAndItsRecordScopeAreThereAgainAndSelectTheRecords) {
+  script.Window("qvTblStructure", [&](QWidget& dialog) {
+    script.Window("qvConditions", [&](QWidget& rules) {
+      EXPECT_EQ(rules.windowTitle(), "Query Conditions");
+      script.Window("qvConditions2", [](QWidget& rule) {
+        Choose(rule, "Field", "CODE");
+        Choose(rule, "Comparison", "not equal to");
+        Type(rule, "ComparedTo", "\"007\"");
+        Accept(rule);
+      });
+      Click(rules, "cmdInsert");
+      Type(rules, "FromRec", "2");
+      Type(rules, "ToRec", "x2");
+      Screenshot(rules, "query_conditions");
+      Accept(rules);
+    });
+    Click(dialog, "cmdFilter");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(ModifyTable(desk(), people.table_id, customers.table_id, false));
+  ASSERT_TRUE(script.done());
+  const SetupRow header = library().FindSetup(setup->id()).value();
+  EXPECT_EQ(fmt::format("{}-{}", header.from_row, header.to_row), "2-2");
+  ASSERT_FALSE(library().FindTable(people.table_id)->condition_id.empty());
+
+  script.Window("qvTblStructure", [&](QWidget& dialog) {
+    script.Window("qvConditions", [&](QWidget& rules) {
+      EXPECT_THAT(ItemsOf(rules, "List1"), ElementsAre("people->CODE is not equal to \"007\""));
+      EXPECT_EQ(TextOf(rules, "FromRec") + "-" + TextOf(rules, "ToRec"), "2-2");
+      Cancel(rules);
+    });
+    Click(dialog, "cmdFilter");
+    Cancel(dialog);
+  });
+  ModifyTable(desk(), people.table_id, customers.table_id, false);
+  Run();
+  EXPECT_THAT(Customers(), ElementsAre("009|Cy|3"));
 }
 
 TEST_F(Rules, TabGoesRoundEachDialogAndEscapeLeavesIt) {
