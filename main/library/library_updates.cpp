@@ -10,20 +10,23 @@ namespace {
 
 constexpr std::string_view kLabel = "LibraryUpdates";
 
+// Beside the library, under a name that nothing has yet: an earlier backup there is kept.
 Path BackupFile(const Path& library_file) {
-  const Path backup = library_file.WithExtension("OLD");
-  return IsSameFile(backup, library_file) ? library_file.WithExtension("OLD.OLD") : backup;
+  Path backup = library_file.WithExtension("OLD");
+  for (int number = 2; IsFile(backup) || IsSameFile(backup, library_file); ++number) {
+    backup = library_file.WithExtension(fmt::format("{}.OLD", number));
+  }
+  return backup;
 }
 
-bool AgreesToMajorUpgrade(const Library& library) {
+bool AgreesToMajorUpgrade(const Library& library, const Path& backup) {
   Services& services = library.services();
   return services.user.Confirm(
       fmt::format(
           "Your {} library is about to be updated to the current version.  Once updated, your "
           "library will no longer be compatible with earlier versions of Quorvel.  This may take a "
           "minute or two to process.  Your current {} will be backed up to {}. Continue?",
-          services.settings.gSetupAlias, library.gLibraryFile.FileName(),
-          BackupFile(library.gLibraryFile).FileName()),
+          services.settings.gSetupAlias, library.gLibraryFile.FileName(), backup.FileName()),
       "Notice", Icon::kInformation);
 }
 
@@ -32,8 +35,10 @@ void Prepare(upgrade::Upgrade& upgrade) {
   Library& library = upgrade.library;
   Services& services = library.services();
   if (upgrade.major) {
-    const auto back_up = [&] { library.BackUp(BackupFile(library.gLibraryFile)); };
-    if (!AgreesToMajorUpgrade(library) || services.Attempt(kLabel, back_up) != Outcome::kDone) {
+    const Path backup = BackupFile(library.gLibraryFile);
+    const auto back_up = [&] { library.BackUp(backup); };
+    if (!AgreesToMajorUpgrade(library, backup) ||
+        services.Attempt(kLabel, back_up) != Outcome::kDone) {
       services.user.EndProgram();
       throw Abandoned();
     }

@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "main/common/ini.h"
 #include "main/library/schema.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
+#include "tests/support/forked.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/oldest_library.h"
 #include "tests/support/main/setup_builder.h"
@@ -130,6 +133,54 @@ TEST_F(LibraryUpdatesTest, AnUpgradeThatBreaksOffIsDoneInFullTheNextTime) {
   std::filesystem::remove(twin);
   EXPECT_TRUE(LibraryUpdates(library));
   EXPECT_TRUE(library.FindSetup(text.setup_id)->existing_export_destn);
+}
+
+// The status line tells of every table that is about to be rebuilt, so that the upgrade is killed
+// within each step that changes columns, and so after each of the others.
+TEST_F(LibraryUpdatesTest, AnUpgradeKilledAnywhereGoesOnTheNextTimeWithNothingLost) {
+  test::MakeOldest(library);
+  library.CloseSystemFiles();
+  const std::string oldest = ReadFile(file);
+  const std::string backup = home / "v1.0/setups.OLD";
+  const auto upgrade = [&] {
+    user.answers = {Answer::kYes};
+    library.Open(file);
+    return LibraryUpdates(library);
+  };
+  ASSERT_TRUE(upgrade());
+  library.CloseSystemFiles();
+  const std::string upgraded = Dump(file);
+
+  for (int kill_at = 1;; ++kill_at) {
+    SCOPED_TRACE(kill_at);
+    ReplaceFile(file, oldest);
+    RemoveFile(backup);
+    RemoveFile(home / "v1.0/setups.2.OLD");
+    test::Forked killed([&] {
+      user.on_status_line = [&, rebuilds = 0](std::string_view text) mutable {
+        if (text.starts_with("Modifying") && ++rebuilds == kill_at) raise(SIGKILL);
+      };
+      upgrade();
+    });
+    if (killed.Wait() == 0) break;
+    if (IsFile(backup)) {
+      EXPECT_TRUE(ReadFile(backup) == oldest);
+    }
+    ASSERT_TRUE(upgrade());
+    library.CloseSystemFiles();
+    ASSERT_TRUE(Dump(file) == upgraded);
+  }
+}
+
+TEST_F(LibraryUpdatesTest, TheBackupKeepsAFileOfItsNameAndHoldsTheWholeLibrary) {
+  test::MakeOldest(library);
+  const std::string before = Dump(file);
+  home.Write("v1.0/setups.OLD", "an earlier backup");
+  user.answers = {Answer::kYes};
+  ASSERT_TRUE(LibraryUpdates(library));
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("will be backed up to setups.2.OLD.")));
+  EXPECT_EQ(ReadFile(home / "v1.0/setups.OLD"), "an earlier backup");
+  EXPECT_TRUE(Dump(home / "v1.0/setups.2.OLD") == before);
 }
 
 TEST_F(LibraryUpdatesTest, DriverRowsFollowTheGenerationThatIsNamed) {

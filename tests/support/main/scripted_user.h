@@ -21,6 +21,7 @@ class ScriptedUser : public User {
   std::deque<ErrorResponse> error_responses;
   std::deque<TableChoice> tables;
   std::function<void()> on_yield;
+  std::function<void(std::string_view)> on_status_line;
 
   std::vector<std::string> shown;  // the text of every box, prompt and error window
   bool program_ended = false;
@@ -30,7 +31,9 @@ class ScriptedUser : public User {
                                       std::string_view proposal) override;
   ErrorResponse ShowError(ErrorReport& report) override;
   std::optional<TableChoice> GetdbTable(const TableChoice&, const TablePrompt&) override;
-  void SetStatusLine(std::string_view) override {}
+  void SetStatusLine(std::string_view text) override {
+    if (on_status_line) on_status_line(text);
+  }
   void StatusBox(std::string_view) override {}
   void BeginHourglass() override {}
   void EndHourglass() override {}
