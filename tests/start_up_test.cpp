@@ -221,6 +221,32 @@ TEST_F(StartUp, TheIniFileIsBroughtUpToDateAndItsRequestsAreCarriedOutOnce) {
             "/m:38 /t:" + home.path() + "\\BTRIEVE.TRN /n:12");
 }
 
+TEST_F(StartUp, TheCopyRequestsOfTheIniFileAreCarriedOutOnceAndAnIncompleteOneEndsTheStart) {
+  Furnish();
+  const std::string other = home / "other.mdb";
+  fs::copy_file(library(), other);
+  constexpr char kCopied[] = "O'Brien's [copy] + 1; drop table qvTables";
+  Set("CopySetup1", other + " , SAMPLE , " + kCopied);
+  Set("CopySetup2", other + ",SAMPLE");
+  Set("CopyDictionaryFrom", library());
+  const auto names = [&] {
+    return Query("default.mdb", "select SetupName from qvSetupHeader order by SetupName");
+  };
+  const std::string both = std::string(kCopied) + "\nSAMPLE\n";
+
+  const Finished finished = Start(kRunSample);
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err,
+              HasSubstr("You must specify three parameters with the CopySetup INI setting."));
+  EXPECT_EQ(names(), both);
+  EXPECT_EQ(Get("CopySetup1") + Get("CopyDictionaryFrom"), "");
+  EXPECT_EQ(Get("CopySetup2"), other + ",SAMPLE");
+
+  Set("CopySetup2", "");
+  EXPECT_EQ(Start(kRunSample).status, 0);
+  EXPECT_EQ(names(), both);
+}
+
 TEST_F(StartUp, ASecondCopyDropsItsRunAndSaysSo) {
   Child first(CommandFor("[RUNWINDOW]"));
   const DdeClient dde = AwaitDde();
