@@ -293,7 +293,7 @@ TEST_F(Rules, ARelationThatDoesNotAddUpIsRefusedAndTheDialogStays) {
   }
   OpenRelation([&](QWidget& dialog) {
     Click(dialog, "chkUpdate");
-    Type(dialog, "FromField", "NOSUCH");
+    Type(dialog, "FromField", "CODE' or '1'='1");
     script.Box("Invalid field alias name.");
     Press(dialog, "FromField", Qt::Key_Return);
     EXPECT_EQ(TextOf(dialog, "FromField"), "");
