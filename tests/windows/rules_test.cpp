@@ -249,6 +249,56 @@ TEST_F(Rules, AnExportEmptiesTheKeysAndMakesTheSetupAnExportUntilItAppendsAgain)
   EXPECT_EQ(library().FindSetup(setup->id())->transfer_type, "I");
 }
 
+TEST_F(Rules, TheKindOfTheRelatedTableDecidesWhichTypesAreOffered) {
+  library().tblDictTableExtras.Add({.table_id = "D1", .appends = true, .exports = true});
+  TableRow dictionary = DatabaseTable(home / "data.mdb", "Customers");
+  dictionary.table_alias = "Kept";
+  dictionary.dict_table_id = "D1";
+  TableRow itself = TextTable(home / "people.txt");
+  itself.table_alias = "Itself";
+  const struct {
+    TableRow table;
+    std::string offered;  // of export, append and merge: + enabled, - disabled, * chosen
+  } cases[] = {
+      {TextTable(home / "out.txt"), "+*-"},
+      {DatabaseTable(home.path(), "out.xls", "EXT;EXCEL"), "*--"},
+      {itself, "-*-"},
+      {dictionary, "+*-"},
+  };
+  for (const auto& [table, offered] : cases) {
+    SCOPED_TRACE(table.table_alias);
+    const RelationRow relation = setup->Relate(people, setup->AddDestination(table, fields), "A");
+    script.Window("qvTblRelationships", [&](QWidget& dialog) {
+      std::string shown;
+      for (const char* option : {"chkOverwrite", "chkAppend", "chkUpdate"}) {
+        shown += IsChecked(dialog, option) ? '*' : IsEnabled(dialog, option) ? '+' : '-';
+      }
+      EXPECT_EQ(shown, offered);
+      Cancel(dialog);
+    });
+    EditRelation(desk(), relation);
+  }
+  EXPECT_TRUE(script.done());
+}
+
+TEST_F(Rules, ALookUpStaysALookUpAndLeavesTheSetupAsItWas) {
+  library().tblRelationships.DeleteWhere({{&RelationRow::setup_id, setup->id()}});
+  Insert("'007', 'Old', 9");
+  setup->Relate(people, customers, "L", {{"CODE", "CODE"}});
+  setup->ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+  OpenRelation([](QWidget& dialog) {
+    EXPECT_EQ(TextOf(dialog, "chkUpdate"), "LOOK UP");
+    EXPECT_TRUE(IsChecked(dialog, "chkUpdate"));
+    EXPECT_FALSE(IsEnabled(dialog, "chkUpdate"));
+    EXPECT_FALSE(IsVisible(dialog, "chkOverwrite") || IsVisible(dialog, "chkAppend"));
+    EXPECT_THAT(TextOf(dialog, "Description"),
+                testing::EndsWith(R"((via index "PrimaryKey").)"));
+    Accept(dialog);
+  });
+  EXPECT_EQ(Stored(Relation()), "L|[1]|[1]|PrimaryKey|");
+  EXPECT_EQ(library().FindSetup(setup->id())->transfer_type, "E");
+}
+
 TEST_F(Rules, CancelAndEscapeStoreNothingOfTheRelation) {
   const std::string before = Stored(Relation());
   OpenRelation([](QWidget& dialog) {
