@@ -229,6 +229,37 @@ TEST_F(Rules, AMergeIsThereWhenOpenedAgainAndUpdatesWhatItFinds) {
               ElementsAre("007|Ann|1.5", fmt::format("008|{}|2", kAwkward), "009|Cy|3"));
 }
 
+TEST_F(Rules, ACompoundKeyIsChosenFromTheListOfFields) {
+  Insert("'009', 'Cy', 9");
+  OpenRelation([&](QWidget& dialog) {
+    Click(dialog, "chkUpdate");
+    Choose(dialog, "ToIndex", "ByName");
+    const auto pick = [&](const std::string& field) {
+      script.Window("qvList", [=](QWidget& list) {
+        EXPECT_THAT(ItemsOf(list, "List1"), ElementsAre("PEOPLE...", "Code", "Name", "Amount"));
+        Choose(list, "List1", field);
+        Accept(list);
+      });
+    };
+    pick("Name");
+    Press(dialog, "FromField", Qt::Key_F2);
+    pick("Code");
+    Click(dialog, "cmdUseField");
+    EXPECT_THAT(ItemsOf(dialog, "List1"), ElementsAre("NAME", "CODE"));
+    Accept(dialog);
+  });
+  const RelationRow relation = Relation();
+  EXPECT_EQ(relation.field_order1,
+            fmt::format("[{}],[{}]", setup->Field(people, "NAME").field_order,
+                        setup->Field(people, "CODE").field_order));
+  EXPECT_EQ(relation.field_order2,
+            fmt::format("[{}],[{}]", setup->Field(customers, "NAME").field_order,
+                        setup->Field(customers, "CODE").field_order));
+  Run();
+  EXPECT_THAT(Customers(),
+              ElementsAre("007|Ann|1.5", fmt::format("008|{}|2", kAwkward), "009|Cy|3"));
+}
+
 TEST_F(Rules, AnExportEmptiesTheKeysAndMakesTheSetupAnExportUntilItAppendsAgain) {
   setup->ChangeHeader([](SetupRow& header) { header.transfer_type = "I"; });
   OpenRelation([](QWidget& dialog) {
@@ -291,8 +322,7 @@ TEST_F(Rules, ALookUpStaysALookUpAndLeavesTheSetupAsItWas) {
     EXPECT_TRUE(IsChecked(dialog, "chkUpdate"));
     EXPECT_FALSE(IsEnabled(dialog, "chkUpdate"));
     EXPECT_FALSE(IsVisible(dialog, "chkOverwrite") || IsVisible(dialog, "chkAppend"));
-    EXPECT_THAT(TextOf(dialog, "Description"),
-                testing::EndsWith(R"((via index "PrimaryKey").)"));
+    EXPECT_THAT(TextOf(dialog, "Description"), testing::EndsWith(R"((via index "PrimaryKey").)"));
     Accept(dialog);
   });
   EXPECT_EQ(Stored(Relation()), "L|[1]|[1]|PrimaryKey|");
@@ -353,12 +383,15 @@ TEST_F(Rules, ARelationThatDoesNotAddUpIsRefusedAndTheDialogStays) {
   EXPECT_EQ(Relation().update_type, "A");
 }
 
-TEST_F(Rules, ARelationIsDeletedOnlyWhenNothingDependsOnIt) {
+TEST_F(Rules, ARelationIsDeletedOnlyWhenNothingDependsOnItOrWhenItsTableIsGone) {
   setup->Link(people, "CODE", customers, "CODE");
   const TableRow archive =
       setup->AddDestination(DatabaseTable(home / "data.mdb", "Archive"), fields);
   setup->Relate(customers, archive, "A");
+  library().tblRelationships.Add(
+      {.setup_id = setup->id(), .table_id1 = people.table_id, .table_id2 = "gone"});
   script.Window("qvTblRelDlg", [&](QWidget& list) {
+    EXPECT_EQ(library().tblRelationships.Where({{&RelationRow::table_id2, "gone"}}).size(), 0);
     EXPECT_THAT(ItemsOf(list, "lstRelations"),
                 ElementsAre("people --> Customers", "Customers --> Archive"));
     Press(list, "lstRelations", Qt::Key_Up);
