@@ -18,7 +18,6 @@
 #include "main/dialogs/relationships.h"
 #include "main/dialogs/replacements.h"
 #include "main/dialogs/table_structure.h"
-#include "main/engine/run.h"
 #include "platform/system/text.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/program/program_fixture.h"
