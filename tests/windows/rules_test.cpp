@@ -582,6 +582,24 @@ TEST_F(Rules, AReplacementWithItsConditionsIsStoredAsTypedAndAppliedInTheRun) {
   Run();
   EXPECT_THAT(Customers(),
               ElementsAre("007|Ann|1.5", "008|'); delete from Customers; --|2", "009|Cy|3"));
+
+  // The set is stored at once, and so is the rule's part in it, whatever becomes of the rule.
+  script.Window("qvConditions", [&](QWidget& list) {
+    script.Window("qvReplacements", [&](QWidget& dialog) {
+      script.Window("qvConditions", [](QWidget& rules) {
+        Click(rules, "cmdRemove");
+        Accept(rules);
+      });
+      Click(dialog, "cmdConditions");
+      Cancel(dialog);
+    });
+    Click(list, "cmdModify");
+    Cancel(list);
+  });
+  EditReplacements(desk(), setup->id());
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(Replacements().at(0).condition_id, "");
+  EXPECT_THAT(Conditions(), IsEmpty());
 }
 
 TEST_F(Rules, AReplacementForAWholeTableAndTheListsOwnChanges) {
