@@ -467,7 +467,12 @@ TEST_F(Rules, ARuleThatDoesNotSuitItsFieldIsRefused) {
       {"Name", "people->NOSUCH", "Field name has been misspelled or is not of the correct type."},
       {"Name", "people->AMOUNT", "Field name has been misspelled or is not of the correct type."},
       {"Name", "\"" + std::string(300, 'x') + "\"", "The text is too long."},
+      {"Amount", "1-2", "Enter a numeric value (ie: 123) or select a field."},
+      {"Day", "2020-13-01", "That date expression is not valid."},
+      {"Paid", "1", "You must enter a -1 (true) or 0 (false) for this field."},
   };
+  setup->AddSource(TextTable(home.Write("days.txt", "DAY,PAID\n2020-01-31,-1\n")),
+                   {{"DAY", kDate, 8}, {"PAID", kYesNo}});
   script.Window("qvConditions", [&](QWidget& rules) {
     for (const auto& [field, typed, message] : cases) {
       script.Window("qvConditions2", [&](QWidget& rule) {
@@ -480,6 +485,22 @@ TEST_F(Rules, ARuleThatDoesNotSuitItsFieldIsRefused) {
       });
       Click(rules, "cmdInsert");
     }
+    const std::pair<std::string, std::string> hints[] = {
+        {"Name", R"(Enter literal string within double quotes (ie: "abc") or select a field.)"},
+        {"Amount", "Enter a numeric value (ie: 123) or select a field."},
+        {"Day", "Enter date expression (ie: "},
+        {"Paid", "For logical true/false fields enter -1 for TRUE or 0 for FALSE."},
+    };
+    script.Window("qvConditions2", [&](QWidget& rule) {
+      for (const auto& [field, hint] : hints) {
+        Choose(rule, "Field", field);
+        Type(rule, "ComparedTo", "");
+        EXPECT_THAT(TextOf(rule, "lblStatus"), HasSubstr(hint));
+        EXPECT_EQ(IsEnabled(rule, "chkCaseSensitive"), field == "Name") << field;
+      }
+      Cancel(rule);
+    });
+    Click(rules, "cmdInsert");
     // Only digits, a point and a sign go into a number.
     script.Window("qvConditions2", [&](QWidget& rule) {
       Choose(rule, "Field", "Amount");
