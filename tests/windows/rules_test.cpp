@@ -380,6 +380,17 @@ TEST_F(Rules, ARelationThatDoesNotAddUpIsRefusedAndTheDialogStays) {
     Cancel(dialog);
   });
   EXPECT_EQ(Relation().update_type, "A");
+
+  desk().services.engine.OpenDatabase({home / "data.mdb"})->CreateTable({"Plain", fields});
+  const TableRow plain = setup->AddDestination(DatabaseTable(home / "data.mdb", "Plain"), fields);
+  script.Window("qvTblRelationships", [&](QWidget& dialog) {
+    Click(dialog, "chkUpdate");
+    script.Box("You must define an index on the destination table before doing a MERGE transfer.");
+    Click(dialog, "ToIndex");
+    Cancel(dialog);
+  });
+  EditRelation(desk(), setup->Relate(people, plain, "A"));
+  EXPECT_TRUE(script.done());
 }
 
 TEST_F(Rules, ARelationIsDeletedOnlyWhenNothingDependsOnItOrWhenItsTableIsGone) {
