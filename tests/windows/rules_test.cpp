@@ -731,6 +731,8 @@ TEST_F(Rules, TabGoesRoundEachDialogAndEscapeLeavesIt) {
         ExpectTabGoesRoundAndEscapes(rules);
       });
       Click(dialog, "cmdConditions");
+      Click(dialog, "chkUpdate");
+      Choose(dialog, "ToIndex", "PrimaryKey");
       ExpectTabGoesRoundAndEscapes(dialog);
     });
     Keys(list, "\r");
