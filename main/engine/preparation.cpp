@@ -12,6 +12,7 @@
 #include "main/engine/overwrite.h"
 #include "main/engine/table_prompts.h"
 #include "main/tables/same_table.h"
+#include "main/tables/stored_tables.h"
 #include "main/tables/verification.h"
 #include "platform/system/text.h"
 
@@ -81,10 +82,24 @@ void LoadRelations(RunContext& run) {
   }
 }
 
+// A worksheet is written whole when it is closed, so an append would put the new records in place
+// of those that the file holds.
+void RefuseAppendToWorksheet(RunContext& run, const RelationRow& relation,
+                             const TableRow& worksheet) {
+  if (!EqualsNoCase(relation.update_type, "A")) return;
+  if (dvTableexists(run.tables, worksheet.location()) != Existence::kExists) return;
+  RefuseRun(run.services.user,
+            fmt::format("{}\rA worksheet cannot be appended to.  Please change relation type to "
+                        "Overwrite.",
+                        FilePath(worksheet.location()).text()));
+}
+
 void CheckWorksheets(RunContext& run) {
   std::set<std::string> worksheets;
   for (const RelationRow& relation : run.relations) {
-    if (IsWorksheetConnect(run.tables.OverriddenRow(relation.table_id2).database_connect)) {
+    const TableRow related = run.tables.OverriddenRow(relation.table_id2);
+    if (IsWorksheetConnect(related.database_connect)) {
+      RefuseAppendToWorksheet(run, relation, related);
       worksheets.insert(relation.table_id2);
     }
   }

@@ -255,6 +255,23 @@ TEST_F(RunTest, DeletesWaitForAWorksheetToBeSaved) {
   EXPECT_EQ(tables.OpenForReading(TableDescription(sheet))->dvRecordCount(), 500);
 }
 
+// A worksheet is written whole, so a second move into it would leave the first one's records in
+// neither table.
+TEST_F(RunTest, AWorksheetThatHoldsRecordsIsNotAppendedTo) {
+  const TableRow sheet =
+      setup.AddDestination(DatabaseTable(home.path(), "out.xls", "EXT;EXCEL"), kFields);
+  Move(Numbered(3), sheet);
+  setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+  ASSERT_TRUE(Go());
+  const std::string written = home.Read("out.xls");
+
+  services.engine.OpenDatabase({home / "data.mdb"})->Execute({"insert into S values (4, 'n')"});
+  EXPECT_FALSE(Go());
+  EXPECT_THAT(user.shown.back(), HasSubstr("A worksheet cannot be appended to."));
+  EXPECT_EQ(home.Read("out.xls"), written);
+  EXPECT_THAT(Records("S"), ElementsAre("4|n"));
+}
+
 TEST_F(RunTest, TheRecordsThatADbaseFileHasDeletedAreMentioned) {
   const auto directory = services.engine.OpenDatabase({home.path(), "DBASE III;"});
   const Fields fields = {Text("NAME", 5)};
