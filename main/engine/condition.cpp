@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <compare>
 #include <string>
 #include <utility>
 
@@ -17,9 +18,12 @@ namespace {
 using Order = std::partial_ordering;
 
 constexpr std::pair<std::string_view, bool (*)(Order)> kOperators[] = {
-    {"=", [](Order order) { return order == 0; }},  {"<>", [](Order order) { return order != 0; }},
-    {"<", [](Order order) { return order < 0; }},   {">", [](Order order) { return order > 0; }},
-    {"<=", [](Order order) { return order <= 0; }}, {">=", [](Order order) { return order >= 0; }},
+    {"=", [](Order order) { return std::is_eq(order); }},
+    {"<>", [](Order order) { return std::is_neq(order); }},
+    {"<", [](Order order) { return std::is_lt(order); }},
+    {">", [](Order order) { return std::is_gt(order); }},
+    {"<=", [](Order order) { return std::is_lteq(order); }},
+    {">=", [](Order order) { return std::is_gteq(order); }},
 };
 
 auto FindOperator(std::string_view symbol) {

@@ -86,4 +86,10 @@ class RecordWriter {
   size_t start_;
 };
 
+// A record that has a type and nothing else, such as the end of a stream.
+inline void AppendEmptyRecord(std::string& bytes, uint16_t type) {
+  AppendLe<uint16_t>(bytes, type);
+  AppendLe<uint16_t>(bytes, 0);
+}
+
 }  // namespace qv::wks

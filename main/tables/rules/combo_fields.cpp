@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <utility>
 
 #include "main/tables/outline.h"
 #include "platform/system/text.h"
@@ -55,11 +54,12 @@ ComboFields FieldsFillCombo(Library& library, std::string_view setup_id, Side si
 ComboFields FieldsFilterFillCombo(const std::string& table_id, const std::string& table_alias,
                                   std::span<const FieldRow> fields) {
   ComboFields list = {Heading(table_id, table_alias, Side::kSource)};
-  for (FieldRow row : fields) {
-    if (row.calculated) continue;
-    row.table_id = table_id;
-    row.source_date_order.clear();  // a query sees the values as they are stored
-    list.push_back({.text = row.field_alias, .TableAlias = table_alias, .row = std::move(row)});
+  for (const FieldRow& field : fields) {
+    if (field.calculated) continue;
+    ComboField& entry = list.emplace_back(
+        ComboField{.text = field.field_alias, .TableAlias = table_alias, .row = field});
+    entry.row.table_id = table_id;
+    entry.row.source_date_order.clear();  // a query sees the values as they are stored
   }
   return list;
 }

@@ -167,7 +167,7 @@ void WriteGlobals(std::string& bytes, const Workbook& book) {
   const size_t sheet_offset = bytes.size() + 4;
   RecordWriter(bytes, kSheet).Zeros(6).Word(kSheetName.size()).Bytes(kSheetName);
   WriteSharedTexts(bytes, book);
-  RecordWriter{bytes, kEnd};
+  AppendEmptyRecord(bytes, kEnd);
   StoreLe<uint32_t>(bytes, sheet_offset, bytes.size());
 }
 
@@ -212,7 +212,7 @@ void WriteSheet(std::string& bytes, const Page& page) {
       .Zeros(4)
       .Word(kDefaultGridColour)
       .Zeros(10);
-  RecordWriter{bytes, kEnd};
+  AppendEmptyRecord(bytes, kEnd);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string WriteLotus(const Workbook& book, LotusVersion version) {
     RecordWriter(bytes, kColumnWidth).Word(column++).Byte(width);
   }
   for (const Cell& cell : page.cells) WriteCell(bytes, book, cell, version);
-  RecordWriter{bytes, kEnd};
+  AppendEmptyRecord(bytes, kEnd);
   return bytes;
 }
 

@@ -65,7 +65,7 @@ double ExtendedNumber(const Record& record, size_t at) {
 double SmallNumber(int16_t packed) {
   constexpr std::pair<double, double> kScales[] = {{5000, 1}, {500, 1},   {1, 20}, {1, 200},
                                                    {1, 2000}, {1, 20000}, {1, 16}, {1, 64}};
-  if (packed % 2 == 0) return packed / 2;
+  if (packed % 2 == 0) return packed / 2.0;
   const auto [times, over] = kScales[packed >> 1 & 7];
   return (packed >> 4) * times / over;
 }

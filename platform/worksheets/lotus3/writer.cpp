@@ -71,7 +71,7 @@ std::string WriteLotus3(const Workbook& book) {
   WriteWidths(bytes, page);
   WriteFormats(bytes, page);
   for (const Cell& cell : page.cells) WriteCell(bytes, book, cell);
-  RecordWriter{bytes, kEnd};
+  AppendEmptyRecord(bytes, kEnd);
   return bytes;
 }
 
