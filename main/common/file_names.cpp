@@ -1,5 +1,6 @@
 #include "main/common/file_names.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <set>
@@ -33,6 +34,10 @@ bool DirExists(const Path& directory) {
   } catch (const Error&) {
     return false;
   }
+}
+
+std::string UnreadableFileText(const Error& error) {
+  return fmt::format("Unable to read this file.  (Error: {})", error.what());
 }
 
 }  // namespace qv

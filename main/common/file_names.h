@@ -1,10 +1,12 @@
-// File names as the library holds them. Path (platform/system) takes a path apart.
+// File names as the library holds them, and what a user is told of a file. Path (platform/system)
+// takes a path apart.
 
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/system/error.h"
 #include "platform/system/path.h"
 
 namespace qv {
@@ -19,5 +21,8 @@ Path Unique(const Path& directory);
 bool ChDirOK(const Path& directory);
 // An empty path counts as the current directory.
 bool DirExists(const Path& directory);
+
+// "Unable to read this file." with the reason the system gave.
+std::string UnreadableFileText(const Error& error);
 
 }  // namespace qv

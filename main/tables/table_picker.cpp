@@ -229,7 +229,7 @@ bool TablePicker::IsReadable(const Path& file) const {
     if (start.empty() && (gives_fields || !is_text)) fault = "This file is empty.";
     if (is_text && start.find('\0') != start.npos) fault = "This is not a text file.";
   } catch (const Error& error) {
-    fault = fmt::format("Unable to read this file.  (Error: {})", error.what());
+    fault = UnreadableFileText(error);
   }
   if (!fault.empty()) user_.ShowMessage(file.text() + "\r" + fault, Icon::kExclamation);
   return fault.empty();

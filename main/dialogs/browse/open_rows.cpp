@@ -102,7 +102,7 @@ void RequireReadable(OpenTables& tables, const std::string& file) {
   try {
     File(file, File::Mode::kRead);
   } catch (const Error& error) {
-    GiveUp(tables, fmt::format("{}\rUnable to read this file.  (Error: {})", file, error.what()));
+    GiveUp(tables, file + "\r" + UnreadableFileText(error));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "main/common/connect.h"
+#include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/aliases.h"
 #include "main/tables/same_table.h"
@@ -245,9 +246,7 @@ bool StructureDraft::LookIntoSource() {
     start = ReadFileLine(file, kLinesToJudge, 1);
   } catch (const Error& error) {
     // The user's to mend, as the picker tells: not a fault of the program's.
-    user().ShowMessage(
-        fmt::format("{}\r\rUnable to read this file.  (Error: {})", file.text(), error.what()),
-        Icon::kExclamation);
+    user().ShowMessage(file.text() + "\r\r" + UnreadableFileText(error), Icon::kExclamation);
     return false;
   }
   tables_.services().Attempt("TblStructureActivate", [&] {
