@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include "bench/nobody.h"
 #include "main/dialogs/setup_outline.h"
 #include "main/library/links.h"
 #include "platform/forms/outline.h"
@@ -21,33 +22,6 @@ namespace {
 
 constexpr int kFields = 1200;
 constexpr char kSetupName[] = "WIDE";
-
-// Whatever would be put to a user is a failure here.
-class Nobody final : public User {
- public:
-  Answer Ask(const Box& box) override { Fail(box.text); }
-  std::optional<std::string> InputBox(std::string_view prompt, std::string_view,
-                                      std::string_view) override {
-    Fail(prompt);
-  }
-  ErrorResponse ShowError(ErrorReport& report) override { Fail(report.message); }
-  std::optional<TableChoice> GetdbTable(const TableChoice&, const TablePrompt&) override {
-    Fail("A table is missing.");
-  }
-  void SetStatusLine(std::string_view) override {}
-  void StatusBox(std::string_view) override {}
-  void BeginHourglass() override {}
-  void EndHourglass() override {}
-  void Yield() override {}
-  void CloseAllForms() override {}
-  void EndProgram() override {}
-  void AbandonProgram() override { Fail("The program was abandoned."); }
-
-  [[noreturn]] static void Fail(std::string_view why) {
-    fmt::print(stderr, "{}\n", why);
-    std::exit(1);
-  }
-};
 
 TableRow AddTable(Library& library, const std::string& setup_id, Side side) {
   const std::string name = side == Side::kSource ? "PEOPLE" : "CUSTOMERS";

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/nobody.h"
 #include "main/common/connect.h"
 #include "main/tables/browse/engine_rows.h"
 #include "main/tables/browse/external_rows.h"
@@ -21,33 +22,6 @@ namespace qv {
 namespace {
 
 constexpr int kRowsInView = 40;
-
-// Whatever would be put to a user is a failure here.
-class Nobody final : public User {
- public:
-  Answer Ask(const Box& box) override { Fail(box.text); }
-  std::optional<std::string> InputBox(std::string_view prompt, std::string_view,
-                                      std::string_view) override {
-    Fail(prompt);
-  }
-  ErrorResponse ShowError(ErrorReport& report) override { Fail(report.message); }
-  std::optional<TableChoice> GetdbTable(const TableChoice&, const TablePrompt&) override {
-    Fail("A table is missing.");
-  }
-  void SetStatusLine(std::string_view) override {}
-  void StatusBox(std::string_view) override {}
-  void BeginHourglass() override {}
-  void EndHourglass() override {}
-  void Yield() override {}
-  void CloseAllForms() override {}
-  void EndProgram() override {}
-  void AbandonProgram() override { Fail("The program was abandoned."); }
-
-  [[noreturn]] static void Fail(std::string_view why) {
-    fmt::print(stderr, "{}\n", why);
-    std::exit(1);
-  }
-};
 
 std::unique_ptr<RowSource> Open(OpenTables& tables, const Path& file) {
   if (file.Extension() == "mdb") {
