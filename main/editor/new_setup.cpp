@@ -16,6 +16,7 @@
 #include "main/editor/saved_setups.h"
 #include "main/library/aliases.h"
 #include "main/tables/same_table.h"
+#include "main/tables/structure/request.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"
 
@@ -58,14 +59,8 @@ class TableSequence {
   bool TakePrimarySource() {
     const Library& library = desk_.library;
     const SetupRow setup = library.tblSetupHeader.Get({{&SetupRow::setup_id, request_.setup_id}});
-    const TableRow row = library.tblTables.Get({{&TableRow::table_id, setup.source_table_id}});
-    request_.source = {.table = {.driver_name = row.connect_name,
-                                 .location = row.location(),
-                                 .text_format = row.ascii_format,
-                                 .manual_update = row.manual_update},
-                       .table_id = row.table_id,
-                       .alias = row.table_alias,
-                       .dict_table_id = row.dict_table_id};
+    request_.source =
+        AsRequested(library.tblTables.Get({{&TableRow::table_id, setup.source_table_id}}));
     return true;
   }
 

@@ -1,7 +1,6 @@
 #include "main/tables/structure/request.h"
 
 namespace qv {
-namespace {
 
 StructureTable AsRequested(const TableRow& row) {
   return {.table = {.driver_name = row.connect_name,
@@ -12,8 +11,6 @@ StructureTable AsRequested(const TableRow& row) {
           .alias = row.table_alias,
           .dict_table_id = row.dict_table_id};
 }
-
-}  // namespace
 
 std::optional<StructureRequest> RequestToModify(const Library& library, std::string_view table_id,
                                                 std::string_view destination_id, bool at_run_time) {

@@ -20,6 +20,9 @@ struct StructureTable {
   std::string dict_table_id;  // of its template in the dictionary
 };
 
+// The side that a table of the library stands for.
+StructureTable AsRequested(const TableRow& row);
+
 struct StructureRequest {
   enum class Transfer { kImport, kExport, kDictionary };
   enum class Sides { kBoth, kSource, kDestination };
