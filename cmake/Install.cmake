@@ -15,3 +15,9 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/quorvel TYPE BIN)
 install(FILES packaging/quorvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/quorvel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES transport/vntrapi.h main/hostapi/qvhost.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel)
+
+if(BUILD_TESTING)
+  add_test(NAME Install.GivesAProgramThatStandsOnItsOwn
+      COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-install ${PROJECT_BINARY_DIR}
+          $<TARGET_FILE:example_host>)
+endif()
