@@ -139,10 +139,6 @@ void Form::OnClick(QAbstractButton* button, Handler handler, std::string label) 
   On(button, &QAbstractButton::clicked, std::move(handler), ClickLabel(button, std::move(label)));
 }
 
-void Form::OnClick(QAction* menu_item, Handler handler, std::string label) {
-  On(menu_item, &QAction::triggered, std::move(handler), ClickLabel(menu_item, std::move(label)));
-}
-
 void Form::OnClick(QComboBox* list, Handler handler, std::string label) {
   On(list, &QComboBox::activated, std::move(handler), ClickLabel(list, std::move(label)));
 }

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -90,7 +89,6 @@ class Form : public QWidget {
 
   // What the user does, never what the program sets. The label defaults to "cmdOK_Click" and so on.
   void OnClick(QAbstractButton* button, Handler handler, std::string label = {});
-  void OnClick(QAction* menu_item, Handler handler, std::string label = {});
   void OnClick(QComboBox* list, Handler handler, std::string label = {});
   // Only for a move of the focus within the window.
   void OnLostFocus(QWidget* control, Handler handler);

@@ -89,8 +89,6 @@ void Outline::Select(int index) {
   setCurrentItem(item);
 }
 
-void Outline::Rename(int index, std::string_view text) { items_.at(index)->setText(0, ToQt(text)); }
-
 QTreeWidgetItem* Outline::NewItem(std::string_view text, std::string_view data, const QIcon& icon) {
   auto* item = new QTreeWidgetItem({ToQt(text)});
   item->setIcon(0, icon);

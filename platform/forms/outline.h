@@ -47,7 +47,6 @@ class Outline : public QTreeWidget {
 
   // A hidden leaf is brought into view; an index that is not there selects nothing.
   void Select(int index);
-  void Rename(int index, std::string_view text);
 
  private:
   QTreeWidgetItem* NewItem(std::string_view text, std::string_view data, const QIcon& icon);
