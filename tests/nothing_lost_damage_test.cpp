@@ -1,0 +1,364 @@
+// Runs of the built program that are killed, that fill the disk or that find the library locked
+// lose no record, whatever kind of table they write: each source record is still in its source or
+// has arrived whole in the destination, the records that the destination held before are still
+// there, and the library and the tables open afterwards. No such run claims that it completed.
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "main/common/connect.h"
+#include "platform/database/engine.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+#include "tests/support/command.h"
+#include "tests/support/installation.h"
+#include "tests/support/main/library_fixture.h"
+#include "tests/support/main/setup_builder.h"
+#include "tests/support/postgres.h"
+
+namespace qv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Record = std::pair<int64_t, std::string>;
+using Records = std::set<Record>;
+using enum db::FieldType;
+
+// Enough for a run to last a while, and for its destination to outgrow a disk of a megabyte.
+constexpr int kSourceRecords = 6000;
+const std::vector<db::FieldDef> kFields = {{"ID", kLong, 4}, {"NAME", kText, 200}};
+
+enum class Operation { kAppend, kMerge, kMove };
+constexpr const char* kSetupNames[] = {"APPEND", "MERGE", "MOVE"};
+const char* SetupName(Operation operation) { return kSetupNames[static_cast<int>(operation)]; }
+
+// Says what one set lacks of the other, in place of printing thousands of records.
+std::string Difference(const Records& got, const Records& wanted) {
+  std::vector<int64_t> missing;
+  std::vector<int64_t> extra;
+  for (const Record& record : wanted) {
+    if (!got.contains(record)) missing.push_back(record.first);
+  }
+  for (const Record& record : got) {
+    if (!wanted.contains(record)) extra.push_back(record.first);
+  }
+  if (missing.empty() && extra.empty()) return "";
+  return fmt::format("{} missing, from {}; {} not wanted, from {}", missing.size(),
+                     missing.empty() ? 0 : missing[0], extra.size(), extra.empty() ? 0 : extra[0]);
+}
+
+std::string NameOf(int64_t id, char from) { return fmt::format("{}{:0>199}", from, id); }
+
+Records SourceRecords() {
+  Records records;
+  for (int id = 1; id <= kSourceRecords; ++id) records.emplace(id, NameOf(id, 's'));
+  return records;
+}
+
+// Beyond the source's keys, and for a merge also some of them, to be changed.
+Records EarlierRecords(Operation operation) {
+  Records records;
+  for (int id = kSourceRecords + 1; id <= kSourceRecords + 50; ++id) {
+    records.emplace(id, NameOf(id, 'e'));
+  }
+  if (operation == Operation::kMerge) {
+    for (int id = 1; id < 100; id += 2) records.emplace(id, NameOf(id, 'e'));
+  }
+  return records;
+}
+
+struct Kind {
+  const char* label;
+  TableRow (*table)(const TempDir& home, const Postgres* server);
+  bool keeps_earlier = true;        // a worksheet takes the place of the file that was there
+  bool merges = true;               // only a table that can be sought takes a merge
+  bool on_server = false;           // whose disk does not fill with the program's
+  const char* transfer_type = "I";  // an export makes a worksheet that is not there
+  const char* key = "PrimaryKey";   // the index that a merge seeks on
+};
+
+TableRow EngineTable(const TempDir& home, const Postgres*) {
+  return DatabaseTable(home / "out.mdb", "D");
+}
+template <const char* kConnect, const char* kFile>
+TableRow FileTable(const TempDir& home, const Postgres*) {
+  return DatabaseTable(home.path(), kFile, kConnect);
+}
+TableRow ServerTable(const TempDir& home, const Postgres* server) {
+  return DatabaseTable(home.Write("server.dsn", server->DataSource()), "D",
+                       fmt::format("ODBC;UID={};PWD={}", Postgres::kUser, Postgres::kPassword));
+}
+
+constexpr char kDbase[] = "DBASE III;";
+constexpr char kFoxPro[] = "FOXPRO 2.5;";
+constexpr char kParadox[] = "PARADOX 4.X;";
+constexpr char kExcel[] = "EXT;EXCEL";
+constexpr char kDbf[] = "D.DBF";
+constexpr char kDb[] = "D.DB";
+constexpr char kXls[] = "d.xls";
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.label; }
+
+const Kind kKinds[] = {
+    {.label = "EngineTable", .table = EngineTable},
+    {.label = "TextFile",
+     .table = [](const TempDir& home, const Postgres*) { return TextTable(home / "d.txt"); },
+     .merges = false},
+    {.label = "Dbase", .table = FileTable<kDbase, kDbf>},
+    {.label = "FoxPro", .table = FileTable<kFoxPro, kDbf>},
+    {.label = "Paradox", .table = FileTable<kParadox, kDb>, .key = "D#PX"},
+    {.label = "Worksheet",
+     .table = FileTable<kExcel, kXls>,
+     .keeps_earlier = false,
+     .merges = false,
+     .transfer_type = "E"},
+    {.label = "Postgres", .table = ServerTable, .merges = false, .on_server = true},
+};
+
+class NothingLost : public testing::TestWithParam<Kind>, public Installation {
+ protected:
+  void SetUp() override {
+    if (GetParam().on_server) server_.emplace();
+    Furnish();
+    engine_.CreateDatabase(home / "data.mdb");
+    builder_.library.Open(library());
+    destination_ = GetParam().table(home, server_ ? &*server_ : nullptr);
+    AddSetups();
+    builder_.library.CloseSystemFiles();  // as another program would, it waits to be asked
+  }
+
+  // APPEND, MERGE and MOVE take the source S to the destination; BACK copies the destination to a
+  // text file, through which the program shows what it holds.
+  void AddSetups() {
+    const TableRow source = DatabaseTable(home / "data.mdb", "S");
+    for (const Operation operation : {Operation::kAppend, Operation::kMerge, Operation::kMove}) {
+      SetupBuilder setup(builder_.library, SetupName(operation), GetParam().transfer_type);
+      TableRow from = source;
+      from.delete_after_update = operation == Operation::kMove;
+      const TableRow added = setup.AddSource(from, kFields);
+      const TableRow to = setup.AddDestination(destination_, kFields);
+      setup.LinkSameNames(added, to);
+      if (operation == Operation::kMerge) {
+        setup.Relate(added, to, "U", {{"ID", "ID"}}, GetParam().key);
+      } else {
+        setup.Relate(added, to, "A");
+      }
+    }
+    SetupBuilder back(builder_.library, "BACK", "E");
+    const TableRow from = back.AddSource(destination_, kFields);
+    const TableRow to = back.AddDestination(TextTable(home / "back.txt"), kFields);
+    back.LinkSameNames(from, to);
+    back.Relate(from, to, "O");
+  }
+
+  bool IsExternal() const { return IsExternalConnect(destination_.database_connect); }
+
+  std::shared_ptr<db::Database> OpenDestination() {
+    return engine_.OpenDatabase({destination_.database_name, destination_.database_connect});
+  }
+
+  // The source holds every record; the destination those of before.
+  void Prepare(Operation operation) {
+    RemoveFile(home / "QV.LOG");
+    Fill(*engine_.OpenDatabase({home / "data.mdb"}), "S", SourceRecords());
+    const Records earlier = GetParam().keeps_earlier ? EarlierRecords(operation) : Records();
+    if (destination_.database_connect.empty() && !IsFile(destination_.database_name)) {
+      engine_.CreateDatabase(destination_.database_name);
+    }
+    if (IsExternal()) {
+      RemoveFile(home / destination_.real_name);
+      if (!earlier.empty()) WriteText(home / destination_.real_name, earlier);
+    } else {
+      Fill(*OpenDestination(), "D", earlier);
+    }
+  }
+
+  void Fill(db::Database& database, const std::string& table, const Records& records) {
+    if (database.HasTable(table)) database.DeleteTable(table);
+    database.CreateTable({table, kFields, {{"PrimaryKey", {{"ID"}}, true, true}}});
+    engine_.BeginTrans();
+    const std::unique_ptr<db::Table> open = database.OpenTable(table);
+    for (const auto& [id, name] : records) {
+      open->AddNew();
+      open->Set(0, id);
+      open->Set(1, name);
+      open->Update();
+    }
+    engine_.CommitTrans();
+  }
+
+  static void WriteText(const std::string& file, const Records& records) {
+    std::string text = "\"ID\",\"NAME\"\r\n";
+    for (const auto& [id, name] : records) text += fmt::format("{},\"{}\"\r\n", id, name);
+    ReplaceFile(file, text);
+  }
+
+  Records Source() {
+    Records records;
+    const std::shared_ptr<db::Database> database = engine_.OpenDatabase({home / "data.mdb"});
+    const std::unique_ptr<db::Table> table = database->OpenTable("S");
+    for (bool found = table->MoveFirst(); found; found = table->MoveNext()) {
+      records.emplace(table->Get(0).integer(), table->Get(1).text());
+    }
+    return records;
+  }
+
+  // As the program reads it back. A worksheet that was never closed is not there.
+  Records Destination() {
+    if (IsExternal() && !IsFile(home / destination_.real_name)) return {};
+    const Finished back = Start("[HIDE][RUN(BACK)][CLOSE]");
+    EXPECT_EQ(back.status, 0) << back.err;
+    Records records;
+    for (const std::string& line : Split(home.Read("back.txt"), "\r\n")) {
+      const std::vector<std::string> fields = Split(line, ",");
+      if (fields.size() != 2 || fields[0] == "\"ID\"") continue;
+      records.emplace(std::stoll(fields[0]), ReplaceAll(fields[1], "\"", ""));
+    }
+    return records;
+  }
+
+  // What any end of a run must leave.
+  void ExpectNothingLost(Operation operation, const Finished& finished) {
+    const bool completed = finished.status == 0 || Contains(home.Read("QV.LOG"), "Completed");
+    const Records source = Source();
+    const Records destination = Destination();
+    const auto arrived = [&](const Record& record) { return destination.contains(record); };
+    int lost = 0;
+    for (const Record& record : SourceRecords()) {
+      if (!source.contains(record) && !arrived(record)) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "records in neither table";
+    if (operation != Operation::kMove) {
+      EXPECT_EQ(Difference(source, SourceRecords()), "");
+    }
+    if (GetParam().keeps_earlier) {
+      for (const auto& [id, name] : EarlierRecords(operation)) {
+        EXPECT_TRUE(arrived({id, name}) || (id <= kSourceRecords && arrived({id, NameOf(id, 's')})))
+            << "the earlier record " << id << " has gone";
+      }
+    }
+    if (completed) {
+      EXPECT_TRUE(std::ranges::all_of(SourceRecords(), arrived)) << "a run that completed";
+      EXPECT_TRUE(operation != Operation::kMove || source.empty());
+    }
+  }
+
+  // A run that failed before it could change anything.
+  void ExpectFailed(const Finished& finished) {
+    EXPECT_NE(finished.status, 0) << finished.err;
+    EXPECT_THAT(home.Read("QV.LOG"), testing::Not(testing::HasSubstr("Completed")));
+  }
+
+  static Command OnFullDisk(Command command) {
+    command.arguments.insert(command.arguments.begin(),
+                             {"bash", "-c", R"(trap '' XFSZ; ulimit -f 1024; exec "$@")", "bash"});
+    return command;
+  }
+
+  // When the run has begun its log, or the program has ended.
+  Clock::time_point AwaitLog(Child& child) const {
+    Eventually([&] { return Contains(home.Read("QV.LOG"), "START,") || !child.IsRunning(); });
+    return Clock::now();
+  }
+
+  Command RunOf(Operation operation) const {
+    return CommandFor(fmt::format("[HIDE][RUN({})][CLOSE]", SetupName(operation)));
+  }
+
+  db::Engine engine_;
+  std::optional<Postgres> server_;
+  LibraryFixture builder_;
+  TableRow destination_;
+};
+
+TEST_P(NothingLost, AKilledRunLeavesEachRecordInItsSourceOrItsDestination) {
+  Prepare(Operation::kAppend);
+  Child whole_run(RunOf(Operation::kAppend));
+  const Clock::time_point begun = AwaitLog(whole_run);
+  const Finished whole = whole_run.Wait();
+  const Clock::duration length = Clock::now() - begun;
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ExpectNothingLost(Operation::kAppend, whole);
+
+  std::mt19937 seeds(20261229);
+  for (const Operation operation : {Operation::kAppend, Operation::kMerge, Operation::kMove}) {
+    for (int kill = 0; kill < 3; ++kill) {
+      const auto moment = std::chrono::duration_cast<Clock::duration>(
+          length * std::uniform_real_distribution(0.0, 1.0)(seeds));
+      SCOPED_TRACE(
+          fmt::format("{} killed {} ms into its run", SetupName(operation),
+                      std::chrono::duration_cast<std::chrono::milliseconds>(moment).count()));
+      Prepare(operation);
+      Child child(RunOf(operation));
+      std::this_thread::sleep_until(AwaitLog(child) + moment);
+      child.Signal(SIGKILL);
+      const Finished killed = child.Wait();
+      // A merge where it cannot seek is refused before it writes.
+      if (operation == Operation::kMerge && !GetParam().merges) ExpectFailed(killed);
+      ExpectNothingLost(operation, killed);
+      if (operation != Operation::kMove) continue;
+      // What is left is moved by running the setup again, unless a key that both tables hold
+      // stops it.
+      RemoveFile(home / "QV.LOG");
+      ExpectNothingLost(operation, test::Run(RunOf(operation)));
+    }
+  }
+}
+
+TEST_P(NothingLost, ARunThatFillsTheDiskFailsAndLosesNothing) {
+  for (const Operation operation : {Operation::kAppend, Operation::kMerge, Operation::kMove}) {
+    SCOPED_TRACE(SetupName(operation));
+    Prepare(operation);
+    const Finished finished = test::Run(OnFullDisk(RunOf(operation)));
+    if (!GetParam().on_server || operation == Operation::kMove) ExpectFailed(finished);
+    ExpectNothingLost(operation, finished);
+  }
+}
+
+// A writer leaves the library to be read, and the run goes on without stamping its destination. A
+// program that holds the library alone lets the run read nothing, so the run fails.
+TEST_P(NothingLost, ARunThatFindsTheLibraryLockedFailsOrCompletesWhole) {
+  struct Lock {
+    const char* pragma;
+    bool fails;
+  };
+  for (const Lock& lock : {Lock{"", false}, Lock{"pragma locking_mode = exclusive;", true}}) {
+    SCOPED_TRACE(lock.pragma);
+    Prepare(Operation::kMove);
+    const std::string locker = fmt::format(
+        "import sqlite3, sys, time\n"
+        "connection = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "connection.executescript('{} begin exclusive; delete from qvDeletedTables;')\n"
+        "print('locked', flush=True)\n"
+        "time.sleep(60)\n",
+        lock.pragma);
+    Child holder(Command{{kPython, "-c", locker, library()}});
+    Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
+    ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+    const Finished finished = test::Run(RunOf(Operation::kMove));
+    if (lock.fails) ExpectFailed(finished);
+    holder.Signal(SIGKILL);
+    holder.Wait();
+    ExpectNothingLost(Operation::kMove, finished);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, NothingLost, testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace qv::test
