@@ -257,7 +257,19 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     }
   }
 
-  // A run that failed before it could change anything.
+  // A merge that is run again finds, by the index, each record that the killed one wrote.
+  void ExpectMergedAgainOnce() {
+    const Finished again = test::Run(RunOf(Operation::kMerge));
+    ASSERT_EQ(again.status, 0) << again.err;
+    Records merged = SourceRecords();
+    for (const Record& record : EarlierRecords(Operation::kMerge)) {
+      if (record.first > kSourceRecords) merged.insert(record);
+    }
+    EXPECT_EQ(Difference(Destination(), merged), "");
+    EXPECT_EQ(Split(home.Read("back.txt"), "\r\n").size(), merged.size() + 2) << "one line each";
+  }
+
+  // A run that failed says so, by its exit status and in its log.
   void ExpectFailed(const Finished& finished) {
     EXPECT_NE(finished.status, 0) << finished.err;
     EXPECT_THAT(home.Read("QV.LOG"), testing::Not(testing::HasSubstr("Completed")));
@@ -310,9 +322,10 @@ TEST_P(NothingLost, AKilledRunLeavesEachRecordInItsSourceOrItsDestination) {
       // A merge where it cannot seek is refused before it writes.
       if (operation == Operation::kMerge && !GetParam().merges) ExpectFailed(killed);
       ExpectNothingLost(operation, killed);
-      if (operation != Operation::kMove) continue;
+      if (operation == Operation::kMerge && GetParam().merges) ExpectMergedAgainOnce();
+      if (operation != Operation::kMove || !GetParam().keeps_earlier) continue;
       // What is left is moved by running the setup again, unless a key that both tables hold
-      // stops it.
+      // stops it. A worksheet would be replaced by one of what is left.
       RemoveFile(home / "QV.LOG");
       ExpectNothingLost(operation, test::Run(RunOf(operation)));
     }
