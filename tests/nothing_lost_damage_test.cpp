@@ -323,9 +323,9 @@ TEST_P(NothingLost, AKilledRunLeavesEachRecordInItsSourceOrItsDestination) {
       if (operation == Operation::kMerge && !GetParam().merges) ExpectFailed(killed);
       ExpectNothingLost(operation, killed);
       if (operation == Operation::kMerge && GetParam().merges) ExpectMergedAgainOnce();
-      if (operation != Operation::kMove || !GetParam().keeps_earlier) continue;
+      if (operation != Operation::kMove) continue;
       // What is left is moved by running the setup again, unless a key that both tables hold
-      // stops it. A worksheet would be replaced by one of what is left.
+      // stops it, or the worksheet that the first run saved, which cannot be appended to.
       RemoveFile(home / "QV.LOG");
       ExpectNothingLost(operation, test::Run(RunOf(operation)));
     }
