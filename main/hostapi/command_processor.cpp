@@ -19,7 +19,7 @@ const HostCommand& FindCommand(const Settings& settings, const std::string& code
       if (code == Upper(Quoted(settings, std::to_string(command.code)))) return command;
     }
   }
-  throw Refusal{40060, fmt::format("Invalid COMMAND value '{}'.", code)};
+  throw CommandRefusal{40060, fmt::format("Invalid COMMAND value '{}'.", code)};
 }
 
 // False when a failure was answered with Abort.
@@ -61,7 +61,7 @@ std::optional<std::string> CommandProcessor::ReceiveMessage(const std::string& O
   try {
     if (!CarryOut(request) || !request.IsRead()) return std::nullopt;
     return ResultsReply(request);
-  } catch (const Refusal& refusal) {
+  } catch (const CommandRefusal& refusal) {
     int64_t& record_count = desk_.services.run.gRecordCount;
     if (record_count == kAwaitingData) record_count = 0;
     return OutgoingMessage(desk_.settings, "APIERR",

@@ -41,7 +41,7 @@ void LibraryFile(Request& request) {
 
 void EndProgram(Request& request) {
   request.desk.user.EndProgram();
-  throw Refusal{40001, "Unable to end program."};
+  throw CommandRefusal{40001, "Unable to end program."};
 }
 
 void DataReady(Request& request) {
@@ -213,7 +213,8 @@ void ShowFileDialog(Request& request) {
   try {
     request.AddText(ui::FileDialog(request.desk.forms, file).value_or(Path()).text());
   } catch (const Error& error) {
-    throw Refusal{40086, fmt::format("Bad QV_FILEDIALOG parameter.  Error: {}", error.what())};
+    throw CommandRefusal{40086,
+                         fmt::format("Bad QV_FILEDIALOG parameter.  Error: {}", error.what())};
   }
 }
 

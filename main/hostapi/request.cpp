@@ -6,7 +6,7 @@
 namespace qv {
 
 void Require(bool condition, int number, std::string_view text) {
-  if (!condition) throw Refusal{number, std::string(text)};
+  if (!condition) throw CommandRefusal{number, std::string(text)};
 }
 
 bool Request::DuringFieldEvent() const {
@@ -17,7 +17,7 @@ TransferTable& Request::SelectedTable(int refusal) const {
   for (const auto& table : desk.tables.tables()) {
     if (EqualsNoCase(Trim(table->description().TableAlias), selected.table_alias)) return *table;
   }
-  throw Refusal{refusal, "Table alias '" + selected.table_alias + "' not found."};
+  throw CommandRefusal{refusal, "Table alias '" + selected.table_alias + "' not found."};
 }
 
 std::string Request::NextValue() {

@@ -22,7 +22,8 @@
 namespace qv {
 
 // Thrown by a command that cannot be carried out. It ends the message and is the APIERR reply.
-struct Refusal {
+// The library's Refusal is another type: two of one name in one program share their destructor.
+struct CommandRefusal {
   int number;
   std::string text;
 };
