@@ -97,7 +97,13 @@ TEST_F(Registry, NamesAreUniqueUntilTheirProcessEndsInAnyWay) {
   Endpoint me("me");
   EXPECT_EQ(Endpoint("ME").open_code, 20504);
   for (const int signal : {SIGKILL, SIGSEGV, SIGTERM}) {
+    // Forked with the default action for SIGSEGV: the address sanitizer's own would take the one
+    // sent below for a fault of the peer and exit with 1 instead of ending by it.
+    struct sigaction plain = {}, sanitizers = {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(SIGSEGV, &plain, &sanitizers);
     const auto peer = Peer("Name", [](Endpoint&) { pause(); });
+    sigaction(SIGSEGV, &sanitizers, nullptr);
     EXPECT_EQ(Endpoint("nAME").open_code, 20504);
     const rlimit no_core = {};
     prlimit(peer->pid(), RLIMIT_CORE, &no_core, nullptr);
