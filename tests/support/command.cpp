@@ -1,6 +1,9 @@
 #include "tests/support/command.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,9 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <exception>
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
@@ -116,11 +125,42 @@ Finished Child::Wait(std::chrono::seconds limit) {
 
 Finished Run(const Command& command) { return Child(command).Wait(); }
 
-std::string OutputOf(std::vector<std::string> arguments) {
-  const std::string program = arguments.at(0);
-  const Finished finished = Run({.arguments = std::move(arguments)});
-  EXPECT_EQ(finished.status, 0) << program << ": " << finished.err;
+std::string OutputOf(const Command& command) {
+  const Finished finished = Run(command);
+  EXPECT_EQ(finished.status, 0) << command.arguments.at(0) << ": " << finished.err;
   return finished.out;
+}
+
+std::string OutputOf(std::vector<std::string> arguments) {
+  return OutputOf(Command{.arguments = std::move(arguments)});
+}
+
+// A program built with the address sanitizer wants its runtime loaded before all else, and the
+// runtime finds the C++ library that it stands in front of only if that is loaded as early.
+Command Preloading(Command command, const std::vector<std::string>& libraries) {
+  std::vector<std::string> preloaded;
+#ifdef __SANITIZE_ADDRESS__
+  for (const void* symbol : {reinterpret_cast<const void*>(&__asan_address_is_poisoned),
+                             reinterpret_cast<const void*>(&std::terminate)}) {
+    if (Dl_info library; dladdr(symbol, &library) != 0) preloaded.push_back(library.dli_fname);
+  }
+#endif
+  preloaded.insert(preloaded.end(), libraries.begin(), libraries.end());
+  if (!preloaded.empty())
+    command.environment["LD_PRELOAD"] = fmt::format("{}", fmt::join(preloaded, " "));
+  return command;
+}
+
+// The interpreter is not built with the sanitizers. Its own leaks are not ours to report; the
+// library's are, where a host of ours loads it.
+Command InPython(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), kPython);
+  Command command = Preloading({.arguments = std::move(arguments)}, {});
+#ifdef __SANITIZE_ADDRESS__
+  const char* options = std::getenv("ASAN_OPTIONS");
+  command.environment["ASAN_OPTIONS"] = std::string(options ? options : "") + ":detect_leaks=0";
+#endif
+  return command;
 }
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {

@@ -54,6 +54,7 @@ class Child {
 Finished Run(const Command& command);
 
 // The standard output of a program that must succeed.
+std::string OutputOf(const Command& command);
 std::string OutputOf(std::vector<std::string> arguments);
 
 // Polls until the condition holds; false when it still does not after the limit.
@@ -62,5 +63,11 @@ bool Eventually(const std::function<bool()>& condition,
 
 // The interpreter that sees the readers installed as Debian packages.
 inline constexpr char kPython[] = "/usr/bin/python3";
+
+// The command with these libraries loaded into its program before the program's own.
+Command Preloading(Command command, const std::vector<std::string>& libraries);
+
+// The interpreter with these arguments, as the host of one of our libraries.
+Command InPython(std::vector<std::string> arguments);
 
 }  // namespace qv::test

@@ -70,12 +70,12 @@ for stream in 1, 2: os.dup2(writer, stream)
 code = ctypes.CDLL(sys.argv[1]).KXNETINITIALIZE(ctypes.byref(ctypes.c_uint32()))
 for stream in 1, 2, writer: os.close(stream)
 os._exit(code != 0 or os.read(reader, 1) != b""))";
-  EXPECT_EQ(test::Run({{kPython, "-c", kScript, BinDir() / "libVNTRAPI.so"}}).status, 0);
+  EXPECT_EQ(test::Run(InPython({"-c", kScript, BinDir() / "libVNTRAPI.so"})).status, 0);
 }
 
 TEST_F(Daemon, WithoutItThereIsNoInstance) {
   const TempDir system;
-  EXPECT_EQ(OutputOf({kPython, PythonHost(), Install(system, {"libVNTRAPI.so"})}),
+  EXPECT_EQ(OutputOf(InPython({PythonHost(), Install(system, {"libVNTRAPI.so"})})),
             "initialize 20545 False\n");
 }
 
@@ -110,7 +110,7 @@ TEST_F(Bridge, KnowsThisMachineAndNoOther) {
 TEST_F(Bridge, OneThatIsMissingOrEndsWithoutAWordFailsTheSend) {
   const TempDir system;
   const std::string library = Install(system, {"libVNTRAPI.so", "VNTRDAEM"});
-  const auto send = [&] { return OutputOf({kPython, PythonHost(), library, "x", R"(\\*\a)"}); };
+  const auto send = [&] { return OutputOf(InPython({PythonHost(), library, "x", R"(\\*\a)"})); };
   EXPECT_THAT(send(), EndsWith("reply 20530\n"));
 
   fs::permissions(system.Write("VNTRNB", "#!/bin/sh\necho \"$@\" >\"$0.arguments\"\n"),

@@ -68,8 +68,8 @@ TEST_F(Sending, ACHostEchoesTheLargestMessageBeforeItsReply) {
 TEST_F(Sending, APythonHostNeedsOnlyCtypes) {
   Child host({{TestBinDir() / "echo_host"}});
   ASSERT_TRUE(runtime_.AwaitSocket("echo_host"));
-  EXPECT_EQ(OutputOf({kPython, SourceDir() / "transport/tests/programs/ctypes_host.py",
-                      BinDir() / "libVNTRAPI.so", "hello", "echo_host"}),
+  EXPECT_EQ(OutputOf(InPython({SourceDir() / "transport/tests/programs/ctypes_host.py",
+                               BinDir() / "libVNTRAPI.so", "hello", "echo_host"})),
             "initialize 0 True\necho_host says hello\nreply 5\n");
 }
 
