@@ -6,6 +6,7 @@
 #include "platform/system/bytes.h"
 #include "platform/tasks/conversation.h"
 #include "platform/tasks/task_directory.h"
+#include "tests/support/command.h"
 #include "tests/support/damage.h"
 #include "transport/tests/endpoint.h"
 
@@ -17,8 +18,11 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr SharedName kVictim = {SharedName::Kind::kSocket, "victim"};
+constexpr SharedName kEchoHost = {SharedName::Kind::kSocket, "echo_host"};
 
-Conversation Call() { return Conversation::Connect(TaskDirectory(), kVictim); }
+Conversation Call(SharedName callee = kVictim) {
+  return Conversation::Connect(TaskDirectory(), callee);
+}
 
 // Spelt out by offset, so that the layout of the header is tested too.
 std::string SoundFrame() {
@@ -90,29 +94,25 @@ TEST_F(HostilePeer, DamagedPacketsLeaveTheReceiverWorking) {
   EXPECT_THAT(victim.received, ElementsAre("victim:alive"));
 }
 
-// The sanitizers probe memory through a pipe of their own, which a process that has used up its
-// descriptors cannot make; they then report faults that are not there. Under them the victim is
-// only crowded, not starved.
-#ifdef __SANITIZE_ADDRESS__
-constexpr rlim_t kDescriptorLimits[] = {1024};
-#else
-constexpr rlim_t kDescriptorLimits[] = {64, 1024};
-#endif
-
+// The victim is a program of its own, so that the check that cannot work where descriptors have run
+// out can be left out there alone (see unchecked_types.c).
 TEST_F(HostilePeer, AFloodOfSilentCallersShutsNobodyOut) {
-  for (const rlim_t descriptors : kDescriptorLimits) {
-    const auto victim = Peer("victim", [&](Endpoint&) {
-      const rlimit limit = {descriptors, descriptors};
-      const auto dispatch = API(VNTRDISPATCH);
-      setrlimit(RLIMIT_NOFILE, &limit);
-      while (true) dispatch(-1);
-    });
+  const Command starved = Preloading({.arguments = {TestBinDir() / "echo_host"}},
+                                     {TestBinDir() / "libunchecked_types.so"});
+  for (const rlim_t descriptors : {64, 1024}) {
+    Child victim(starved);
+    ASSERT_TRUE(runtime_.AwaitSocket("echo_host"));
+    const rlimit limit = {descriptors, descriptors};
+    prlimit(victim.pid(), RLIMIT_NOFILE, &limit, nullptr);
     Endpoint me("me");
     std::vector<Conversation> flood;
-    for (int i = 0; i < 500; ++i) flood.push_back(Call());
-    EXPECT_EQ(me.Send("victim", "x"), 0);
+    for (int i = 0; i < 500; ++i) flood.push_back(Call(kEchoHost));
+    EXPECT_EQ(me.Send("echo_host", "x"), 1);
     // Whoever was dropped is told, and does not take its message for delivered.
     EXPECT_THROW(flood.front().Send({.data = SoundFrame()}), DdeError);
+    EXPECT_EQ(me.Send("echo_host", "end"), 3);
+    const Finished ended = victim.Wait();
+    EXPECT_EQ(ended.status, 0) << ended.err;
   }
 }
 
