@@ -1,7 +1,7 @@
 # Each folder is one target made of the sources in it; its tests lie in its tests/.
 
-# `programs` is what a user runs. `damage_tests` is what the sanitizers run: the tests in files
-# named *_damage_test.cpp, which feed the code broken and hostile input.
+# `programs` is what a user runs. `damage_tests` is the quick round under the sanitizers: the tests
+# in files named *_damage_test.cpp, which feed the code broken and hostile input.
 add_custom_target(programs)
 add_custom_target(damage_tests)
 
