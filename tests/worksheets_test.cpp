@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/common/connect.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
@@ -34,7 +35,8 @@ class Worksheets : public testing::Test, public Installation {
     return DatabaseTable(home.path(), std::move(file), std::move(connect));
   }
 
-  // Stores an export that appends the fields of one table to those of another.
+  // Stores an export that copies the fields of one table to another. A worksheet, which is written
+  // whole, is overwritten; a text file is appended to.
   void AddSetup(std::string name, const TableRow& from, const TableRow& to, const Fields& fields) {
     SetupBuilder setup(builder_.library, std::move(name), "E");
     const TableRow source = setup.AddSource(from, fields);
@@ -45,7 +47,7 @@ class Worksheets : public testing::Test, public Installation {
       builder_.library.Detail(destination.side()).Save(row);
     }
     setup.LinkSameNames(source, destination);
-    setup.Relate(source, destination, "A");
+    setup.Relate(source, destination, IsWorksheetConnect(to.database_connect) ? "O" : "A");
   }
 
   Finished RunSetups(const std::string& names) {

@@ -57,6 +57,9 @@ Overwrite Permit(RunContext& run, const RelationRow& relation) {
 
 bool Clear(RunContext& run, const Overwrite& overwrite) {
   const TableRow& table = overwrite.table;
+  // A worksheet is written whole and takes the place of the old file only when it is closed, so
+  // a run that fails before then leaves the old one as it was.
+  if (IsWorksheetConnect(table.database_connect)) return true;
   if (IsExternalConnect(table.database_connect)) {
     const auto remove = [&] { RemoveFile(FilePath(table.location())); };
     return !overwrite.exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
