@@ -240,7 +240,8 @@ void OpenDialog::FillList() {
   std::vector<std::string> names;
   for (const SetupIdentity& setup : listed_) names.push_back(setup.name);
   ui::SetItems(lstSetupNames, names);
-  ui::SetText(lblLibrary, Lower(desk.library.gLibraryFile.text()));
+  // As it stands: a name whose case is changed is another file here.
+  ui::SetText(lblLibrary, desk.library.gLibraryFile.text());
 }
 
 void OpenDialog::FocusName() {

@@ -333,9 +333,10 @@ TEST_F(Journey, ByMouse) {
   const Path first_library = library().gLibraryFile;
   const std::string last_table_id = library().Parameters().table_id;
   script.Window("qvSetUpDlg", [&](QWidget& dialog) {
-    script.File(home / "libs.d/second.library");
+    script.File(home / "libs.d/Second.library");
     Click(dialog, "cmdNewLibrary");
-    EXPECT_TRUE(IsSameFile(library().gLibraryFile, home / "libs.d/second.mdb"));
+    EXPECT_TRUE(IsSameFile(library().gLibraryFile, home / "libs.d/Second.mdb"));
+    EXPECT_EQ(TextOf(dialog, "Library"), home / "libs.d/Second.mdb");
     EXPECT_THAT(ItemsOf(dialog, "lstSetupNames"), IsEmpty());
     EXPECT_EQ(library().Parameters().table_id, last_table_id);
     script.File(first_library.text());
