@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kWidestVariable = 255;
 constexpr int kDateWidth = 8;
+// A column is named by the text of its names row, which may be a title of any length; no field's
+// name may be longer than this.
+constexpr size_t kLongestName = 64;
 
 CellRange Bounds(const CellRange& range) {
   if (range == kWholeSheet) return {0, 0, kMostRows - 1, kMostColumns - 1};
@@ -64,7 +67,7 @@ class ColumnSurvey {
 
   void SetName(std::string_view name) {
     filled_ = true;
-    name_ = Trim(name);
+    name_ = Left(Trim(name), kLongestName);
   }
 
   bool filled() const { return filled_; }
@@ -119,7 +122,10 @@ void MakeNamesDistinct(std::vector<Variable>& variables, const std::vector<int>&
     std::string& name = variables[i].name;
     const std::string stem = name.empty() ? ColumnLetters(columns[i] + 1) : name;
     name = stem;
-    for (int n = 2; !taken.insert(Upper(name)).second; ++n) name = fmt::format("{}_{}", stem, n);
+    for (int n = 2; !taken.insert(Upper(name)).second; ++n) {
+      const std::string suffix = fmt::format("_{}", n);
+      name = fmt::format("{}{}", Left(stem, kLongestName - suffix.size()), suffix);
+    }
   }
 }
 

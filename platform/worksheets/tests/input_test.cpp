@@ -87,6 +87,11 @@ TEST_F(InputTest, NoTwoNamesAreAlike) {
   EXPECT_EQ(
       Read(Wk1(Label(0, 0, "B") + Number(1, 1, 1) + Label(0, 2, " b ") + Label(0, 3, "B_2")))[0],
       (Row{"B", "B_3", "b_4", "B_2"}));
+
+  // A title is cut to the longest name that a field may have, and stays distinct once cut.
+  const std::string title(70, 'T');
+  EXPECT_EQ(Read(Wk1(Label(0, 0, title.c_str()) + Label(0, 1, title.c_str())))[0],
+            (Row{title.substr(0, 64), title.substr(0, 62) + "_2"}));
 }
 
 TEST_F(InputTest, AColumnTakesTheTypeThatLosesNothing) {
