@@ -49,12 +49,13 @@ void DataReady(Request& request) {
 }
 
 // Four texts, of which the second must name a table of the dictionary, and a number.
+// A refused answer is not taken: the Lists dialog keeps waiting for a sound one, or keeps its own.
 void AnswerDictTable(Request& request) {
   std::vector<std::string> items(5);
   for (std::string& item : items) item = request.message.NextText();
-  request.session.EventReply = Join(items, request.desk.settings.gApiDelimiter);
   Require(!TableAliasID(request.desk.library, kDictionaryId, items[1]).empty(), 40078,
           fmt::format("LinkedTableAlias '{}' is invalid.", items[1]));
+  request.session.EventReply = Join(items, request.desk.settings.gApiDelimiter);
 }
 
 void AnswerEvent(Request& request) {
@@ -122,6 +123,7 @@ void SetFontSize(Request& request) {
 
 void TitleEnabled(Request& request) {
   Titles(request).TitleEnabled = request.message.NextNumber() != 0;
+  if (request.desk.settings.IsRuntime()) return;
   if (Titles(request).TitleEnabled) {
     request.desk.frame().ShowTitle();
   } else {
@@ -149,7 +151,8 @@ void SetMenuFlag(Request& request) {
 
 void ToolbarButton(Request& request) {
   const int button = request.message.NextNumber();
-  request.desk.frame().ShowToolbarButton(button, request.message.NextNumber() != 0);
+  const bool visible = request.message.NextNumber() != 0;
+  if (!request.desk.settings.IsRuntime()) request.desk.frame().ShowToolbarButton(button, visible);
 }
 
 // A missing caption is refused with `number`, and one that is not found with the next.
@@ -162,7 +165,7 @@ void ChangeControl(Request& request, std::string_view property, int number) {
   Require(window != nullptr && ChangeControls(*window, caption, property, flag), number + 1,
           fmt::format("QV_CONTROL{} requires you specify a VALID control caption on the current "
                       "form. Caption '{}' was not found",
-                      property, Upper(caption)));
+                      property, caption));
 }
 
 // A style is the sum of the buttons, the icon and 256 times the default button.
