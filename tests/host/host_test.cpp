@@ -246,6 +246,65 @@ TEST_F(Host, ChangesTheControlsOfTheWindowThatWasLoadedLast) {
   EXPECT_THAT(events, Contains("FORMLOAD|Transfer"));
 }
 
+TEST_F(Host, ShowsTheFourDialogsAndPassesOnTheirAnswers) {
+  Start();
+  AwaitEvent("DISPLAYSETUPNAME");
+  // A message box reads its style and title even where the message has ended.
+  EXPECT_EQ(Send("R" + Do(QV_MSGBOX, {"Go on?", "36", "Asked"}) +
+                 Do(QV_INPUTBOX, {"Your name?", "Named", "Ann"}) +
+                 Do(QV_LISTBOX, {"Which one?", "Listed", "a, b"}) +
+                 Do(QV_FILEDIALOG, {"x.txt", home.path(), "txt", "Opened", "*.txt"}) +
+                 Do(QV_MSGBOX, {"Only a text"})),
+            "RESULTS|N7|C|N0|C|N1");
+  // Nobody is at a program without a display: its boxes go to standard error, and are answered.
+  const Finished finished = End();
+  EXPECT_THAT(finished.err, HasSubstr("Asked: Go on?\n"));
+  EXPECT_THAT(finished.err, HasSubstr(": Only a text\n"));
+  EXPECT_THAT(finished.err, HasSubstr("Named: Your name?\n"));
+}
+
+TEST_F(Host, RenamesTheEditorsMenuItemsButNotThoseOfTheTransferWindow) {
+  const std::string open = Do(QV_MENUCAPTION, {"&open setup..."});
+  const std::string titles = Do(QV_TITLECAPTION, {"Hosted"}) +
+                             Do(QV_SUBTITLECAPTION, {"by a host"}) + Do(QV_TITLEFONTSIZE, {"20"}) +
+                             Do(QV_SUBTITLEFONTSIZE, {"10"}) + Do(QV_TITLEENABLED, {"0"}) +
+                             Do(QV_APPLICATIONNAME, {"Host's"}) +
+                             Do(QV_TOOLBARBUTTON, {"99", "0"}) + Do(QV_TOOLBARBUTTON, {"1", "0"});
+  Start("");  // the editor, whose windows are all loaded before it greets its host
+  Hold({{"S" + open + Do(QV_MENUTEXT, {"&Fetch"}) + Do(QV_MENUENABLED, {"0"}) +
+             Do(QV_MENUVISIBLE, {"0"}) + titles,
+         ""},
+        {"S" + open, "APIERR|S|40008|Menu caption '&OPEN SETUP...' not found."},
+        {"S" + Do(QV_MENUCAPTION, {"&FETCH"}) + Do(QV_MENUTEXT, {"&Open Setup..."}) + open, ""}});
+  EXPECT_EQ(End().status, 0);
+
+  Start("[RUNWINDOW]");
+  AwaitEvent("DISPLAYSETUPNAME");
+  Hold({{"S" + Do(QV_MENUCAPTION, {"nothing"}) + Do(QV_MENUTEXT, {"x"}) + titles, ""}});
+  EXPECT_EQ(End().status, 0);
+}
+
+TEST_F(Host, IsAskedBeforeAnotherProgramEndsItThroughDde) {
+  Start();
+  EXPECT_EQ(Dde().Request("DdeSourceText"), "DDESOURCETEXT");
+  // The run goes on from the cancel, and the end waits until it has closed.
+  on["TRANSFERROW"] = [&](Arguments row) {
+    if (row[0] == "2") Dde().Execute("please [End]");
+    return 0;
+  };
+  RunSetup();
+  EXPECT_EQ(AwaitExit().status, 0);
+  EXPECT_THAT(Copies(), Not(HasSubstr("Cy")));
+  EXPECT_THAT(events, Contains(StartsWith("TRANSFEREND|COPY|" + setup.id() + "|I|CANCELLED|")));
+  EXPECT_EQ(events.back(), "APP_END");
+
+  Start();
+  AwaitEvent("DISPLAYSETUPNAME");
+  Dde().Execute("[end]");
+  EXPECT_EQ(AwaitExit().status, 0);
+  EXPECT_EQ(events.back(), "APP_END");
+}
+
 TEST(ExampleHost, RunsTheSample) {
   const Installation installation;
   Child program(installation.CommandFor("[HIDE] API[ON]"));

@@ -60,8 +60,9 @@ void HostedProgram::Start(const std::string& command_text) {
   program_.emplace(installation.CommandFor(
       fmt::format("{} API[ON] [LIB({})]", command_text, library.gLibraryFile.text())));
   ASSERT_TRUE(installation.runtime.AwaitSocket(QV_SOCKET)) << program_->Err();
+  events.clear();
   Send("S" + Do(QV_CONNECT));
-  ServeUntil([&] { return HasSeen("APP_START"); });
+  AwaitEvent("APP_START");
 }
 
 uint32_t HostedProgram::Receive(std::string message) {
@@ -97,6 +98,10 @@ std::string HostedProgram::Send(const std::string& message) {
   return SendBytes(OnTheWire(message));
 }
 
+void HostedProgram::AwaitEvent(const std::string& word) {
+  ServeUntil([&] { return HasSeen(word); });
+}
+
 void HostedProgram::RunSetup() {
   events.clear();
   Transmit(OnTheWire("S" + Do(QV_RUN, {"COPY"})), SEND_ASYNC);
@@ -114,6 +119,11 @@ Finished HostedProgram::AwaitExit() {
 }
 
 void HostedProgram::LeaveWithoutAWord() { KXNETCLOSESOCKET(instance_, socket_, 0); }
+
+// The runtime directory of the installation is this process's too.
+DdeClient HostedProgram::Dde() const {
+  return DdeClient("QUORVL", "RUNTIME", std::chrono::seconds(10));
+}
 
 void HostedProgram::ServeUntil(const std::function<bool()>& done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);

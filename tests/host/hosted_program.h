@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main/hostapi/qvhost.h"
+#include "platform/tasks/dde.h"
 #include "tests/support/command.h"
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
@@ -37,12 +38,17 @@ class HostedProgram : public testing::Test, public LibraryFixture {
   // The reply; empty when there is none.
   std::string Send(const std::string& message);
   std::string SendBytes(const std::string& bytes);
+  // Serves events until one of that word has come since the start. The program cannot end while it
+  // waits for the answer to another event, as it does during its start-up.
+  void AwaitEvent(const std::string& word);
   // Returns at TRANSFEREND, when the records and the log are written.
   void RunSetup();
   Finished End();
   // Serves events until the program has gone.
   Finished AwaitExit();
   void LeaveWithoutAWord();
+  // A conversation with the program's DDE source, as another program on the desktop has it.
+  DdeClient Dde() const;
 
   std::string Query(const std::string& sql) const;
   std::string Log() const { return installation.home.Read("QV.LOG"); }
