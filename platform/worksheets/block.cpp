@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <ranges>
 #include <set>
@@ -50,6 +51,17 @@ void AppendAsText(std::string& text, const Workbook& book, const Content& conten
   }
 }
 
+// The decimals of a number as a worksheet program shows it, to 15 significant digits. The digits
+// beyond are the noise of binary fractions: 463.59999999999997 is shown, and meant, as 463.6.
+int ShownDecimals(double number) {
+  if (number == 0 || !std::isfinite(number)) return 0;
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(number))));
+  const std::string text = fmt::format("{:.{}f}", number, std::max(14 - exponent, 0));
+  const size_t point = text.find('.');
+  if (point == std::string::npos) return 0;
+  return static_cast<int>(text.find_last_not_of('0') - point);
+}
+
 // What the cells of one column have in common. Failed formulas and texts of blanks alone say
 // nothing of its type.
 class ColumnSurvey {
@@ -60,7 +72,9 @@ class ColumnSurvey {
     std::string text;
     AppendAsText(text, book, cell.content);
     widest_ = std::max<int>(widest_, std::ssize(text));
-    if (std::holds_alternative<double>(cell.content)) AddNumber(text, cell.format);
+    if (const auto* number = std::get_if<double>(&cell.content)) {
+      AddNumber(text, *number, cell.format);
+    }
     numbers_ |= std::holds_alternative<bool>(cell.content);
     dates_ |= std::holds_alternative<DateTime>(cell.content);
   }
@@ -92,12 +106,11 @@ class ColumnSurvey {
   }
 
   // The decimals are those that are shown, or more where a number would otherwise be rounded.
-  void AddNumber(std::string_view text, NumberFormat format) {
+  void AddNumber(std::string_view text, double number, NumberFormat format) {
     numbers_ = true;
     const int whole = std::min(text.find('.'), text.size());
     whole_digits_ = std::max(whole_digits_, whole);
-    decimals_ =
-        std::max<int>({decimals_, format.decimals, static_cast<int>(text.size()) - whole - 1});
+    decimals_ = std::max<int>({decimals_, format.decimals, ShownDecimals(number)});
   }
 
   std::string name_;

@@ -115,6 +115,19 @@ TEST_F(InputTest, AColumnTakesTheTypeThatLosesNothing) {
   EXPECT_EQ(input.qv_getvarprintWidth(2), 255);
 }
 
+TEST_F(InputTest, ANumberHasTheDecimalsThatAWorksheetShows) {
+  const struct {
+    double number;
+    int decimals;
+  } kCases[] = {{463.59999999999997, 1}, {0.1 + 0.2, 1}, {0.123456789012345, 15},
+                {1234567.890123, 6},     {-0.000501, 6}, {1e20, 0}};
+  for (const auto& [number, decimals] : kCases) {
+    wks::Input input = Open(Wk1(Number(0, 0, number)));
+    input.QV_ReadDict();
+    EXPECT_EQ(input.QV_GetVarNDec(0), decimals) << number;
+  }
+}
+
 TEST_F(InputTest, FormulasGiveTheirStoredResults) {
   const auto formula = [](int row, int kind, int value) {
     return Rec(6, {Word(row), Word(0), Word(0), kind, 0, value, 0, 0, 0, Word(0xFFFF), Word(0)});
