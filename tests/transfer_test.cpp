@@ -94,6 +94,8 @@ TEST_F(Transfers, AQuestionThatNobodyAnswersFailsTheBatchButNotItsNextRun) {
 
 TEST_F(Transfers, AnEmptySourceIsNoFailureButAMissingOneIs) {
   EXPECT_NE(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+  // Without a display the prompt for another file is not cancelled by anyone.
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr(",Nobody was there to answer."));
   home.Write("people.txt", "");
   EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
 }

@@ -43,6 +43,8 @@ void DesktopUser::EndHourglass() { program_.desk().forms.EndHourglass(); }
 
 void DesktopUser::Yield() { program_.desk().forms.Yield(); }
 
+bool DesktopUser::attended() const { return program_.desk().forms.attended(); }
+
 void DesktopUser::CloseAllForms() { program_.desk().CloseAllForms(); }
 
 void DesktopUser::EndProgram() { program_.EndProgram(); }

@@ -27,6 +27,7 @@ class DesktopUser : public User {
   void BeginHourglass() override;
   void EndHourglass() override;
   void Yield() override;
+  bool attended() const override;
   void CloseAllForms() override;
   void EndProgram() override;
   [[noreturn]] void AbandonProgram() override;

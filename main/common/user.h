@@ -48,6 +48,8 @@ class User {
 
   // Serves the message loop once: repaints, clicks, signals, DDE and socket messages.
   virtual void Yield() = 0;
+  // False where nobody is there to answer, so that a cancelled question was never asked.
+  virtual bool attended() const { return true; }
 
   // Closes all but the main window and those that are marked to stay.
   virtual void CloseAllForms() = 0;

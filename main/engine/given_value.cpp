@@ -17,7 +17,7 @@ Value UserInput(Services& services, const std::string& prompt) {
   services.run_window.EnableCancel(false);
   const std::optional<std::string> answer = services.user.InputBox(prompt);
   services.run_window.EnableCancel(!services.settings.gAppSettings.RunNoCancel);
-  if (!answer) throw RunCancelled{"User cancelled."};
+  if (!answer) throw Unanswered(services.user);
   return *answer;
 }
 

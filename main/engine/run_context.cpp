@@ -9,6 +9,10 @@
 
 namespace qv {
 
+RunCancelled Unanswered(const User& user) {
+  return {user.attended() ? "User cancelled." : "Nobody was there to answer."};
+}
+
 void RefuseRun(User& user, const std::string& message, Icon icon) {
   user.ShowMessage(message, icon);
   throw RunCancelled{message};

@@ -22,6 +22,9 @@ struct RunCancelled {
   std::string message;  // for the log
 };
 
+// What a question that was not answered does to the run.
+RunCancelled Unanswered(const User& user);
+
 // Tells the user why, and cancels the run.
 [[noreturn]] void RefuseRun(User& user, const std::string& message, Icon icon = Icon::kStop);
 // For fields that refer to one that is not there, or to themselves.

@@ -47,7 +47,7 @@ TableLocation AskFor(RunContext& run, const TableRow& table) {
        .importing = !run.setup.IsExport(),
        .keep_file_type = true,
        .source = source});
-  if (!choice) throw RunCancelled{"User cancelled."};
+  if (!choice) throw Unanswered(run.services.user);
   run.services.user.Yield();
   return choice->location;
 }
