@@ -1,6 +1,9 @@
 #include "main/editor/link_grid.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <numeric>
 #include <string>
 
 #include <QHeaderView>
@@ -16,8 +19,11 @@ namespace {
 enum LinkColumn { kSourceTable, kSourceField, kArrow, kDestinationTable, kDestinationField };
 
 constexpr char kArrowText[] = "-->";
+// Of the room that the entries leave.
 constexpr double kTableShare = 0.2;
 constexpr double kFieldShare = 0.3;
+constexpr std::array kSharedColumns = {kSourceTable, kSourceField, kDestinationTable};
+constexpr std::array kShares = {kTableShare, kFieldShare, kTableShare};
 
 QString AsListed(std::string_view alias) { return ui::ToQt(CapitalizeWords(alias)); }
 
@@ -52,6 +58,7 @@ void LinkGrid::Fill(const Library& library, const SetupRow& setup) {
   clear();
   addTopLevelItems(rows);
   executeDelayedItemsLayout();
+  LinkGridColumns();
   verticalScrollBar()->setValue(top);
 }
 
@@ -68,15 +75,30 @@ void LinkGrid::resizeEvent(QResizeEvent* event) {
   LinkGridColumns();
 }
 
-// The last column takes what is left.
+// Each column is as wide as its widest entry, and what room is left over is shared out. Where the
+// entries do not fit, each column gives up room as much as it asks for. The last column takes what
+// is left.
 void LinkGrid::LinkGridColumns() {
   const int arrow = fontMetrics().horizontalAdvance(kArrowText) + fontMetrics().height();
-  const int room = viewport()->width() - arrow;
-  setColumnWidth(kSourceTable, static_cast<int>(room * kTableShare));
-  setColumnWidth(kSourceField, static_cast<int>(room * kFieldShare));
+  const int room = std::max(viewport()->width() - arrow, 0);
+  std::array<int, kSharedColumns.size() + 1> wanted{};
+  for (size_t place = 0; place < kSharedColumns.size(); ++place) {
+    wanted[place] = WidthWanted(kSharedColumns[place]);
+  }
+  wanted.back() = WidthWanted(kDestinationField);
+  const int all_wanted = std::accumulate(wanted.begin(), wanted.end(), 0);
+  const int spare = room - all_wanted;
+  for (size_t place = 0; place < kSharedColumns.size(); ++place) {
+    const double width = spare >= 0 ? wanted[place] + spare * kShares[place]
+                                    : static_cast<double>(room) * wanted[place] / all_wanted;
+    setColumnWidth(kSharedColumns[place], static_cast<int>(width));
+  }
   setColumnWidth(kArrow, arrow);
-  setColumnWidth(kDestinationTable, static_cast<int>(room * kTableShare));
   setColumnWidth(kDestinationField, 1);
+}
+
+int LinkGrid::WidthWanted(int column) const {
+  return std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
 }
 
 }  // namespace qv

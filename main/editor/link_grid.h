@@ -23,6 +23,8 @@ class LinkGrid : public QTreeWidget {
  private:
   void resizeEvent(QResizeEvent* event) override;
   void LinkGridColumns();
+  // By its caption and its entries.
+  int WidthWanted(int column) const;
 
   std::vector<FieldRow> links_;
 };

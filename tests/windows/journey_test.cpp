@@ -200,6 +200,17 @@ class Journey : public testing::Test, public ProgramFixture {
     return grid.visualItemRect(rows.front()).center();
   }
 
+  // Whether the grid has room for each of its entries, so that none is cut short.
+  static bool ShowsWhole(QTreeWidget& grid) {
+    for (int row = 0; row < grid.topLevelItemCount(); ++row) {
+      for (int column = 0; column < grid.columnCount(); ++column) {
+        const QModelIndex entry = grid.model()->index(row, column);
+        if (grid.sizeHintForIndex(entry).width() > grid.columnWidth(column)) return false;
+      }
+    }
+    return true;
+  }
+
   Script script;
   std::vector<SetupRow> setups_;
 };
@@ -268,6 +279,7 @@ TEST_F(Journey, ByMouse) {
   Click(window, "cmdRemove");
   EXPECT_THAT(library().tblRelationships.Where({{&RelationRow::table_id2, rates.table_id}}),
               IsEmpty());
+  EXPECT_TRUE(ShowsWhole(grid));
   Screenshot(main, "field_mapping");
 
   script.Window("qvSetUpDlg", [](QWidget& dialog) {
