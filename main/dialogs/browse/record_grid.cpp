@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 #include "main/tables/open_tables.h"
@@ -61,6 +62,24 @@ class TextDelegate : public QStyledItemDelegate {
   TextFinder find_text_;
 };
 
+// A centred caption that is wider than its column would be cut at both ends, so such a caption
+// reads from its start instead, and ends in an ellipsis.
+class CaptionHeader : public QHeaderView {
+ public:
+  explicit CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int section) const override {
+    QHeaderView::initStyleOptionForIndex(option, section);
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    const int room = sectionSize(section) - margins;
+    if (option->fontMetrics.horizontalAdvance(option->text) > room) {
+      option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+      option->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+  }
+};
+
 bool IsForUserToMend(const Error& error) {
   constexpr int kNumbers[] = {db::kDuplicateKey, db::kNullKey, db::kRuleViolated, db::kDataChanged};
   return std::ranges::count(kNumbers, error.number()) > 0;
@@ -86,6 +105,7 @@ RecordGrid::RecordGrid(Desk& desk, std::string error_label)
   setAlternatingRowColors(true);
   setCornerButtonEnabled(false);
   setWordWrap(false);
+  setHorizontalHeader(new CaptionHeader(this));
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setResizeContentsPrecision(kPageRows);
