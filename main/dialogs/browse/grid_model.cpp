@@ -1,6 +1,11 @@
 #include "main/dialogs/browse/grid_model.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/database/errors.h"
@@ -16,6 +21,29 @@ constexpr int kMostRows = 40'000'000;
 
 // A cell has one line.
 QString OneLine(std::string_view text) { return ui::Shown(text).replace('\n', u'¶'); }
+
+// A currency is stored with four decimals, and is shown with two unless its field has its own.
+constexpr int kStoredDecimals = 4;
+constexpr int kCurrencyScale = 10'000;
+constexpr int kCurrencyDecimals = 2;
+// Beyond this the ten-thousandths do not fit in 64 bits.
+constexpr double kLargestCurrency = 9e14;
+
+// As a desktop program shows an amount: with fixed decimals, rounded half away from zero from its
+// stored ten-thousandths, so that 0.125 shows as 0.13. A text that is no number is shown as it is.
+std::string CurrencyText(const std::string& text, int decimals) {
+  double amount = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), amount);
+  if (failure != std::errc() || end != text.data() + text.size()) return text;
+  if (std::abs(amount) < kLargestCurrency && decimals < kStoredDecimals) {
+    const auto step = static_cast<int64_t>(std::pow(10, kStoredDecimals - decimals));
+    const int64_t units = std::llround(amount * kCurrencyScale);
+    const int64_t steps = (std::abs(units) + step / 2) / step;
+    amount = static_cast<double>(units < 0 ? -steps : steps) * static_cast<double>(step) /
+             kCurrencyScale;
+  }
+  return fmt::format("{:.{}f}", amount, decimals);
+}
 
 }  // namespace
 
@@ -48,7 +76,7 @@ QVariant GridModel::data(const QModelIndex& cell, int role) const {
     const std::string text = Text(cell);
     return text.empty() || text == "0" ? Qt::Unchecked : Qt::Checked;
   }
-  if (role == Qt::DisplayRole) return OneLine(Text(cell));
+  if (role == Qt::DisplayRole) return OneLine(DisplayedText(cell));
   if (role == Qt::TextAlignmentRole && ColumnOf(cell).IsNumber()) {
     return (Qt::AlignRight | Qt::AlignVCenter).toInt();
   }
@@ -130,6 +158,13 @@ bool GridModel::IsYesNo(const QModelIndex& cell) const {
 std::optional<std::string> GridModel::TypedText(const QModelIndex& cell) const {
   if (cell.row() != draft_row() || !draft_->texts.contains(cell.column())) return std::nullopt;
   return draft_->texts.at(cell.column());
+}
+
+// The value itself is left alone: it is edited and saved as it is stored.
+std::string GridModel::DisplayedText(const QModelIndex& cell) const {
+  const FieldHeaderEntry& column = ColumnOf(cell);
+  if (!engine_rows_ || column.Type != db::FieldType::kCurrency) return Text(cell);
+  return CurrencyText(Text(cell), column.Decimals > 0 ? column.Decimals : kCurrencyDecimals);
 }
 
 std::string GridModel::Text(const QModelIndex& cell) const {

@@ -53,6 +53,7 @@ class GridModel : public QAbstractTableModel {
   bool IsYesNo(const QModelIndex& cell) const;
   std::optional<std::string> TypedText(const QModelIndex& cell) const;
   std::string Text(const QModelIndex& cell) const;
+  std::string DisplayedText(const QModelIndex& cell) const;
   SeenRow Seen(int row) const;
   void ShowChanges();
 
