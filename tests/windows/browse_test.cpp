@@ -2,6 +2,7 @@
 
 #include "main/dialogs/browse.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -139,6 +141,47 @@ TEST_F(Browse, ARefusedRecordKeepsWhatWasTyped) {
   ClickCell(window, 0, 0);
   Keys(window, "\x1b");
   EXPECT_THAT(Cells(window, 0), ElementsAre("1", "2", ""));
+}
+
+TEST_F(Browse, EscapeUndoesAnEditFirstAndThenClosesTheWindow) {
+  QWidget& window = Open(People(), "AED");
+  Keys(window, "\tAnn\x1b");
+  ASSERT_EQ(FindWindow("qvBrowse"), &window) << "the cell's edit is undone";
+  EXPECT_THAT(Cells(window, 1), ElementsAre("Ada", "Bo", ""));
+
+  Keys(window, "Ann");
+  ClickCell(window, 0, 0);
+  Keys(window, "\x1b");
+  ASSERT_EQ(FindWindow("qvBrowse"), &window) << "the record's changes are undone";
+  EXPECT_THAT(Cells(window, 1), ElementsAre("Ada", "Bo", ""));
+
+  Keys(window, "\x1b");
+  EXPECT_EQ(FindWindow("qvBrowse"), nullptr);
+  EXPECT_THAT(Stored(), ElementsAre("1 Ada", "2 Bo"));
+}
+
+TEST_F(Browse, AnAmountShowsItsDecimalsAndIsEditedAsStored) {
+  const std::string caption = "Price of one item as the catalogue of the season lists it";
+  const auto database = desk().services.engine.OpenDatabase({home / "data.mdb"});
+  database->CreateTable(
+      {"Prices", {{"Item", db::FieldType::kText, 5}, {caption, db::FieldType::kCurrency}}});
+  for (const char* price : {"1300", "318.4", "0.125", "-2.5", "318.4567", "null"}) {
+    database->Execute({fmt::format("insert into Prices values ('x', {})", price)});
+  }
+  QWidget& window = Open(DatabaseTable(home / "data.mdb", "Prices"), "E");
+  EXPECT_THAT(Cells(window, 1), ElementsAre("1300.00", "318.40", "0.13", "-2.50", "318.46", ""));
+  Screenshot(window, "browse_amounts");
+
+  ClickCell(window, 4, 1);
+  Press(window, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(window.focusWidget());
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "318.4567");
+  Keys(window, "\r");
+  window.close();
+  const auto prices = database->OpenTable("Prices");
+  ASSERT_TRUE(prices->MoveToRow(4));
+  EXPECT_EQ(prices->Get(1).ToText(), "318.4567");
 }
 
 TEST_F(Browse, NothingIsChangedWithoutTheRightOrInAFile) {

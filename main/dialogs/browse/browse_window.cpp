@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QKeyEvent>
+
 namespace qv {
 
 BrowseWindow::BrowseWindow(Desk& desk, std::string caption, RowCache rows, std::string_view rights,
@@ -20,6 +22,13 @@ BrowseWindow::BrowseWindow(Desk& desk, std::string caption, RowCache rows, std::
 void BrowseWindow::Form_Load() {
   FormCenterMain();
   desk.host.EventFormLoad(*this);
+}
+
+// Escape closes the window, as it closes the modal browse. The grid takes it first while a cell or
+// a record is being edited, to undo the changes.
+void BrowseWindow::keyPressEvent(QKeyEvent* key) {
+  if (key->key() != Qt::Key_Escape) return Window::keyPressEvent(key);
+  close();
 }
 
 }  // namespace qv

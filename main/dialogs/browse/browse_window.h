@@ -19,6 +19,7 @@ class BrowseWindow : public Window {
  private:
   void Form_Load() override;
   bool Form_Unload() override { return SSDataGrid1->Finish(); }
+  void keyPressEvent(QKeyEvent* key) override;
 
   RecordGrid* SSDataGrid1 = ui::Named("SSDataGrid1", new RecordGrid(desk, "BrowseData1"));
 };
