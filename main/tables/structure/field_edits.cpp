@@ -150,6 +150,13 @@ std::optional<GridNotice> FieldGrid::CheckComplete() const {
     if (gStructure[row].size_text.empty()) {
       return GridNotice{.text = "Please fill in field size.", .cell = {row, kSize}};
     }
+    // A table made elsewhere may have a longer name than a setup's field row can hold.
+    if (Length(gStructure[row].name) > kLongestFieldName) {
+      return GridNotice{.text = fmt::format("The field name {} is longer than {} characters.  "
+                                            "Please give it a shorter name in its table.",
+                                            gStructure[row].name, kLongestFieldName),
+                        .cell = {row, IsShown(kName) ? kName : kAlias}};
+    }
   }
   return std::nullopt;
 }

@@ -15,6 +15,9 @@ namespace qv {
 // The order numbers leave room to put a field between two others.
 inline constexpr int kOrderStep = 10;
 
+// A field row holds the name in square brackets.
+inline constexpr size_t kLongestFieldName = 64;
+
 struct StructureRow {
   std::string name;  // without square brackets
   std::string alias;

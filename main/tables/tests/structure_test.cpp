@@ -358,6 +358,16 @@ TEST_F(Structure, AFailedSaveStoresNothingAndCanBeRepeated) {
   EXPECT_EQ(library.tblDestnDetail.All().size(), 5u);
 }
 
+TEST_F(Structure, ANameThatAFieldRowCannotHoldIsToldOfBeforeSaving) {
+  const std::string name(65, 'N');
+  MakeTable({"WIDE", {{"ID", kLong, 4}, {name, kText, 10}}});
+  New(kImport, Side::kSource, At("Quorvel Database", "WIDE"));
+  const std::optional<StructureFlaw> flaw = FindFlaw(*draft);
+  ASSERT_TRUE(flaw.has_value());
+  EXPECT_THAT(flaw->notice.text, HasSubstr(name + " is longer than 64 characters."));
+  EXPECT_EQ(flaw->notice.cell.row, 1);
+}
+
 TEST_F(Structure, AFileThatCannotBeUsedIsToldOfAndCanBeReplaced) {
   const std::tuple<TableChoice, std::string, int> cases[] = {
       {TextFile("empty.txt", ""), "The file is empty.", 1},
