@@ -71,6 +71,21 @@ class FieldProperties : public testing::Test, public StartedProgram {
     return EditField(desk(), Stored(alias));
   }
 
+  // Makes, through the Conditions dialog, the condition set that NAME is "bob".
+  void MakeConditionOnName(QWidget& dialog) {
+    script.Window("qvConditions", [&](QWidget& conditions) {
+      EXPECT_EQ(conditions.windowTitle(), "Field Update Conditions");
+      script.Window("qvConditions2", [](QWidget& rule) {
+        Choose(rule, "Field", "Name");
+        Type(rule, "ComparedTo", "\"bob\"");
+        Click(rule, "cmdOK");
+      });
+      Click(conditions, "cmdInsert");
+      Click(conditions, "cmdOK");
+    });
+    Click(dialog, "cmdConditions");
+  }
+
   bool Add(Action action) {
     script.Window(kDialog, std::move(action));
     return AddCalculatedField(desk(), source);
@@ -242,17 +257,7 @@ TEST_F(FieldProperties, AFieldIsUpdatedOnlyWhenItsConditionsHold) {
   ASSERT_TRUE(Edit("NAME", [&](QWidget& dialog) {
     EXPECT_TRUE(IsChecked(dialog, "chkAlways"));
     Click(dialog, "chkIfConditions");
-    script.Window("qvConditions", [&](QWidget& conditions) {
-      EXPECT_EQ(conditions.windowTitle(), "Field Update Conditions");
-      script.Window("qvConditions2", [](QWidget& rule) {
-        Choose(rule, "Field", "Name");
-        Type(rule, "ComparedTo", "\"bob\"");
-        Click(rule, "cmdOK");
-      });
-      Click(conditions, "cmdInsert");
-      Click(conditions, "cmdOK");
-    });
-    Click(dialog, "cmdConditions");
+    MakeConditionOnName(dialog);
     EXPECT_TRUE(IsChecked(dialog, "chkIfConditions"));
     Screenshot(dialog, "field_properties_other");
     Click(dialog, "cmdOK");
@@ -269,16 +274,7 @@ TEST_F(FieldProperties, CancelStoresNothingAndDiscardsTheConditionsItMade) {
     Choose(dialog, "DestnDateOrder", "MDY");
     Screenshot(dialog, "field_properties_formatting");
     Click(dialog, "chkIfConditions");
-    script.Window("qvConditions", [&](QWidget& conditions) {
-      script.Window("qvConditions2", [](QWidget& rule) {
-        Choose(rule, "Field", "Name");
-        Type(rule, "ComparedTo", "\"bob\"");
-        Click(rule, "cmdOK");
-      });
-      Click(conditions, "cmdInsert");
-      Click(conditions, "cmdOK");
-    });
-    Click(dialog, "cmdConditions");
+    MakeConditionOnName(dialog);
     Press(dialog, Qt::Key_Escape);
   }));
   const FieldRow after = Stored("NAME");
