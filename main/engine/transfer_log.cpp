@@ -25,9 +25,17 @@ std::string Now() { return FormatDate(DateTime::Now(), "mm/dd/yyyy hh:nn:ss"); }
 }  // namespace
 
 std::string_view Describe(Alteration::Kind kind) {
-  if (kind == Alteration::Kind::kTooLong) return kTooLong;
-  return kind == Alteration::Kind::kHoldsDelimiter ? "Delimiter in value replaced by a blank"
-                                                   : "Character not available in destination";
+  switch (kind) {
+    case Alteration::Kind::kTooLong:
+      return kTooLong;
+    case Alteration::Kind::kHoldsDelimiter:
+      return "Delimiter in value replaced by a blank";
+    case Alteration::Kind::kCharacterLost:
+      return "Character not available in destination";
+    case Alteration::Kind::kRounded:
+      return "Field has fewer decimals. Value will be rounded";
+  }
+  return {};
 }
 
 void TransferLog::OpenLog(std::string_view setup_name) {

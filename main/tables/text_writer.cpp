@@ -52,36 +52,44 @@ void TextWriter::StartRecord(RecordState) {
 std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
   Cell& cell = cells_.at(field);
   if (cell.kind == Cell::Kind::kUnwritable) return std::nullopt;
+  bool rounded = false;
   if (cell.kind == Cell::Kind::kNumber) {
-    FormatNumber(fields()[field], value, cell.text);
+    rounded = FormatNumber(fields()[field], value, cell.text);
   } else {
     FormatText(value, cell.text);
   }
   const std::optional<Alteration::Kind> defused = Defuse(cell);
   const std::optional<Alteration::Kind> fitted = Fit(fields()[field], cell.text);
-  if (!defused && !fitted) return std::nullopt;
-  return Alteration{fitted ? *fitted : *defused, cell.text};
+  if (fitted || defused) return Alteration{fitted ? *fitted : *defused, cell.text};
+  if (rounded) return Alteration{Alteration::Kind::kRounded, cell.text};
+  return std::nullopt;
 }
 
-// A number that is missing stays so: it is not made a zero.
-void TextWriter::FormatNumber(const FieldHeaderEntry& field, const Value& value,
+// A number that is missing stays so: it is not made a zero. True when the number had more
+// decimals than the field.
+bool TextWriter::FormatNumber(const FieldHeaderEntry& field, const Value& value,
                               std::string& text) {
-  if (value.IsMissing() || (value.IsText() && IsBlank(value.text()))) return text.clear();
+  if (value.IsMissing() || (value.IsText() && IsBlank(value.text()))) {
+    text.clear();
+    return false;
+  }
 
   const int implied = description_.ImpliedDecimals;
   const int decimals = field.Decimals > 0 ? field.Decimals : implied;
   number_.clear();
+  bool rounded = false;
   if (value.kind() == Value::Kind::kInteger) {
     AppendInteger(number_, value.integer());
     if (decimals > 0) number_.append(".").append(decimals, '0');
   } else {
     const double number = value.ToNumber();
     if (!std::isfinite(number)) ThrowOverflow(field, NumberText(number));
-    AppendFixed(number_, number, decimals);
+    rounded = AppendFixed(number_, number, decimals);
   }
   if (implied > 0) RemoveImpliedPoint(number_, implied);
   if (fixed_ && std::ssize(number_) > field.Size) ThrowOverflow(field, number_);
   text.swap(number_);
+  return rounded;
 }
 
 void TextWriter::FormatText(const Value& value, std::string& text) const {

@@ -39,7 +39,7 @@ class TextWriter final : public TransferTable {
   void StoreRecord() override { dvWriteExtRec(); }
   void CloseFile() override { lines_.Close(); }
 
-  void FormatNumber(const FieldHeaderEntry& field, const Value& value, std::string& text);
+  bool FormatNumber(const FieldHeaderEntry& field, const Value& value, std::string& text);
   void FormatText(const Value& value, std::string& text) const;
   std::optional<Alteration::Kind> Defuse(Cell& cell) const;
   std::optional<Alteration::Kind> Fit(const FieldHeaderEntry& field, std::string& text) const;

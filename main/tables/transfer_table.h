@@ -30,6 +30,7 @@ struct Alteration {
     kTooLong,         // cut to the width of its column
     kHoldsDelimiter,  // a delimiter or a line break that nothing surrounds became a blank
     kCharacterLost,   // a character that the file's encoding lacks became "?"
+    kRounded,         // a number had more decimals than its column holds
   };
 
   Kind kind;

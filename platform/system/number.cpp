@@ -89,18 +89,24 @@ std::string FixedText(double number, int decimals) {
   return text;
 }
 
-void AppendFixed(std::string& text, double number, int decimals) {
-  if (!std::isfinite(number)) return AppendNumber(text, number);
+bool AppendFixed(std::string& text, double number, int decimals) {
+  if (!std::isfinite(number)) {
+    AppendNumber(text, number);
+    return false;
+  }
   const size_t start = text.size();
   AppendNumber(text, std::abs(number));
 
   const size_t point = std::min(text.find('.', start), text.size());
   if (point == text.size()) text += '.';
   const size_t end = point + 1 + std::max(decimals, 0);
-  const bool round_up = end < text.size() && text[end] >= '5';
+  // The shortest text has no zero at its end, so any digit beyond the last kept one counts.
+  const bool rounded = end < text.size();
+  const bool round_up = rounded && text[end] >= '5';
   text.resize(decimals > 0 ? end : point, '0');
   if (round_up) RoundUp(text, start);
   if (number < 0 && text.find_first_not_of("0.", start) != text.npos) text.insert(start, 1, '-');
+  return rounded;
 }
 
 double Widen(float number) {

@@ -27,7 +27,8 @@ void AppendInteger(std::string& text, int64_t number);
 // With exactly that many decimals. What is rounded is the shortest text, half away from zero, so
 // 2.675 gives "2.68". There is no "-0".
 std::string FixedText(double number, int decimals);
-void AppendFixed(std::string& text, double number, int decimals);
+// True when the number had more decimals, so that the text stands for another number.
+bool AppendFixed(std::string& text, double number, int decimals);
 
 // The double with the same shortest text: 0.1f gives 0.1, not 0.100000001490116.
 double Widen(float number);

@@ -192,6 +192,20 @@ TEST_F(FieldValuesTest, ATextFileGetsDatesInItsFormatAndNoLineBreaks) {
                                         StartsWith("1,Line break removed")));
 }
 
+TEST_F(FieldValuesTest, ANumberWithMoreDecimalsThanItsTextFieldIsRoundedAndLogged) {
+  const TableRow source = TextSource({Typed("N", kDouble)}, "444.555\n1.15\n");
+  const TableRow file = TextDestination({Typed("N", kDouble)});
+  FieldRow field = setup.Field(file, "N");
+  field.decimal = 2;
+  library.Detail(file.side()).Save(field);
+  Connect(source, file);
+  ASSERT_TRUE(Go());
+  EXPECT_EQ(home.Read("out.txt"), "444.56\r\n1.15\r\n");
+  EXPECT_THAT(Exceptions(), ElementsAre(StartsWith(
+                                "1,Field has fewer decimals. Value will be rounded,Src Field:N,"
+                                "Destn Field:N,Original Value:444.555,New Value:444.56")));
+}
+
 TEST_F(FieldValuesTest, AFieldThatRefersToItselfIsRefused) {
   Calculate(TextSource({Text("A")}, "a\n"), "[{1}]+[{2}]");
   EXPECT_FALSE(Go());

@@ -156,7 +156,14 @@ TEST_F(TextTableTest, WritesDelimitedRecordsThatReadBack) {
   table.BeginAdd();
   EXPECT_FALSE(table.dvfvSet(3, 1));
   table.DiscardRecord();
-  AddRecord(table, {"a \"b\", c  ", Value::Binary("x"), 2.675});
+  table.BeginAdd();
+  EXPECT_FALSE(table.dvfvSet(0, "a \"b\", c  "));
+  EXPECT_FALSE(table.dvfvSet(1, Value::Binary("x")));
+  const std::optional<Alteration> rounded = table.dvfvSet(2, 2.675);
+  ASSERT_TRUE(rounded.has_value());
+  EXPECT_EQ(rounded->kind, Alteration::Kind::kRounded);
+  EXPECT_EQ(rounded->stored, "2.68");
+  table.WriteRecord();
   table.WriteTextLine("-- host");
   AddRecord(table, {"007", {}, Value::Null(), 9007199254740993, *ParseDate("2026-12-31")});
   EXPECT_EQ(Written(),
