@@ -13,6 +13,7 @@ namespace {
 
 // Room for any double written out in full: 309 digits before the point, or 324 after it.
 constexpr size_t kLongestNumber = 344;
+constexpr double kLargestExactInteger = 0x1p53;
 
 // Takes the number off the front of the text. Words such as "inf" and "nan" are no numbers.
 template <class Number>
@@ -73,6 +74,10 @@ std::string NumberText(double number) {
 
 void AppendNumber(std::string& text, double number) {
   if (number == 0) number = 0;  // drops the sign of -0
+  // Below 2^53 a whole number's shortest text is its digits, which are much cheaper to write.
+  if (std::abs(number) < kLargestExactInteger && number == std::trunc(number)) {
+    return AppendInteger(text, static_cast<int64_t>(number));
+  }
   char digits[kLongestNumber];
   text.append(digits,
               std::to_chars(digits, std::end(digits), number, std::chars_format::fixed).ptr);

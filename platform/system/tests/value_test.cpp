@@ -32,6 +32,9 @@ TEST(Number, RoundsTheDigitsThatAreSeen) {
   for (const auto& [number, decimals, text] : cases) EXPECT_EQ(FixedText(number, decimals), text);
   EXPECT_EQ(NumberText(-0.0), "0");
   EXPECT_EQ(NumberText(1e21), "1000000000000000000000");
+  EXPECT_EQ(NumberText(-9007199254740991.0), "-9007199254740991");
+  EXPECT_EQ(NumberText(0x1p53), "9007199254740992");
+  EXPECT_EQ(NumberText(-12.5), "-12.5");
   EXPECT_EQ(ParseNumber(NumberText(-5e-324)), -5e-324);
   EXPECT_EQ(Widen(0.1f), 0.1);
 }
