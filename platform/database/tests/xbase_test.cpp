@@ -122,6 +122,26 @@ TEST(XbaseTest, RefusesWhatTheFormatCannotHold) {
   EXPECT_EQ(Walk(*tables->OpenTable("T")), "2.68");
 }
 
+// A number is encoded when it is set, to learn whether it fits, and again only when it is not the
+// one last checked.
+TEST(XbaseTest, WritesTheNumbersLastSetAndNoneThatFailedToFit) {
+  TableDirectory tables("DBASE IV;");
+  tables.Create({"T", {{"PRICE", FieldType::kInteger}, {"COUNT", FieldType::kInteger}}});
+  tables.Patch("T.DBF", 49, "\2");  // six places, of which two are now decimals
+  const auto table = tables->OpenTable("T");
+  table->AddNew();
+  table->Set(0, 2.5);
+  table->Set(1, 3);
+  table->Set(1, 4);
+  EXPECT_EQ(ErrorOf([&] { table->Set(0, 1000.0); }), kOverflow);
+  table->Update();
+  table->AddNew();
+  table->Set(1, 2.5);
+  table->Update();
+  EXPECT_EQ(Walk(*tables->OpenTable("T"), 0), "2.5 -");
+  EXPECT_EQ(Walk(*tables->OpenTable("T"), 1), "4 3");
+}
+
 TEST(XbaseTest, UsesTheCodePageThatTheFileNames) {
   TableDirectory tables("FOXPRO 2.5;");
   tables.Create({"T", {{"NAME", FieldType::kText, 3}}});

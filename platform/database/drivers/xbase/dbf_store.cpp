@@ -29,6 +29,7 @@ DbfStore::DbfStore(const std::string& file)
   std::vector<FieldDef> fields;
   for (const DbfField& field : layout_.fields) fields.push_back(field.def());
   SetFields(std::move(fields));
+  checked_.resize(layout_.fields.size());
   RefreshIndexes();
 }
 
@@ -68,8 +69,12 @@ int64_t DbfStore::DeletedCount() {
 
 void DbfStore::CheckFits(int field, const Value& value) const {
   const DbfField& stored = layout_.fields[field];
-  if (value.IsNumber() && !stored.holds_any_double())
-    EncodeValue(stored, code_page(), value, bytes_);
+  if (value.IsNumber() && !stored.holds_any_double()) {
+    Checked& checked = checked_[field];
+    checked.number.reset();
+    EncodeValue(stored, code_page(), value, checked.bytes);
+    checked.number = value.ToNumber();
+  }
   if (stored.is_memo() && layout_.dialect == Dialect::kDbase3 &&
       value.text().find(kEndOfFile) != std::string::npos) {
     throw Error(kTypeMismatch,
@@ -103,12 +108,20 @@ void DbfStore::Decode(int field, Value& value) {
 
 void DbfStore::Encode(int field, const Value& value) {
   const DbfField& stored = layout_.fields[field];
+  Encoded(field, value).copy(record_.data() + stored.offset, stored.width);
+}
+
+const std::string& DbfStore::Encoded(int field, const Value& value) {
+  const DbfField& stored = layout_.fields[field];
+  const Checked& checked = checked_[field];
   if (stored.is_memo() && !value.IsMissing()) {
     EncodeMemo(stored, value);
+  } else if (value.IsNumber() && value.ToNumber() == checked.number) {
+    return checked.bytes;
   } else {
     EncodeValue(stored, code_page(), value, bytes_);
   }
-  bytes_.copy(record_.data() + stored.offset, stored.width);
+  return bytes_;
 }
 
 void DbfStore::EncodeMemo(const DbfField& field, const Value& value) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/database/drivers/directory/table_store.h"
 #include "platform/database/drivers/xbase/dbf_layout.h"
@@ -46,6 +47,7 @@ class DbfStore final : public TableStore {
     return layout_.header_size + int64_t{id} * layout_.record_size;
   }
   void CheckLength();
+  const std::string& Encoded(int field, const Value& value);
   void EncodeMemo(const DbfField& field, const Value& value);
   void WriteHeader();
 
@@ -59,7 +61,15 @@ class DbfStore final : public TableStore {
   std::string today_ = Today();
   std::string record_;
   RecordId in_hand_ = 0;
-  mutable std::string bytes_;  // of one field; kept so that a write allocates nothing
+  std::string bytes_;  // of one field; kept so that a write allocates nothing
+
+  // A number is encoded when it is set, to learn whether it fits; the record takes those bytes
+  // when it is written rather than encoding the number again.
+  struct Checked {
+    std::optional<double> number;  // none until the bytes are whole
+    std::string bytes;
+  };
+  mutable std::vector<Checked> checked_;  // by field
 };
 
 }  // namespace qv::db::xbase
