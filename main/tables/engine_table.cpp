@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "main/common/connect.h"
+#include "platform/system/number.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -75,6 +76,13 @@ bool EngineTable::Seek(std::span<const Value> keys) {
 std::optional<Alteration> EngineTable::dvfvSet(int field, const Value& value) {
   RequireOpen();
   cursor_->Set(field, value);
+  if (value.kind() == Value::Kind::kReal) {
+    const std::optional<int> decimals = cursor_->FixedDecimals(field);
+    std::string stored;
+    if (decimals && AppendFixed(stored, value.real(), *decimals)) {
+      return Alteration{Alteration::Kind::kRounded, stored};
+    }
+  }
   if (!value.IsText() || cursor_->CanHold(value.text())) return std::nullopt;
   if (fields()[field].Type == db::FieldType::kLongBinary) return std::nullopt;
   return Alteration{Alteration::Kind::kCharacterLost,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ class Table {
 
   // False when storing the text would lose a character, so that the caller can say so.
   virtual bool CanHold(std::string_view /*text*/) const { return true; }
+  // The decimals to which the field rounds a number, so that the caller can say so; none for a
+  // field that keeps every digit.
+  virtual std::optional<int> FixedDecimals(int /*field*/) const { return std::nullopt; }
   // For a format that holds less than the field's type does; throws as Coerce does.
   virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
 

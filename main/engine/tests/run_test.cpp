@@ -272,6 +272,21 @@ TEST_F(RunTest, AWorksheetThatHoldsRecordsIsNotAppendedTo) {
   EXPECT_THAT(Records("S"), ElementsAre("4|n"));
 }
 
+TEST_F(RunTest, ANumberThatADbaseFieldRoundsIsLogged) {
+  services.engine.OpenDatabase({home.path(), "DBASE IV;"})
+      ->CreateTable({"PRICES", {Long("PRICE")}});
+  std::string file = home.Read("PRICES.DBF");
+  file[49] = 2;  // N(11,2), as a DOS program may have made it
+  home.Write("PRICES.DBF", file);
+  const TableRow prices =
+      setup.AddDestination(DatabaseTable(home.path(), "PRICES.DBF", "DBASE IV;"), {Long("PRICE")});
+  Connect(TextSource({Typed("PRICE", db::FieldType::kDouble)}, "444.555\n1.25\n"), prices);
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Exceptions(), ElementsAre(HasSubstr("Field has fewer decimals. Value will be rounded,"
+                                                  "Src Field:PRICE,Destn Field:PRICE,Original "
+                                                  "Value:444.555,New Value:444.56")));
+}
+
 TEST_F(RunTest, TheRecordsThatADbaseFileHasDeletedAreMentioned) {
   const auto directory = services.engine.OpenDatabase({home.path(), "DBASE III;"});
   const Fields fields = {Text("NAME", 5)};

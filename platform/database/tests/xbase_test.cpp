@@ -142,6 +142,22 @@ TEST(XbaseTest, WritesTheNumbersLastSetAndNoneThatFailedToFit) {
   EXPECT_EQ(Walk(*tables->OpenTable("T"), 1), "4 3");
 }
 
+// So that the run can log a number that the field rounds.
+TEST(XbaseTest, SaysToHowManyDecimalsAFieldRounds) {
+  TableDirectory tables("DBASE IV;");
+  tables.Create({"T",
+                 {{"PRICE", FieldType::kInteger},
+                  {"COUNT", FieldType::kInteger},
+                  {"AMOUNT", FieldType::kDouble},
+                  {"NAME", FieldType::kText, 3}}});
+  tables.Patch("T.DBF", 49, "\2");
+  const auto table = tables->OpenTable("T");
+  EXPECT_EQ(table->FixedDecimals(0), 2);
+  EXPECT_EQ(table->FixedDecimals(1), 0);
+  EXPECT_EQ(table->FixedDecimals(2), std::nullopt);  // it keeps every digit of a Double
+  EXPECT_EQ(table->FixedDecimals(3), std::nullopt);
+}
+
 TEST(XbaseTest, UsesTheCodePageThatTheFileNames) {
   TableDirectory tables("FOXPRO 2.5;");
   tables.Create({"T", {{"NAME", FieldType::kText, 3}}});

@@ -22,6 +22,9 @@ class StoreCursor final : public Table {
   int64_t RecordCount() override { return store_->RecordCount(); }
   int64_t DeletedCount() override { return store_->DeletedCount(); }
   bool CanHold(std::string_view text) const override { return store_->code_page().CanEncode(text); }
+  std::optional<int> FixedDecimals(int field) const override {
+    return store_->FixedDecimals(field);
+  }
 
   bool MoveFirst() override;
   bool MoveNext() override;

@@ -49,6 +49,8 @@ class TableStore {
   // written throws before any file has changed.
   void Join(int depth);
   virtual void CheckFits(int field, const Value& value) const = 0;
+  // See Table::FixedDecimals.
+  virtual std::optional<int> FixedDecimals(int /*field*/) const { return std::nullopt; }
   // Adds a record, or changes the one named.
   void Write(std::optional<RecordId> id, std::span<const Value> values,
              const std::vector<bool>& assigned);

@@ -67,6 +67,12 @@ int64_t DbfStore::DeletedCount() {
   return *deleted_;
 }
 
+std::optional<int> DbfStore::FixedDecimals(int field) const {
+  const DbfField& stored = layout_.fields[field];
+  if ((stored.type != 'N' && stored.type != 'F') || stored.holds_any_double()) return std::nullopt;
+  return stored.decimals;
+}
+
 void DbfStore::CheckFits(int field, const Value& value) const {
   const DbfField& stored = layout_.fields[field];
   if (value.IsNumber() && !stored.holds_any_double()) {

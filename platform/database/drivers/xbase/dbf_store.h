@@ -26,6 +26,7 @@ class DbfStore final : public TableStore {
   int64_t RecordCount() override { return count_ - DeletedCount(); }
   int64_t DeletedCount() override;
   void CheckFits(int field, const Value& value) const override;
+  std::optional<int> FixedDecimals(int field) const override;
 
  private:
   bool Fetch(RecordId id) override;
