@@ -184,6 +184,16 @@ TEST_F(Browse, AnAmountShowsItsDecimalsAndIsEditedAsStored) {
   EXPECT_EQ(prices->Get(1).ToText(), "318.4567");
 }
 
+TEST_F(Browse, AColumnIsAsWideAsTheFirstRowsNeed) {
+  const std::string value = "A value that is far longer than its caption";
+  const auto database = desk().services.engine.OpenDatabase({home / "data.mdb"});
+  database->CreateTable({"Notes", {{"Note", db::FieldType::kText, 60}}});
+  database->Execute({"insert into Notes values (?)", {value}});
+  QWidget& window = Open(DatabaseTable(home / "data.mdb", "Notes"), "E");
+  const QTableView& grid = Grid(window);
+  EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(ui::ToQt(value)));
+}
+
 TEST_F(Browse, NothingIsChangedWithoutTheRightOrInAFile) {
   std::string lines = "Id,Name\n";
   for (int n = 1; n <= 3000; ++n) lines += std::to_string(n) + ",Ada\n";

@@ -134,6 +134,7 @@ void RecordGrid::Browse(RowCache rows, std::string_view rights) {
   lblKeys->setHidden(!model_->is_engine_table());
   ui::SetText(lblKeys, KeyHints(*model_));
   setTabKeyNavigation(model_->MayAdd() || model_->MayEdit());
+  fitted_to_rows_ = false;
   FitColumns();
   selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
   FetchSoon();
@@ -290,6 +291,7 @@ void RecordGrid::FetchView() {
   // A row that leaves the cache can take no more typing.
   if (currentIndex().row() < first || currentIndex().row() > last) EndCellEdit();
   UseTable([&] { model_->Fetch(first, last); });
+  if (!std::exchange(fitted_to_rows_, true)) FitColumns();
   ShowPlace();
 }
 

@@ -74,6 +74,7 @@ class RecordGrid : public QTableView {
   std::shared_ptr<void> closing_;
   bool using_table_ = false;
   bool finished_ = false;
+  bool fitted_to_rows_ = false;  // the columns are sized to the first rows, once they are there
 
   // Qt's view must not be interrupted by a box or by a host, so both wait for the message loop.
   QTimer fetch_timer_;
