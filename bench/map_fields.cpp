@@ -75,13 +75,8 @@ void Link(Library& library, const SetupRow& setup) {
 }
 
 void Run(std::string_view work) {
-  Nobody nobody;
-  RunWindow run_window;
-  HostEvents no_host;
-  Services services(nobody, run_window, no_host);
-  Library library(services);
-  library.Open(Path(std::getenv("QUORVEL_HOME")) / "default.mdb");
-  library.OpenSystemFiles();
+  HomeLibrary home;
+  Library& library = home.library;
   if (work == "make") return Make(library);
 
   const std::optional<SetupRow> setup =

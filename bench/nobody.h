@@ -1,4 +1,5 @@
 // The user of a benchmark: nobody is there, and whatever would be put to a user is a failure.
+// HomeLibrary opens the library of the home for nobody.
 
 #pragma once
 
@@ -10,7 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "main/common/host_events.h"
+#include "main/common/run_window.h"
+#include "main/common/services.h"
 #include "main/common/user.h"
+#include "main/library/library.h"
+#include "platform/system/path.h"
 
 namespace qv {
 
@@ -38,6 +44,19 @@ class Nobody final : public User {
     fmt::print(stderr, "{}\n", why);
     std::exit(1);
   }
+};
+
+struct HomeLibrary {
+  HomeLibrary() {
+    library.Open(Path(std::getenv("QUORVEL_HOME")) / "default.mdb");
+    library.OpenSystemFiles();
+  }
+
+  Nobody nobody;
+  RunWindow run_window;
+  HostEvents no_host;
+  Services services{nobody, run_window, no_host};
+  Library library{services};
 };
 
 }  // namespace qv

@@ -50,14 +50,8 @@ void ScrollBackFromTheEnd(RowCache& rows) {
 }
 
 void Scroll(bool all, const Path& file) {
-  Nobody nobody;
-  RunWindow run_window;
-  HostEvents no_host;
-  Services services(nobody, run_window, no_host);
-  Library library(services);
-  library.Open(Path(std::getenv("QUORVEL_HOME")) / "default.mdb");
-  library.OpenSystemFiles();
-  OpenTables tables(library);
+  HomeLibrary home;
+  OpenTables tables(home.library);
 
   RowCache rows(Open(tables, file));
   if (!rows.Find(0)) Nobody::Fail("There are no rows.");
