@@ -77,10 +77,11 @@ std::optional<Alteration> EngineTable::dvfvSet(int field, const Value& value) {
   RequireOpen();
   cursor_->Set(field, value);
   if (value.kind() == Value::Kind::kReal) {
-    const std::optional<int> decimals = cursor_->FixedDecimals(field);
-    std::string stored;
-    if (decimals && AppendFixed(stored, value.real(), *decimals)) {
-      return Alteration{Alteration::Kind::kRounded, stored};
+    if (const std::optional<int> decimals = cursor_->FixedDecimals(field)) {
+      std::string stored;
+      if (AppendFixed(stored, value.real(), *decimals)) {
+        return Alteration{Alteration::Kind::kRounded, std::move(stored)};
+      }
     }
   }
   if (!value.IsText() || cursor_->CanHold(value.text())) return std::nullopt;
