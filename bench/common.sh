@@ -32,6 +32,20 @@ least() {
   printf '%s\n' "${figures[@]}" | sort -g | sed -n 1p
 }
 
+# by_turns COUNT OURS PEER: runs the two commands by turns, so many times each, and prints the
+# smallest number that each printed, ours first. Taken by turns, the two meet the same spells of
+# other work on the machine, which would otherwise decide the ratio. For example:
+#   read -r ours peer < <(by_turns 3 'seconds sort big.txt' 'seconds msort big.txt')
+by_turns() {
+  local count=$1 ours=() peers=()
+  while [ ${#ours[@]} -lt "$count" ]; do
+    ours+=("$(eval "$2")")
+    peers+=("$(eval "$3")")
+  done
+  printf '%s %s\n' "$(printf '%s\n' "${ours[@]}" | sort -g | sed -n 1p)" \
+    "$(printf '%s\n' "${peers[@]}" | sort -g | sed -n 1p)"
+}
+
 # peak_megabytes PROGRAM...: the most memory that one run holds.
 peak_megabytes() {
   /usr/bin/time --format %M --output .peak "$@" >/dev/null || return

@@ -135,7 +135,7 @@ void PutDigits(char* place, unsigned number, int width) {
 void AppendDigits(std::string& text, int number, int width) {
   char digits[4];
   PutDigits(digits, number, width);
-  for (int i = 0; i < width; ++i) text += digits[i];
+  text.append(digits, width);
 }
 
 void AppendUnpadded(std::string& text, int number, int least_width) {
@@ -207,6 +207,15 @@ void AppendIso(std::string& text, DateTime date) {
   text.append(day, sizeof day - 1);
   if (date.HasTime()) AppendClock(text += ' ', civil);
   if (civil.millisecond != 0) AppendDigits(text += '.', civil.millisecond, 3);
+}
+
+void AppendPlainDate(std::string& text, DateTime date) {
+  const CivilTime civil = date.Civil();
+  char day[8];
+  PutDigits(day, civil.year, 4);
+  PutDigits(day + 4, civil.month, 2);
+  PutDigits(day + 6, civil.day, 2);
+  text.append(day, sizeof day);
 }
 
 std::string DateText(DateTime date) { return FormatDate(date, ""); }

@@ -51,6 +51,9 @@ std::optional<DateTime> ParseDate(std::string_view text);
 std::string IsoText(DateTime date);
 void AppendIso(std::string& text, DateTime date);
 
+// The eight digits of the day alone, "19960704", as xBase tables keep it.
+void AppendPlainDate(std::string& text, DateTime date);
+
 // The standard text: "07/04/1996", "07/04/1996 13:05:00", or "13:05:00" for a time alone.
 std::string DateText(DateTime date);
 

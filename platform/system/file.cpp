@@ -4,13 +4,17 @@
 #include <fmt/format.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
@@ -189,6 +193,27 @@ void File::WriteAt(int64_t offset, std::string_view bytes) {
         Checked(name_, [&] { return pwrite(descriptor_, bytes.data(), bytes.size(), offset); });
     bytes.remove_prefix(count);
     offset += count;
+  }
+}
+
+void File::WriteAt(int64_t offset, std::span<const std::string_view> pieces) {
+  std::vector<iovec> rest;
+  rest.reserve(pieces.size());
+  for (const std::string_view piece : pieces) {
+    rest.push_back({.iov_base = const_cast<char*>(piece.data()), .iov_len = piece.size()});
+  }
+  for (size_t first = 0; first < rest.size();) {
+    const int count = static_cast<int>(std::min<size_t>(rest.size() - first, IOV_MAX));
+    auto written = static_cast<size_t>(
+        Checked(name_, [&] { return pwritev(descriptor_, &rest[first], count, offset); }));
+    offset += static_cast<int64_t>(written);
+    for (; first < rest.size() && written >= rest[first].iov_len; ++first) {
+      written -= rest[first].iov_len;
+    }
+    if (written > 0) {
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + written;
+      rest[first].iov_len -= written;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ class File {
 
   void Write(std::string_view bytes);
   void WriteAt(int64_t offset, std::string_view bytes);
+  // The pieces one after another, as one write.
+  void WriteAt(int64_t offset, std::span<const std::string_view> pieces);
   void Truncate(int64_t size);
   void Sync();
   void Close();

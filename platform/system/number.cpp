@@ -37,6 +37,31 @@ std::optional<Number> ParseWhole(std::string_view text) {
   return text.empty() ? number : std::nullopt;
 }
 
+// A number of a few decimals, such as an amount of money, is the commonest that is not whole, and
+// its digits are much cheaper to find than by the general conversion. The shortest text is the one
+// with the fewest decimals that reads back as the number. Below 2^50 the doubles lie so close
+// together that only one text of so many decimals can do, and the division that checks it rounds as
+// reading the text back would.
+bool AppendFewDecimals(std::string& text, double number) {
+  constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4};
+  for (int decimals = 1; decimals < std::ssize(kScales); ++decimals) {
+    const double scaled = std::nearbyint(number * kScales[decimals]);
+    if (std::abs(scaled) >= 0x1p50) return false;
+    if (scaled / kScales[decimals] != number) continue;
+
+    char digits[24];
+    const auto whole = static_cast<int64_t>(std::abs(scaled));
+    const int count = static_cast<int>(std::to_chars(digits, std::end(digits), whole).ptr - digits);
+    const int before_point = std::max(count - decimals, 0);
+    if (number < 0) text += '-';
+    if (before_point == 0) text += '0';
+    text.append(digits, before_point).append(1, '.').append(decimals - (count - before_point), '0');
+    text.append(digits + before_point, count - before_point);
+    return true;
+  }
+  return false;
+}
+
 // Adds one to the last digit of the unsigned number that begins at `start`.
 void RoundUp(std::string& text, size_t start) {
   for (size_t i = text.size(); i-- > start;) {
@@ -78,6 +103,7 @@ void AppendNumber(std::string& text, double number) {
   if (std::abs(number) < kLargestExactInteger && number == std::trunc(number)) {
     return AppendInteger(text, static_cast<int64_t>(number));
   }
+  if (AppendFewDecimals(text, number)) return;
   char digits[kLongestNumber];
   text.append(digits,
               std::to_chars(digits, std::end(digits), number, std::chars_format::fixed).ptr);

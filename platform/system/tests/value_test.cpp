@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <string_view>
+#include <vector>
+
 #include "platform/system/date_time.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
@@ -37,6 +45,26 @@ TEST(Number, RoundsTheDigitsThatAreSeen) {
   EXPECT_EQ(NumberText(-12.5), "-12.5");
   EXPECT_EQ(ParseNumber(NumberText(-5e-324)), -5e-324);
   EXPECT_EQ(Widen(0.1f), 0.1);
+}
+
+// Numbers of a few decimals take a shorter way to their text, which must be the general one's.
+TEST(Number, WritesTheShortestTextOfAnyNumber) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int64_t> digits(-99'999'999'999, 99'999'999'999);
+  std::vector<double> numbers = {0.05,           -0.5,
+                                 0.1 + 0.2,      1e-5,
+                                 123456789.0001, 0x1p50 / 10 + 0.5,
+                                 2.5e-324,       std::nextafter(0.3, 1.0)};
+  for (int i = 0; i < 200'000; ++i) {
+    numbers.push_back(static_cast<double>(digits(random)) / std::pow(10, i % 9));
+    numbers.push_back(std::bit_cast<double>(random() >> 2));
+  }
+  for (const double number : numbers) {
+    char general[400];
+    const std::string_view expected(
+        general, std::to_chars(general, std::end(general), number, std::chars_format::fixed).ptr);
+    ASSERT_EQ(NumberText(number), expected) << std::bit_cast<uint64_t>(number);
+  }
 }
 
 TEST(Date, ReadsTheUsualFormsAndNoImpossibleOne) {

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/database/drivers/directory/failures.h"
 
 namespace qv::db {
 namespace {
 
-constexpr size_t kMostRunBytes = 64 * PagedFile::kPageSize;
+constexpr int kMostRunPages = 64;
 
 }  // namespace
 
@@ -72,21 +74,23 @@ void PagedFile::WriteBack() {
   // The header goes last, so that it never tells another program of records that are not there.
   std::ranges::sort(dirty_, std::less{}, [](int64_t n) { return static_cast<uint64_t>(n - 1); });
   // Neighbouring pages go in one write, which costs the system far less than one write each.
-  std::string run;
+  std::vector<std::string_view> run;
   int64_t run_offset = 0;
+  int64_t run_end = 0;
   const auto write_run = [&] {
     if (run.empty()) return;
     file_.WriteAt(run_offset, run);
-    kept_ = stored_ = std::max(stored_, run_offset + std::ssize(run));
+    kept_ = stored_ = std::max(stored_, run_end);
     run.clear();
   };
   for (const int64_t number : dirty_) {
     const int64_t offset = number * kPageSize;
-    if (offset != run_offset + std::ssize(run) || run.size() >= kMostRunBytes) {
+    if (offset != run_end || std::ssize(run) >= kMostRunPages) {
       write_run();
       run_offset = offset;
     }
-    run += std::string_view(pages_.at(number).bytes).substr(0, size_ - offset);
+    run.push_back(std::string_view(pages_.at(number).bytes).substr(0, size_ - offset));
+    run_end = offset + std::ssize(run.back());
   }
   write_run();
   if (stored_ != size_) file_.Truncate(size_);

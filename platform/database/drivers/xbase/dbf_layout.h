@@ -36,7 +36,7 @@ struct DbfField {
   std::optional<int> null_bit;  // Visual FoxPro only, counted from the start of the record
 
   std::string_view In(std::string_view record) const { return record.substr(offset, width); }
-  bool is_memo() const { return std::string_view("MGP").find(type) != std::string_view::npos; }
+  bool is_memo() const { return type == 'M' || type == 'G' || type == 'P'; }
   bool holds_any_double() const { return width >= kDoubleWidth && decimals > 0; }
   FieldDef def() const;
 };

@@ -2,13 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/database/drivers/directory/failures.h"
 #include "platform/database/drivers/directory/table_files.h"
 #include "platform/database/drivers/xbase/dbf_values.h"
+#include "platform/system/encoding.h"
 
 namespace qv::db::xbase {
 namespace {
@@ -114,7 +117,15 @@ void DbfStore::Decode(int field, Value& value) {
 
 void DbfStore::Encode(int field, const Value& value) {
   const DbfField& stored = layout_.fields[field];
-  Encoded(field, value).copy(record_.data() + stored.offset, stored.width);
+  char* const place = record_.data() + stored.offset;
+  // ASCII is the same in every code page, and the commonest text goes straight to its place.
+  if (stored.type == 'C' && value.IsText() && IsAscii(value.text())) {
+    const std::string_view text = std::string_view(value.text()).substr(0, stored.width);
+    std::memcpy(place, text.data(), text.size());
+    std::memset(place + text.size(), ' ', stored.width - text.size());
+    return;
+  }
+  Encoded(field, value).copy(place, stored.width);
 }
 
 const std::string& DbfStore::Encoded(int field, const Value& value) {

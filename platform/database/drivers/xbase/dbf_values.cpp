@@ -126,7 +126,7 @@ void EncodeValue(const DbfField& field, const CodePage& code_page, const Value& 
     code_page.AppendEncoded(bytes, value.text());
     bytes.resize(field.width, ' ');
   } else if (field.type == 'D') {
-    AppendDate(bytes, value.date(), "yyyymmdd");
+    AppendPlainDate(bytes, value.date());
   } else if (field.type == 'L') {
     bytes += value.integer() != 0 ? 'T' : 'F';
   } else {

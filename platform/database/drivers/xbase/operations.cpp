@@ -80,7 +80,9 @@ Datum JoinClosely(const Call& call) {
 Datum Dtos(const Call& call) {
   const auto day = static_cast<int64_t>(NumberAt(call, 0));
   if (day == 0) return {std::string(8, ' ')};
-  return {FormatDate(FromDayNumber(day, Calendar::kJulian), "yyyymmdd")};
+  std::string text;
+  AppendPlainDate(text, FromDayNumber(day, Calendar::kJulian));
+  return {std::move(text)};
 }
 
 Datum DatePart(const Call& call, size_t start, size_t digits) {
