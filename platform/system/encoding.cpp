@@ -142,8 +142,9 @@ bool CodePage::AppendEncoded(std::string& bytes, std::string_view text) const {
 }
 
 bool CodePage::CanEncode(std::string_view text) const {
+  if (IsAscii(text)) return true;
   std::string bytes;
-  return IsAscii(text) || AppendEncoded(bytes, text);
+  return AppendEncoded(bytes, text);
 }
 
 std::string DecodeText(std::string_view bytes) {

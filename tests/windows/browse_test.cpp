@@ -104,6 +104,7 @@ class Browse : public testing::Test, public ProgramFixture {
 
 TEST_F(Browse, RecordsAreAddedEditedAndDeletedByKeyboard) {
   QWidget& window = Open(People(), "AED");
+  EXPECT_EQ(TextOf(window, "lblKeys"), "Ins adds, F2 or typing edits, Del deletes");
   Keys(window, "\tAnn\r");
   EXPECT_THAT(Stored(), ElementsAre("1 Ann", "2 Bo"));
 

@@ -88,7 +88,7 @@ bool IsForUserToMend(const Error& error) {
 std::string KeyHints(const GridModel& model) {
   std::vector<std::string> hints;
   if (model.MayAdd()) hints.push_back("Ins adds");
-  if (model.MayEdit()) hints.push_back("F2 edits");
+  if (model.MayEdit()) hints.push_back("F2 or typing edits");
   if (model.MayDelete()) hints.push_back("Del deletes");
   return hints.empty() ? "Read only" : Join(hints, ", ");
 }
