@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "main/common/tag.h"
 #include "main/dialogs/setup_outline.h"
@@ -26,6 +28,16 @@ constexpr QSize kRoomySize(1060, 600);
 constexpr int kFirstTop = (50_twips).pixels();
 constexpr int kCascadeStep = (400_twips).pixels();
 
+// A button may be as narrow as its caption, where the style would make it wider, so that the window
+// fits a small screen.
+void FitToCaption(QPushButton* button) {
+  const QSize caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+  const QStyle& style = *button->style();
+  const int padding = style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                      style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+  button->setMinimumWidth(caption.width() + 2 * padding);
+}
+
 // Selects the next entry that begins with the character, going round.
 bool OutlineSearch(ui::Outline& list, std::string_view typed) {
   const int selected = list.Selected() ? list.Selected()->index : -1;
@@ -44,12 +56,9 @@ MappingWindow* Editor::gSetupForm() const {
   return dynamic_cast<MappingWindow*>(desk.gSetupForm.data());
 }
 
+// No least size but what the layout needs: Place makes the window roomy where there is room.
 MappingWindow::MappingWindow(Editor& editor, SetupRow setup)
-    : Window(editor.desk, {.name = "qvSetup",
-                           .tag = "NAME[SETUP]",
-                           .width = 9300_twips,
-                           .height = 5010_twips,
-                           .frame = ui::Frame::kChild}),
+    : Window(editor.desk, {.name = "qvSetup", .tag = "NAME[SETUP]", .frame = ui::Frame::kChild}),
       editor(editor),
       setup_(std::move(setup)) {
   using namespace ui;
@@ -66,6 +75,12 @@ MappingWindow::MappingWindow(Editor& editor, SetupRow setup)
       Grow(side("Destination", destination_), 1),
   });
   SetLayout(panes);
+  for (const Pane* pane : {&source_, &destination_}) {
+    for (QPushButton* button : {pane->insert, pane->browse, pane->modify, pane->remove}) {
+      FitToCaption(button);
+    }
+  }
+  FitToCaption(cmdLink);
 
   ConnectPane(Side::kSource);
   ConnectPane(Side::kDestination);
@@ -111,6 +126,7 @@ void MappingWindow::Refresh() {
   AddTag(tag, "UNSAVED", setup_.unsaved ? "-1" : "0");
   AddTag(tag, "SETUPNAME", setup_.setup_name);
   ui::SetText(cmdRun, setup_.IsExport() ? "Ex&port..." : "Im&port...");
+  FitToCaption(cmdRun);
   RefreshList(Side::kSource);
   RefreshList(Side::kDestination);
   RefreshLinks();
