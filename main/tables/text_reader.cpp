@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iterator>
 #include <utility>
 
@@ -16,6 +17,8 @@ namespace qv {
 namespace {
 
 constexpr int kSampledLines = 50;
+// A read keeps its values for the next one, unless they took more than this.
+constexpr int64_t kLongLine = 4 << 10;
 
 }  // namespace
 
@@ -23,7 +26,7 @@ TextReader::TextReader(const TableDescription& description, FieldHeader header)
     : TransferTable(description, LayOut(std::move(header))),
       lines_(std::in_place, FilePath(description.location())),
       first_offset_(lines_->position()),
-      values_(fields().size()),
+      reads_([this](Read& read) { return Fill(read); }),
       known_bytes_(first_offset_) {
   if (description.ImpliedDecimals == 0) return;
   for (int field = 0; field < std::ssize(fields()); ++field) {
@@ -32,21 +35,24 @@ TextReader::TextReader(const TableDescription& description, FieldHeader header)
 }
 
 const Value& TextReader::dvFv(int field) const {
-  return HasCurrentRecord() ? values_.at(field) : NoValue();
+  return HasCurrentRecord() ? read_->values.at(field) : NoValue();
 }
 
 int64_t TextReader::dvRecordCount() {
   RequireOpen();
   if (known_lines_ < kSampledLines) {
-    ScopeExit go_back([this, here = lines_->position()] { lines_->Seek(here); });
+    reads_.Stop();
+    ScopeExit go_back([this] { lines_->Seek(next_offset_); });
     lines_->Seek(known_bytes_);
     while (known_lines_ < kSampledLines && !lines_->AtEnd()) {
+      const int64_t start = lines_->position();
       try {
         ReadLine();
       } catch (const Error& error) {
         // Such a line is reported when it is read as a record, with that record's number.
         if (error.number() != kTextTooLong) throw;
       }
+      Count(start, lines_->position());
     }
   }
   if (known_lines_ == 0) return 0;
@@ -56,48 +62,84 @@ int64_t TextReader::dvRecordCount() {
 
 bool TextReader::JumpTo(const Position& position) {
   if (position.offset == 0) return false;
-  lines_->Seek(position.offset);
+  MoveTo(position.offset);
   return true;
 }
 
 bool TextReader::dvReadRecord() {
-  if (description_.FirstRowFields && lines_->position() == first_offset_) ReadLine();
-  record_offset_ = lines_->position();
-  const std::optional<std::string_view> line = ReadLine();
-  flaw_ = LineFlaw::kNone;
-  if (!line) return false;
+  if (at_end_) return false;
+  const Read& read = reads_.Next();
+  if (read.names_end >= 0) Count(first_offset_, read.names_end);
+  if (read.start >= 0) {
+    record_offset_ = read.start;
+    Count(read.start, read.end);
+  }
+  next_offset_ = read.end;
+  if (read.error) std::rethrow_exception(read.error);
+  read_ = &read;
+  flaw_ = read.flaw;
+  at_end_ = !read.found;
+  return read.found;
+}
 
-  if (description_.AsciiFormat == TextFormat::kFixedLength) {
-    CutFixed(*line);
-  } else {
-    SplitDelimited(*line);
+void TextReader::CloseFile() {
+  reads_.Stop();
+  lines_.reset();
+}
+
+ReadAhead<TextReader::Read>::Filled TextReader::Fill(Read& read) {
+  if (read.values.size() != fields().size() || read.end - read.start > kLongLine) {
+    read.values = std::vector<Value>(fields().size());
   }
-  if (line->find('\0') != line->npos) flaw_ = LineFlaw::kBinary;
-  for (const int field : scaled_fields_) {
-    if (values_[field].IsText()) {
-      InsertImpliedPoint(values_[field].EditText(), description_.ImpliedDecimals);
+  const int64_t begin = lines_->position();
+  read.names_end = read.start = -1;
+  read.found = false;
+  read.flaw = LineFlaw::kNone;
+  read.error = nullptr;
+  try {
+    if (description_.FirstRowFields && begin == first_offset_) {
+      ScopeExit passed([&] { read.names_end = lines_->position(); });
+      ReadLine();
     }
+    read.start = lines_->position();
+    if (const std::optional<std::string_view> line = ReadLine()) {
+      read.found = true;
+      read.flaw = TakeApart(*line, read.values);
+    }
+  } catch (...) {
+    read.error = std::current_exception();
   }
-  return true;
+  read.end = lines_->position();
+  return {.bytes = static_cast<size_t>(read.end - begin), .last = !read.found && !read.error};
 }
 
 std::optional<std::string_view> TextReader::ReadLine() {
-  const int64_t start = lines_->position();
-  // A line that is too long throws, and has been passed all the same.
-  ScopeExit count([&] {
-    if (start != known_bytes_ || lines_->position() == start) return;
-    known_bytes_ = lines_->position();
-    ++known_lines_;
-  });
+  const bool first = lines_->position() == first_offset_;
   const std::optional<std::string_view> line = lines_->Next();
-  if (line && start == first_offset_) first_line_items_ = CountItems(*line);
+  if (line && first) first_line_items_ = CountItems(*line);
   return line;
 }
 
-void TextReader::SplitDelimited(std::string_view line) {
+LineFlaw TextReader::TakeApart(std::string_view line, std::vector<Value>& values) const {
+  LineFlaw flaw = LineFlaw::kNone;
+  if (description_.AsciiFormat == TextFormat::kFixedLength) {
+    CutFixed(line, values);
+  } else {
+    flaw = SplitDelimited(line, values);
+  }
+  if (line.find('\0') != line.npos) flaw = LineFlaw::kBinary;
+  for (const int field : scaled_fields_) {
+    if (values[field].IsText()) {
+      InsertImpliedPoint(values[field].EditText(), description_.ImpliedDecimals);
+    }
+  }
+  return flaw;
+}
+
+LineFlaw TextReader::SplitDelimited(std::string_view line, std::vector<Value>& values) const {
   LineParser parser(line, description_.FieldDelimiter, description_.SurroundChar);
   size_t items = 0;
-  for (Value& value : values_) {
+  for (Value& value : values) {
     if (parser.AtEnd()) {
       value.SetEmpty();
     } else {
@@ -106,20 +148,21 @@ void TextReader::SplitDelimited(std::string_view line) {
     }
   }
   items += parser.SkipRest();
-  if (items != values_.size() && items != first_line_items_) flaw_ = LineFlaw::kRagged;
-  if (parser.met_stray_quote()) flaw_ = LineFlaw::kStrayQuote;
+  if (parser.met_stray_quote()) return LineFlaw::kStrayQuote;
+  if (items != values.size() && items != first_line_items_) return LineFlaw::kRagged;
+  return LineFlaw::kNone;
 }
 
-void TextReader::CutFixed(std::string_view line) {
+void TextReader::CutFixed(std::string_view line, std::vector<Value>& values) const {
   const bool ascii = IsAscii(line);
   const size_t length = ascii ? line.size() : Length(line);
-  for (size_t field = 0; field < values_.size(); ++field) {
+  for (size_t field = 0; field < values.size(); ++field) {
     const size_t skip = fields()[field].StartPos - 1;
     const size_t width = fields()[field].Size;
     if (skip >= length) {
-      values_[field].SetEmpty();
+      values[field].SetEmpty();
     } else {
-      values_[field].SetText(ascii ? line.substr(skip, width) : Mid(line, skip, width));
+      values[field].SetText(ascii ? line.substr(skip, width) : Mid(line, skip, width));
     }
   }
 }
@@ -127,6 +170,20 @@ void TextReader::CutFixed(std::string_view line) {
 size_t TextReader::CountItems(std::string_view line) const {
   if (description_.AsciiFormat == TextFormat::kFixedLength) return 1;
   return LineParser(line, description_.FieldDelimiter, description_.SurroundChar).SkipRest();
+}
+
+// The reading thread stops, and starts again from there with the next read.
+void TextReader::MoveTo(int64_t offset) {
+  reads_.Stop();
+  lines_->Seek(offset);
+  next_offset_ = lines_->position();
+  at_end_ = false;
+}
+
+void TextReader::Count(int64_t start, int64_t end) {
+  if (start != known_bytes_ || end == start) return;
+  known_bytes_ = end;
+  ++known_lines_;
 }
 
 }  // namespace qv

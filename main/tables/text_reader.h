@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "main/tables/transfer_table.h"
 #include "platform/system/line_reader.h"
+#include "platform/system/read_ahead.h"
 
 namespace qv {
 
+// The lines are read and taken apart on a thread of their own, a few hundred records ahead.
 class TextReader final : public TransferTable {
  public:
   TextReader(const TableDescription& description, FieldHeader header);
@@ -22,23 +25,44 @@ class TextReader final : public TransferTable {
   Position position() const override { return {RecordNumber(), record_offset_}; }
 
  private:
-  void Rewind() override { lines_->Seek(0); }
+  // What one read of a record met, as dvReadRecord is to give it.
+  struct Read {
+    int64_t names_end = -1;  // of a names line read first
+    int64_t start = -1;      // of the record's line, unless the names line failed
+    int64_t end = 0;         // of what was read
+    bool found = false;
+    std::vector<Value> values;
+    LineFlaw flaw = LineFlaw::kNone;
+    std::exception_ptr error;
+  };
+
+  void Rewind() override { MoveTo(0); }
   bool JumpTo(const Position& position) override;
   bool dvReadRecord() override;
-  void CloseFile() override { lines_.reset(); }
+  void CloseFile() override;
 
+  // On the reading thread, or while it is stopped.
+  ReadAhead<Read>::Filled Fill(Read& read);
   std::optional<std::string_view> ReadLine();
-  void SplitDelimited(std::string_view line);
-  void CutFixed(std::string_view line);
+  LineFlaw TakeApart(std::string_view line, std::vector<Value>& values) const;
+  LineFlaw SplitDelimited(std::string_view line, std::vector<Value>& values) const;
+  void CutFixed(std::string_view line, std::vector<Value>& values) const;
   size_t CountItems(std::string_view line) const;
 
+  void MoveTo(int64_t offset);
+  void Count(int64_t start, int64_t end);
+
   std::optional<LineReader> lines_;
-  int64_t first_offset_;
-  int64_t record_offset_ = 0;
-  std::vector<Value> values_;
+  const int64_t first_offset_;
   std::vector<int> scaled_fields_;  // the numbers, when decimals are implied
-  LineFlaw flaw_ = LineFlaw::kNone;
   size_t first_line_items_ = 0;
+  ReadAhead<Read> reads_;  // stopped before lines_ goes
+
+  const Read* read_ = nullptr;  // the last one given
+  int64_t record_offset_ = 0;
+  int64_t next_offset_ = 0;  // where the reading goes on after a stop
+  bool at_end_ = false;
+  LineFlaw flaw_ = LineFlaw::kNone;
 
   // The beginning of the file that has been read so far, from which the count is estimated.
   int64_t known_lines_ = 0;

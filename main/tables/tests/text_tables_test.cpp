@@ -125,7 +125,11 @@ TEST_F(TextTableTest, EstimatesItsCountAndReturnsToAPosition) {
   EXPECT_NEAR(table->dvRecordCount(), 30000, 10000);
   ASSERT_TRUE(table->dvMoveNext());
   const TransferTable::Position second = table->position();
-  while (table->dvMoveNext()) continue;
+  // Counting stopped the reading ahead, which lost no record and repeats none.
+  int records = 2;
+  for (; table->dvMoveNext(); ++records)
+    ASSERT_EQ(table->dvFv(0), Value(std::to_string(records + 1)));
+  EXPECT_EQ(records, 30000);
   EXPECT_EQ(table->dvRecordCount(), 30000);
 
   ASSERT_TRUE(table->ReturnTo(second));

@@ -1,0 +1,119 @@
+// Reading ahead on a thread of its own, so that taking a file apart costs the user nothing.
+
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+// The reading thread fills items in order, a batch at a time, while the user takes those filled
+// before. Fill runs on the reading thread and alone touches what it reads from; the user may touch
+// that only while the thread is stopped. Nothing else is shared: whatever Fill cannot do goes into
+// the item, so that the user meets it where a read of its own would have.
+//
+// A few batches of a bounded size are in flight, so the memory held does not grow with the file.
+template <typename Item>
+class ReadAhead {
+ public:
+  struct Filled {
+    size_t bytes = 0;   // of the source, which bounds a batch
+    bool last = false;  // nothing follows; Fill is not called again until a stop
+  };
+  // Must not throw.
+  using Fill = std::function<Filled(Item&)>;
+
+  explicit ReadAhead(Fill fill) : fill_(std::move(fill)) {}
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() { Stop(); }
+
+  // The next item, good until the next call or stop. The reading thread starts with the first call
+  // after a stop. Not to be called again after the last item.
+  Item& Next() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { Produce(); });
+    if (taken_ == 0 || next_item_ == current().count) TakeBatch();
+    return current().items[next_item_++];
+  }
+
+  // Ends the reading thread and drops what it has filled and not yet given, so that the user may
+  // move what Fill reads from.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    stopping_ = false;
+    filled_ = released_ = taken_ = next_item_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBatches = 3;
+  static constexpr size_t kMostItems = 256;
+  static constexpr size_t kMostBytes = 256 << 10;
+
+  struct Batch {
+    std::vector<Item> items;  // kept from batch to batch, with what the items hold
+    size_t count = 0;
+  };
+
+  Batch& current() { return batches_[(taken_ - 1) % kBatches]; }
+
+  // Hands back the batch in use and waits for the next one.
+  void TakeBatch() {
+    std::unique_lock lock(mutex_);
+    if (taken_ > released_) ++released_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return filled_ > taken_; });
+    ++taken_;
+    next_item_ = 0;
+  }
+
+  void Produce() {
+    for (bool last = false; !last;) {
+      Batch* batch;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopping_ || filled_ - released_ < kBatches; });
+        if (stopping_) return;
+        batch = &batches_[filled_ % kBatches];
+      }
+      batch->count = 0;
+      for (size_t bytes = 0; !last && batch->count < kMostItems && bytes < kMostBytes;) {
+        if (batch->items.size() == batch->count) batch->items.emplace_back();
+        const Filled filled = fill_(batch->items[batch->count++]);
+        bytes += filled.bytes;
+        last = filled.last;
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        ++filled_;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  const Fill fill_;
+  std::array<Batch, kBatches> batches_;
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  // Batches counted since the start: filled by the thread, taken and then handed back by the user.
+  size_t filled_ = 0;
+  size_t released_ = 0;
+  size_t taken_ = 0;  // the user's own, like next_item_
+  size_t next_item_ = 0;
+};
+
+}  // namespace qv

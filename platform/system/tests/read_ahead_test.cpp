@@ -1,0 +1,39 @@
+#include "platform/system/read_ahead.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// The source is a counter that the reading thread owns until it is stopped. Every seventh item
+// is large, so that batches end by their bytes as well as by their number of items.
+TEST(ReadAhead, GivesEveryItemOnceAndInOrderAcrossStops) {
+  constexpr int kLast = 5000;
+  int next = 0;
+  ReadAhead<int> reads([&](int& item) {
+    item = next++;
+    return ReadAhead<int>::Filled{.bytes = item % 7 == 0 ? 100'000U : 10U, .last = item == kLast};
+  });
+
+  std::vector<int> seen;
+  while (seen.size() < 1000) seen.push_back(reads.Next());
+  reads.Stop();
+  next = seen.back() + 1;  // where the user stands, whatever the thread had read beyond it
+  while (seen.back() != kLast) seen.push_back(reads.Next());
+
+  std::vector<int> expected(kLast + 1);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(seen, expected);
+
+  reads.Stop();
+  next = 10;
+  EXPECT_EQ(reads.Next(), 10);
+  EXPECT_EQ(reads.Next(), 11);
+  // The thread now waits for room, and the end stops it.
+}
+
+}  // namespace
+}  // namespace qv
