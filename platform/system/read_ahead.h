@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,7 +38,10 @@ class ReadAhead {
   // The next item, good until the next call or stop. The reading thread starts with the first call
   // after a stop. Not to be called again after the last item.
   Item& Next() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { Produce(); });
+    if (threadless_ || (!thread_.joinable() && !Start())) {
+      fill_(alone_);
+      return alone_;
+    }
     if (taken_ == 0 || next_item_ == current().count) TakeBatch();
     return current().items[next_item_++];
   }
@@ -45,6 +49,7 @@ class ReadAhead {
   // Ends the reading thread and drops what it has filled and not yet given, so that the user may
   // move what Fill reads from.
   void Stop() {
+    threadless_ = false;
     if (!thread_.joinable()) return;
     {
       const std::lock_guard lock(mutex_);
@@ -67,6 +72,16 @@ class ReadAhead {
   };
 
   Batch& current() { return batches_[(taken_ - 1) % kBatches]; }
+
+  // Without a thread, until the next stop, each item is filled when it is asked for.
+  bool Start() {
+    try {
+      thread_ = std::thread([this] { Produce(); });
+    } catch (const std::system_error&) {
+      threadless_ = true;
+    }
+    return !threadless_;
+  }
 
   // Hands back the batch in use and waits for the next one.
   void TakeBatch() {
@@ -104,6 +119,8 @@ class ReadAhead {
 
   const Fill fill_;
   std::array<Batch, kBatches> batches_;
+  Item alone_;
+  bool threadless_ = false;
   std::thread thread_;
 
   std::mutex mutex_;

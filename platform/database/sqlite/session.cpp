@@ -13,15 +13,16 @@ constexpr int kOpenWaitMs = 1500;
 constexpr int kWriteWaitMs = 5000;
 constexpr int kCommitsBeforeLog = 4;
 
-// A commit only appends to the log. Checkpoints wait for the disk, so they come every 64 MB.
+// A commit only appends to the log, which Checkpoints copies back.
 constexpr char kSettings[] =
-    "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16000;"
+    "PRAGMA synchronous = NORMAL;"
     "PRAGMA secure_delete = OFF; PRAGMA legacy_alter_table = ON;";
 
 }  // namespace
 
 Session::Session(const std::string& file, int open_flags)
     : connection_(file, open_flags),
+      checkpoints_(connection_.handle()),
       read_only_(sqlite3_db_readonly(connection_.handle(), "main") != 0) {
   sqlite3_busy_timeout(connection_.handle(), kOpenWaitMs);
   read_lock_ = Statement(connection_, "SELECT count(*) FROM sqlite_schema");
@@ -31,6 +32,7 @@ Session::Session(const std::string& file, int open_flags)
 }
 
 Session::~Session() {
+  checkpoints_.Stop();
   if (!borrowed_log_) return;
   // While another program has the file open it keeps the log, which does no harm.
   read_lock_.Reset();

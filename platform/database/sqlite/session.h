@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/database/sqlite/checkpoints.h"
 #include "platform/database/sqlite/connection.h"
 
 namespace qv::db {
@@ -68,6 +69,7 @@ class Session {
   void BorrowWriteAheadLog();
 
   Connection connection_;
+  Checkpoints checkpoints_;
   bool read_only_;
   Statement read_lock_;
   std::map<std::string, TableState> tables_;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -113,6 +114,28 @@ TEST_F(SqliteFileTest, WritesAnotherProgramsFileByItsRules) {
   database_.reset();
   EXPECT_EQ(Sqlite(file_, "pragma journal_mode; select * from t where k in ('a', '8') order by k"),
             "delete\n8|7|||14\na|misfit||1|0\n");
+}
+
+// Small pages make a log of many frames from little data.
+TEST_F(SqliteFileTest, ALongSeriesOfCommitsKeepsTheLogSmallAndLosesNothing) {
+  OpenMadeBy("pragma page_size = 512; create table t (n integer primary key, note text)");
+  auto table = database_->OpenTable("t");
+  const std::string log = file_ + "-wal";
+  int64_t largest_log = 0;
+  for (int batch = 0; batch < 1000; ++batch) {
+    Transaction transaction(engine_);
+    for (int n = batch * 50; n < batch * 50 + 50; ++n) Add(*table, {n, std::string(400, 'x')});
+    transaction.Commit();
+    if (IsFile(log)) largest_log = std::max(largest_log, FileSize(log));
+  }
+  // 40,000 frames were committed; a checkpoint each 16,000 lets the log start again.
+  EXPECT_GT(largest_log, 0);
+  EXPECT_LT(largest_log, 20'000 * (512 + 24));
+  table.reset();
+  database_.reset();
+  EXPECT_EQ(Sqlite(file_, "pragma journal_mode; pragma integrity_check; select count(*) from t"),
+            "delete\nok\n50000\n");
+  EXPECT_FALSE(IsFile(log));
 }
 
 TEST_F(SqliteFileTest, SeeksWithoutRegardToCaseWhateverTheCollation) {

@@ -1,0 +1,49 @@
+// Copying a file's write-ahead log back into the file, mostly on a thread of its own.
+
+#pragma once
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qv::db {
+
+// Takes the place of SQLite's own checkpoints, which make a commit wait while 64 MB are copied and
+// the disk catches up. Each time 4 MB more have been committed, a thread copies them, with a
+// connection of its own, while the writer goes on. At 64 MB the writer checkpoints as SQLite would
+// have, which by then finds little left to copy, and the next transaction starts the log afresh.
+//
+// A checkpoint that fails, or that a reader holds up, leaves the log as it was, to be copied by
+// the next one or when the file is closed; so does SQLite's own.
+class Checkpoints {
+ public:
+  // The thread starts with the first checkpoint that is due.
+  explicit Checkpoints(sqlite3* writer);
+  ~Checkpoints() { Stop(); }
+  Checkpoints(const Checkpoints&) = delete;
+  Checkpoints& operator=(const Checkpoints&) = delete;
+
+  // Ends the thread and closes its connection, which must happen before the writer changes the
+  // journal mode or closes: SQLite deletes the log only when the last connection goes. The writer
+  // then checkpoints as SQLite would.
+  void Stop();
+
+ private:
+  static int AfterCommit(void* self, sqlite3* writer, const char* database, int frames);
+  void Committed(int frames);
+  void CopyInTheBackground();
+
+  sqlite3* const writer_;
+  const std::string file_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool due_ = false;
+  bool stopping_ = false;
+  int copied_ = 0;  // frames of the log that the thread's last checkpoint found copied
+};
+
+}  // namespace qv::db
