@@ -172,8 +172,10 @@ size_t TextReader::CountItems(std::string_view line) const {
   return LineParser(line, description_.FieldDelimiter, description_.SurroundChar).SkipRest();
 }
 
-// The reading thread stops, and starts again from there with the next read.
+// The reading thread stops, and starts again from there with the next read; where the last read
+// ended, it goes on.
 void TextReader::MoveTo(int64_t offset) {
+  if (offset == next_offset_) return;
   reads_.Stop();
   lines_->Seek(offset);
   next_offset_ = lines_->position();

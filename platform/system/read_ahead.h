@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -15,9 +16,10 @@
 namespace qv {
 
 // The reading thread fills items in order, a batch at a time, while the user takes those filled
-// before. Fill runs on the reading thread and alone touches what it reads from; the user may touch
-// that only while the thread is stopped. Nothing else is shared: whatever Fill cannot do goes into
-// the item, so that the user meets it where a read of its own would have.
+// before. Fill alone touches what it reads from, and the user only between a stop and the next
+// call of Next. Nothing else is shared: whatever Fill cannot do goes into the item, so that the
+// user meets it where a read of its own would have. The first few items after a stop are filled on
+// the user's thread, which thus need not wait for another to start when it wants only those.
 //
 // A few batches of a bounded size are in flight, so the memory held does not grow with the file.
 template <typename Item>
@@ -35,10 +37,9 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead() { Stop(); }
 
-  // The next item, good until the next call or stop. The reading thread starts with the first call
-  // after a stop. Not to be called again after the last item.
+  // The next item, good until the next call or stop. Not to be called again after the last item.
   Item& Next() {
-    if (threadless_ || (!thread_.joinable() && !Start())) {
+    if (!thread_.joinable() && !StartsNow()) {
       fill_(alone_);
       return alone_;
     }
@@ -50,6 +51,7 @@ class ReadAhead {
   // move what Fill reads from.
   void Stop() {
     threadless_ = false;
+    filled_alone_ = 0;
     if (!thread_.joinable()) return;
     {
       const std::lock_guard lock(mutex_);
@@ -62,7 +64,9 @@ class ReadAhead {
   }
 
  private:
+  static constexpr size_t kItemsWithoutThread = 256;
   static constexpr size_t kBatches = 3;
+  static constexpr size_t kFirstItems = 16;
   static constexpr size_t kMostItems = 256;
   static constexpr size_t kMostBytes = 256 << 10;
 
@@ -73,14 +77,16 @@ class ReadAhead {
 
   Batch& current() { return batches_[(taken_ - 1) % kBatches]; }
 
-  // Without a thread, until the next stop, each item is filled when it is asked for.
-  bool Start() {
+  // Without a thread, too, each item is filled when it is asked for.
+  bool StartsNow() {
+    if (threadless_ || ++filled_alone_ <= kItemsWithoutThread) return false;
     try {
       thread_ = std::thread([this] { Produce(); });
+      return true;
     } catch (const std::system_error&) {
       threadless_ = true;
+      return false;
     }
-    return !threadless_;
   }
 
   // Hands back the batch in use and waits for the next one.
@@ -93,8 +99,10 @@ class ReadAhead {
     next_item_ = 0;
   }
 
+  // The first batches are small, for a user who wants only a few items from where it stands.
   void Produce() {
-    for (bool last = false; !last;) {
+    size_t most_items = kFirstItems;
+    for (bool last = false; !last; most_items = std::min(2 * most_items, kMostItems)) {
       Batch* batch;
       {
         std::unique_lock lock(mutex_);
@@ -103,7 +111,7 @@ class ReadAhead {
         batch = &batches_[filled_ % kBatches];
       }
       batch->count = 0;
-      for (size_t bytes = 0; !last && batch->count < kMostItems && bytes < kMostBytes;) {
+      for (size_t bytes = 0; !last && batch->count < most_items && bytes < kMostBytes;) {
         if (batch->items.size() == batch->count) batch->items.emplace_back();
         const Filled filled = fill_(batch->items[batch->count++]);
         bytes += filled.bytes;
@@ -120,6 +128,7 @@ class ReadAhead {
   const Fill fill_;
   std::array<Batch, kBatches> batches_;
   Item alone_;
+  size_t filled_alone_ = 0;
   bool threadless_ = false;
   std::thread thread_;
 

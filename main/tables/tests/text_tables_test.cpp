@@ -125,17 +125,19 @@ TEST_F(TextTableTest, EstimatesItsCountAndReturnsToAPosition) {
   EXPECT_NEAR(table->dvRecordCount(), 30000, 10000);
   ASSERT_TRUE(table->dvMoveNext());
   const TransferTable::Position second = table->position();
-  // Counting stopped the reading ahead, which lost no record and repeats none.
-  int records = 2;
-  for (; table->dvMoveNext(); ++records)
-    ASSERT_EQ(table->dvFv(0), Value(std::to_string(records + 1)));
-  EXPECT_EQ(records, 30000);
-  EXPECT_EQ(table->dvRecordCount(), 30000);
+  for (int record = 3; record <= 5000; ++record) ASSERT_TRUE(table->dvMoveNext());
 
+  // Going back stops the reading ahead, which then loses no record and repeats none.
   ASSERT_TRUE(table->ReturnTo(second));
   EXPECT_EQ(table->dvFv(0), Value("2"));
   ASSERT_TRUE(table->dvMoveNext());
   EXPECT_EQ(table->RecordNumber(), 3);
+  int records = 3;
+  for (; table->dvMoveNext(); ++records) {
+    ASSERT_EQ(table->dvFv(0), Value(std::to_string(records + 1)));
+  }
+  EXPECT_EQ(records, 30000);
+  EXPECT_EQ(table->dvRecordCount(), 30000);
   EXPECT_FALSE(IsFile(home / "TEXT.INI"));
 }
 

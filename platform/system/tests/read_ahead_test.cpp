@@ -30,8 +30,9 @@ TEST(ReadAhead, GivesEveryItemOnceAndInOrderAcrossStops) {
 
   reads.Stop();
   next = 10;
-  EXPECT_EQ(reads.Next(), 10);
-  EXPECT_EQ(reads.Next(), 11);
+  for (int expected_item = 10; expected_item < 1000; ++expected_item) {
+    ASSERT_EQ(reads.Next(), expected_item);
+  }
   // The thread now waits for room, and the end stops it.
 }
 
