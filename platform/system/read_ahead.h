@@ -99,7 +99,8 @@ class ReadAhead {
     next_item_ = 0;
   }
 
-  // The first batches are small, for a user who wants only a few items from where it stands.
+  // The first batches are small, so that the user, which has filled its own items until now,
+  // waits little for the thread's first.
   void Produce() {
     size_t most_items = kFirstItems;
     for (bool last = false; !last; most_items = std::min(2 * most_items, kMostItems)) {
