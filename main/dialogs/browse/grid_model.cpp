@@ -1,16 +1,14 @@
 #include "main/dialogs/browse/grid_model.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "platform/database/errors.h"
 #include "platform/forms/strings.h"
 #include "platform/system/guards.h"
+#include "platform/system/number.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -22,27 +20,16 @@ constexpr int kMostRows = 40'000'000;
 // A cell has one line.
 QString OneLine(std::string_view text) { return ui::Shown(text).replace('\n', u'¶'); }
 
-// A currency is stored with four decimals, and is shown with two unless its field has its own.
-constexpr int kStoredDecimals = 4;
-constexpr int kCurrencyScale = 10'000;
+// A currency is shown with two decimals unless its field has its own.
 constexpr int kCurrencyDecimals = 2;
-// Beyond this the ten-thousandths do not fit in 64 bits.
-constexpr double kLargestCurrency = 9e14;
 
-// As a desktop program shows an amount: with fixed decimals, rounded half away from zero from its
-// stored ten-thousandths, so that 0.125 shows as 0.13. A text that is no number is shown as it is.
+// As a desktop program shows an amount: with fixed decimals, rounded half away from zero, so that
+// 0.125 shows as 0.13. A text that is no number is shown as it is.
 std::string CurrencyText(const std::string& text, int decimals) {
   double amount = 0;
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), amount);
   if (failure != std::errc() || end != text.data() + text.size()) return text;
-  if (std::abs(amount) < kLargestCurrency && decimals < kStoredDecimals) {
-    const auto step = static_cast<int64_t>(std::pow(10, kStoredDecimals - decimals));
-    const int64_t units = std::llround(amount * kCurrencyScale);
-    const int64_t steps = (std::abs(units) + step / 2) / step;
-    amount = static_cast<double>(units < 0 ? -steps : steps) * static_cast<double>(step) /
-             kCurrencyScale;
-  }
-  return fmt::format("{:.{}f}", amount, decimals);
+  return FixedText(amount, decimals);
 }
 
 }  // namespace
