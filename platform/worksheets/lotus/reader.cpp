@@ -18,6 +18,7 @@ struct Dialect {
   LotusVersion version;
   bool paged;          // a cell begins with column, page, row and style, not format, column and row
   bool counted_texts;  // a text has its length in front, not a zero behind
+  bool aligned_results;  // the text that a formula gave begins, as a label does, with its alignment
 };
 
 constexpr Dialect kDialects[] = {
@@ -26,8 +27,8 @@ constexpr Dialect kDialects[] = {
     {.version = kWr1},
     {.version = kWq1, .counted_texts = true},
     {.version = kWq2, .paged = true, .counted_texts = true},
-    {.version = kWb1, .paged = true},
-    {.version = kWb2, .paged = true},
+    {.version = kWb1, .paged = true, .aligned_results = true},
+    {.version = kWb2, .paged = true, .aligned_results = true},
 };
 
 const Dialect* DialectOf(std::string_view head) {
@@ -75,7 +76,7 @@ class LotusReader {
       case kLabel:  // its first character is its alignment
         return Put(record, book_.AddText(TextIn(record.From(value + 1))));
       case kFormulaText:
-        return Put(record, book_.AddText(TextIn(record.From(value))));
+        return Put(record, book_.AddText(TextIn(record.From(value + dialect_.aligned_results))));
     }
   }
 

@@ -143,6 +143,25 @@ TEST_F(InputTest, FormulasGiveTheirStoredResults) {
             Rows{{"text"}});
 }
 
+// A formula whose result is a text is marked by a number that is none, and the text follows it.
+// In the files of Quattro Pro for Windows that text begins with an alignment, as a label does.
+TEST_F(InputTest, QuattroFormulasForWindowsGiveTheirTexts) {
+  const double no_number = std::numeric_limits<double>::quiet_NaN();
+  const auto formula = [&](int row) {
+    return Rec(0x10, {0, 0, Word(row), Word(0), no_number, Word(0), Word(0), Word(0), 3});
+  };
+  const auto result = [](int row, int alignment, const char* text) {
+    return Rec(0x33, {0, 0, Word(row), Word(0), alignment, text, 0});
+  };
+  for (const int version : {0x1001, 0x1002}) {
+    const std::string book = Rec(0, {Word(version)}) + Rec(0xCA, {0}) +
+                             Rec(0x0F, {0, 0, Word(0), Word(0), "'", "Town", 0}) + formula(1) +
+                             result(1, '\'', "Ely") + formula(2) + result(2, 0, "Hull") +
+                             Rec(0xCB) + Rec(1);
+    EXPECT_EQ(Read(book), (Rows{{"Town"}, {"Ely"}, {"Hull"}})) << version;
+  }
+}
+
 TEST_F(InputTest, Wk3HasPagesNamesSharedFormatsAndItsOwnCharacters) {
   wks::Input input = Open(Wk3(
       Rec(0x23, {Word(14000), 1, 0, "Orders", 0}) +
