@@ -143,6 +143,18 @@ TEST_F(InputTest, FormulasGiveTheirStoredResults) {
             Rows{{"text"}});
 }
 
+// Where a text of the shared table breaks into the next record, that record begins with the flags
+// that say how wide its characters are. A record may hold nothing else, and so may the next one.
+TEST_F(InputTest, SharedTextsGoOnAcrossAnyNumberOfBreaks) {
+  const auto shared = [](int row, int index) {
+    return Rec(0xFD, {Word(row), Word(0), Word(0), Word(index), Word(0)});
+  };
+  const std::string texts = Rec(0xFC, {Word(3), Word(0), Word(2), Word(0), Word(5), 0, "ab"}) +
+                            Rec(0x3C, {1}) + Rec(0x3C, {1, "c", 0, 0x13, 0x20}) + Rec(0x3C, {0}) +
+                            Rec(0x3C, {0}) + Rec(0x3C, {0, "d", Word(1), 0, "e"});
+  EXPECT_EQ(Read(Biff8Sheet(texts + shared(0, 0) + shared(1, 1))), (Rows{{"abc\u2013d"}, {"e"}}));
+}
+
 // A formula whose result is a text is marked by a number that is none, and the text follows it.
 // In the files of Quattro Pro for Windows that text begins with an alignment, as a label does.
 TEST_F(InputTest, QuattroFormulasForWindowsGiveTheirTexts) {
