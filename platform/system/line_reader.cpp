@@ -12,14 +12,14 @@ namespace {
 
 constexpr int64_t kBlockSize = 128 << 10;
 
+}  // namespace
+
 // The first block decides. A CR that ends it may be followed by an LF, and so says nothing.
-char LineEndOf(const File& file, int64_t start, int64_t size) {
+char LineReader::LineEndOf(const File& file, int64_t start, int64_t size) {
   std::string block = file.ReadExactly(start, std::min(kBlockSize, size - start));
   if (std::ssize(block) == kBlockSize && block.ends_with('\r')) block.pop_back();
   return block.find('\n') == block.npos && block.find('\r') != block.npos ? '\r' : '\n';
 }
-
-}  // namespace
 
 LineReader::LineReader(const Path& path) : file_(path, File::Mode::kRead), size_(file_.Size()) {
   if (size_ > 0 && file_.ReadExactly(size_ - 1, 1)[0] == kEndOfFileMark) --size_;

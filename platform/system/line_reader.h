@@ -23,6 +23,9 @@ class LineReader {
 
   explicit LineReader(const Path& path);
 
+  // What ends the lines of the `size` bytes of a file from `start`: CR, or else LF.
+  static char LineEndOf(const File& file, int64_t start, int64_t size);
+
   // The next line without its end, as UTF-8, valid until the next call.
   std::optional<std::string_view> Next();
   bool AtEnd() const { return position() >= size_; }

@@ -250,6 +250,8 @@ TEST_F(TextTableTest, ContinuesAFileInItsOwnWay) {
        "\xEF\xBB\xBF"
        "A\r\néЖ\r\n"},
       {"A\r\nü", "A\r\nü\r\néЖ\r\n"},
+      {"A\rü", "A\rü\réЖ\r"},
+      {"A\rü\r", "A\rü\réЖ\r"},
       {"A\r\n\xFC\r\n\x1A", "A\r\n\xFC\r\n\xE9?\r\n", true},
   };
   for (const auto& c : cases) {
