@@ -241,6 +241,9 @@ TEST_F(InputTest, ADamagedRecordLengthRefusesTheSheet) {
       {"XLS, a cell's length that takes the next cell",
        Biff8Sheet(excel_bounds + with_length(excel_start, 32) + excel_numbers)},
       {"XLS, bounds cut short", Biff8Sheet(with_length(excel_bounds, 10) + excel_start)},
+      {"WK3, a cell's length that takes the next cell",
+       Wk3(with_length(Rec(0x18, {Word(0), 0, 0, Word(2)}), 16) +
+           Rec(0x18, {Word(1), 0, 0, Word(4)}))},
   };
   for (const auto& [damage, bytes] : kCases) {
     EXPECT_THAT([&] { Read(bytes); }, ThrowsMessage<Error>(HasSubstr("damaged"))) << damage;
