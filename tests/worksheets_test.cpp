@@ -214,6 +214,19 @@ TEST_F(Worksheets, ASheetWithADamagedRecordLengthFailsTheRun) {
   }
 }
 
+// Where a shared text breaks into the next record, that record begins with the flags of its
+// characters, and some writers leave it with nothing else.
+TEST_F(Worksheets, ASharedTextGoesOnAcrossRecordsThatHoldOnlyFlags) {
+  const auto shared = [](int row, int index) { return Rec(0xFD, Words({row, 0, 0, index, 0})); };
+  const std::string texts =
+      Rec(0xFC, Words({2, 0, 2, 0, 4}) + '\0' + "TOWN" + Words({3}) + '\0' + "E") +
+      Rec(0x3C, std::string(1, '\0')) + Rec(0x3C, std::string("\0ly", 3));
+  home.Write("in.xls", Rec(0x809, Words({0x600, 0x10})) + texts + shared(0, 0) + shared(1, 1) +
+                           Rec(0x0A, ""));
+  EXPECT_THAT(Transfer(Sheet("in.xls"), Text("out.txt"), {{"TOWN", kText, 10}}), Completed());
+  EXPECT_EQ(home.Read("out.txt"), "\"TOWN\"\r\n\"Ely\"\r\n");
+}
+
 // The text that a formula gave follows it, and begins with an alignment as a label does.
 TEST_F(Worksheets, TheTextsOfQuattroFormulasForWindowsArrive) {
   const std::string no_number("\0\0\0\0\0\0\xF8\x7F", 8);
