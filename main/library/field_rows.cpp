@@ -12,6 +12,8 @@
 
 #include "main/common/tokens.h"
 #include "main/library/aliases.h"
+#include "platform/database/errors.h"
+#include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -228,7 +230,13 @@ int IssueFieldOrder(Library& library, std::string_view setup_id, Side side) {
   return number;
 }
 
+bool FitsFieldRow(std::string_view name) { return Length(Trim(name)) <= kLongestFieldName; }
+
 FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldDef& field) {
+  if (!FitsFieldRow(field.name)) {
+    throw Error(db::kFieldTooSmall, fmt::format("Field name {} is longer than {} characters.",
+                                                Upper(field.name), kLongestFieldName));
+  }
   db::Transaction transaction(library.services().engine);
   const int number = IssueFieldOrder(library, table.setup_id, table.side());
   const bool is_counter = (field.attributes & db::kAutoIncrement) != 0;

@@ -322,12 +322,17 @@ void Verifier::AddNewFields(const TableRow& table) {
   }
   const std::vector<FieldRow> rows = library_.FieldsOf(table);
   const FieldHeader real = RealFields(table);
+  std::vector<std::string> too_long;
   for (int position = 0; position < std::ssize(real); ++position) {
     const FieldHeaderEntry& field = real[position];
     const bool has_row = std::ranges::any_of(rows, [&](const FieldRow& row) {
       return EqualsNoCase(Unbracketed(row.field_name), field.Name);
     });
     if (has_row) continue;
+    if (!FitsFieldRow(field.Name)) {
+      too_long.push_back(Upper(field.Name));
+      continue;
+    }
     FieldRow row =
         SetupFieldAdd(library_, table, {field.Name, field.Type, field.Size, field.Attributes});
     if (!IsTextConnect(table.database_connect)) continue;
@@ -336,6 +341,14 @@ void Verifier::AddNewFields(const TableRow& table) {
     row.field_start_pos = field.StartPos;
     library_.Detail(table.side()).Save(row);
   }
+  // The others are added all the same: the setup can do without a field it cannot name.
+  if (too_long.empty()) return;
+  tables_.services().user.ShowMessage(
+      fmt::format("These fields of {} have names longer than {} characters, and cannot be added to "
+                  "the {}:\r{}",
+                  Upper(table.table_alias), kLongestFieldName,
+                  tables_.services().settings.gSetupAlias, Join(too_long, "\r")),
+      Icon::kExclamation, "Notice");
 }
 
 void Verifier::RefuseFormat(const TableRow& table) const {

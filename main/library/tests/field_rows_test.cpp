@@ -93,6 +93,12 @@ TEST_F(FieldRows, AnAddedFieldGetsAnAliasOfItsOwn) {
   const db::FieldDef long_name{std::string(45, 'n')};
   SetupFieldAdd(library, source, long_name);
   EXPECT_EQ(SetupFieldAdd(library, source, long_name).field_alias, fmt::format("{:n<38}-2", ""));
+
+  // A row cannot hold a longer name in its brackets; the error says so rather than the engine.
+  const size_t rows = library.FieldsOf(source).size();
+  EXPECT_THAT([&] { SetupFieldAdd(library, source, {std::string(65, 'w')}); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("longer than 64 characters")));
+  EXPECT_EQ(library.FieldsOf(source).size(), rows);
 }
 
 TEST_F(FieldRows, ATableAliasIsAskedForUntilItIsFree) {
