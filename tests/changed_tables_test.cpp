@@ -229,5 +229,23 @@ TEST_F(ChangedTables, ATextFileWhoseNamesLineDiffersIsNotRead) {
   EXPECT_EQ(home.Read("out.txt"), "\"NAME\",\"ZIP\"\r\n\"Ann\",\"02110\"\r\n");
 }
 
+// Without a verification, the run learns of the lost field only when it opens the source.
+TEST_F(ChangedTables, AnOverwriteKeepsItsDestinationWhenTheSourceHasLostAField) {
+  Query("create table src (Id integer, Name varchar(12)); insert into src values (1, 'Ann');");
+  const std::vector<db::FieldDef> fields = {{"Id", kLong, 4}, {"Name", kText, 12}};
+  SetupBuilder setup(library_(), "OUT", "E");
+  const TableRow source = setup.AddSource(DatabaseTable(home / "data.mdb", "src"), fields);
+  const TableRow destination = setup.AddDestination(TextTable(home / "out.txt"), fields);
+  setup.LinkSameNames(source, destination);
+  setup.Relate(source, destination, "O");
+  ASSERT_EQ(Run("OUT").status, 0) << Log();
+  const std::string written = home.Read("out.txt");
+
+  Query("alter table src drop column Name");
+  EXPECT_THAT(Run("OUT"), Refused());
+  EXPECT_EQ(home.Read("out.txt"), written);
+  EXPECT_THAT(Log(), HasSubstr("EXCEPTION,RECORD 0,Table:src,Field:[Name],Not found in the table"));
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "main/common/connect.h"
+#include "main/library/field_uses.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
@@ -72,9 +74,42 @@ bool Clear(RunContext& run, const Overwrite& overwrite) {
   return BuildStructure(run.tables, table, fields);
 }
 
+bool IsGoneFrom(const FieldHeader& real, const FieldRow& row) {
+  return !row.calculated && row.field_name.starts_with('[') && !FindField(real, row.field_name);
+}
+
+// A source field that the run needs and its table has lost fails the run at its first record, when
+// the destinations would already be empty. The names of a text file's fields are the setup's own.
+void RequireSourceFields(RunContext& run) {
+  for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
+    const TableRow table = run.tables.OverriddenRow(stored.table_id);
+    const TableDescription description(table);
+    if (table.destination_table || IsExternalConnect(table.database_connect) ||
+        description.IsHostSupplied()) {
+      continue;
+    }
+    const FieldHeader real = dvTabledefsfield(run.tables, description);
+    if (real.empty()) continue;  // cannot be opened, as the run will say
+    for (const FieldRow& row : run.library.FieldsOf(table)) {
+      if (!IsGoneFrom(real, row)) continue;
+      if (!CarriesData(run.library, row) && FieldUses(run.library, row).empty()) continue;
+      run.log.LogException(fmt::format("Table:{},Field:{},Not found in the table",
+                                       table.table_alias, row.field_name));
+      RefuseRun(run.services.user,
+                fmt::format("Field name '{}' not found!", Upper(Unbracketed(row.field_name))));
+    }
+  }
+}
+
 }  // namespace
 
 void OverwriteDestinations(RunContext& run) {
+  if (std::ranges::none_of(run.relations, [](const RelationRow& relation) {
+        return EqualsNoCase(relation.update_type, "O");
+      })) {
+    return;
+  }
+  RequireSourceFields(run);
   std::vector<Overwrite> permitted;
   for (const RelationRow& relation : run.relations) {
     if (EqualsNoCase(relation.update_type, "O")) permitted.push_back(Permit(run, relation));

@@ -6,7 +6,8 @@
 
 namespace qv {
 
-// Every question is asked before anything is cleared. A No or a failure cancels the run.
+// Every question is asked, and every source is seen to hold the fields that the run reads, before
+// anything is cleared. A No or a failure cancels the run.
 void OverwriteDestinations(RunContext& run);
 
 }  // namespace qv
