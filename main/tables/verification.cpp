@@ -265,8 +265,13 @@ void Verifier::DecideOnGone(const TableRow& table, const std::vector<FieldRow>& 
   const bool may_drop = tables_.overrides.structure_change.value_or(false);
   bool refused = !may_drop;
   for (const FieldRow& row : gone) {
-    const std::vector<std::string> uses =
+    std::vector<std::string> uses =
         may_drop ? FieldUses(library_, row) : std::vector<std::string>{};
+    // A text file is read by position: without the row, the fields after it would take the
+    // columns before theirs.
+    if (may_drop && IsTextConnect(table.database_connect)) {
+      uses.emplace_back("the place of its column in the file");
+    }
     FieldNote note{table.table_alias, row.field_name, "Not found in the table"};
     if (!uses.empty()) note.what += ", and kept for " + Join(uses, " and ");
     if (!may_drop || !uses.empty()) {

@@ -32,6 +32,7 @@ struct FieldNote {
 // A field that is gone from its table stops the verification, unless a host has allowed the run to
 // drop it. Even then, one that a relation key, a selection rule, a calculated field or an index
 // uses is kept and stops it: without the field, they would select, match or compute something else.
+// So does a field of a text file, whose row holds the place of a column.
 bool VerifySetup(OpenTables& tables, std::string_view setup_id, VerifyFor purpose,
                  const std::optional<TableRow>& only = std::nullopt,
                  std::vector<FieldNote>* notes = nullptr);

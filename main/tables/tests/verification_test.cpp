@@ -92,6 +92,20 @@ TEST_F(VerificationTest, NeverDropsAFieldThatSomethingStandsOn) {
   EXPECT_EQ(library.tblConditions.All().size(), 1);
 }
 
+// Read by position, the fields after it would take the columns before theirs.
+TEST_F(VerificationTest, NeverDropsAFieldOfATextFile) {
+  tables.overrides.structure_change = true;
+  home.Write("a.txt", "1,2\n");
+  home.Write("TEXT.INI", "[a.txt]\nCol1=A Char Width 1\nCol2=C Char Width 1\n");
+  const TableRow text = setup.AddSource(TextTable(home / "a.txt"), {{"A"}, {"B"}, {"C"}});
+  std::vector<FieldNote> notes;
+  EXPECT_FALSE(VerifySetup(tables, setup.id(), VerifyFor::kRun, text, &notes));
+  EXPECT_THAT(notes, ElementsAre(Note("[B]",
+                                      "Not found in the table, and kept for the place of "
+                                      "its column in the file")));
+  EXPECT_EQ(Rows(text).size(), 3);
+}
+
 TEST_F(VerificationTest, SaysWhatIsMissing) {
   ASSERT_TRUE(Verify(VerifyFor::kEditor));
   EXPECT_EQ(dvTableexists(tables, destination.location()), Existence::kUnreachable);
