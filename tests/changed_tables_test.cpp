@@ -177,34 +177,41 @@ TEST_P(UnfoundField, StopsTheRunBeforeItChangesAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachKind, UnfoundField,
-    testing::Values(Unfound{"a renamed dBASE column",
-                            [](const TempDir& home) {
-                              std::filesystem::create_directory(home / "dbf");
-                              std::filesystem::copy_file(
-                                  SamplesDir() / "dbase/people.dbf", home / "dbf/PEOPLE.DBF",
-                                  std::filesystem::copy_options::overwrite_existing);
-                              return DatabaseTable(home / "dbf", "PEOPLE.DBF", "DBASE III;");
-                            },
-                            {{"NAME", kText, 16}, {"BORN", kDate, 8}},
-                            "Table:PEOPLE,Field:[BORN],Not found"},
-                    Unfound{"TEXT.INI with a gap in its column numbers",
-                            [](const TempDir& home) {
-                              return TextWithColumns(
-                                  home,
-                                  "Col1=\"A\" Char Width 5\r\nCol2=\"B\" Char Width 5\r\n"
-                                  "Col4=\"C\" Char Width 5\r\n");
-                            },
-                            {{"A", kText, 5}, {"B", kText, 5}, {"C", kText, 5}},
-                            "Table:in,Field:[C],Not found"},
-                    Unfound{"TEXT.INI with an unterminated quote",
-                            [](const TempDir& home) {
-                              return TextWithColumns(
-                                  home,
-                                  "Col1=\"A\" Char Width 5\r\nCol2=\"B Char Width 5\r\n"
-                                  "Col3=\"C\" Char Width 5\r\n");
-                            },
-                            {{"A", kText, 5}, {"B", kText, 5}, {"C", kText, 5}},
-                            "Table:in,Field:[B],Not found"}));
+    testing::Values(
+        Unfound{"a renamed dBASE column",
+                [](const TempDir& home) {
+                  std::filesystem::create_directory(home / "dbf");
+                  std::filesystem::copy_file(SamplesDir() / "dbase/people.dbf",
+                                             home / "dbf/PEOPLE.DBF",
+                                             std::filesystem::copy_options::overwrite_existing);
+                  return DatabaseTable(home / "dbf", "PEOPLE.DBF", "DBASE III;");
+                },
+                {{"NAME", kText, 16}, {"BORN", kDate, 8}},
+                "Table:PEOPLE,Field:[BORN],Not found"},
+        Unfound{"a worksheet whose names row has moved down",
+                [](const TempDir& home) {
+                  OutputOf({"ssconvert", home.Write("in.csv", "People\nNAME,ZIP\nAnn,02110\n"),
+                            home / "in.xls"});
+                  return DatabaseTable(home.path(), "in.xls", "EXT;EXCEL");
+                },
+                {{"NAME", kText, 10}, {"ZIP", kText, 10}},
+                "Table:in,Field:[NAME],Not found"},
+        Unfound{"TEXT.INI with a gap in its column numbers",
+                [](const TempDir& home) {
+                  return TextWithColumns(home,
+                                         "Col1=\"A\" Char Width 5\r\nCol2=\"B\" Char Width 5\r\n"
+                                         "Col4=\"C\" Char Width 5\r\n");
+                },
+                {{"A", kText, 5}, {"B", kText, 5}, {"C", kText, 5}},
+                "Table:in,Field:[C],Not found"},
+        Unfound{"TEXT.INI with an unterminated quote",
+                [](const TempDir& home) {
+                  return TextWithColumns(home,
+                                         "Col1=\"A\" Char Width 5\r\nCol2=\"B Char Width 5\r\n"
+                                         "Col3=\"C\" Char Width 5\r\n");
+                },
+                {{"A", kText, 5}, {"B", kText, 5}, {"C", kText, 5}},
+                "Table:in,Field:[B],Not found"}));
 
 // A text source whose file was replaced by one with other columns, named in its first line. Its
 // TEXT.INI section was written from the setup's own rows, so only the names line can tell.
