@@ -119,13 +119,12 @@ class References {
     return true;
   }
 
-  // A look-up, or a relation that lost a key of its related table, keeps its kind and so is refused
-  // by a run: as an overwrite it would empty that table.
+  // A relation that loses a key keeps its kind, and so is refused by a run until its keys are
+  // chosen again: as an overwrite, a merge would empty its related table at the next run.
   void FollowRelation(RelationRow& relation) const {
     const bool lost_driving = IsOnSide(relation.table_id1) && !MoveKeys(relation.field_order1);
     const bool lost_related = IsOnSide(relation.table_id2) && !MoveKeys(relation.field_order2);
     if (!lost_driving && !lost_related) return;
-    if (lost_driving && relation.update_type != "L") relation.update_type = "O";
     relation.field_order1 = relation.field_order2 = relation.index_tag = relation.index_file = "";
   }
 

@@ -1,11 +1,17 @@
-// Verify from the editor's menu, of a setup whose tables have changed since it was designed.
+// Setups whose tables have changed since they were designed, brought up to date in the editor: by
+// Verify from its menu, or by deleting a field in the Table Structure dialog.
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QTest>
+
+#include "main/dialogs/table_structure.h"
 #include "tests/support/command.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/program/program_fixture.h"
@@ -57,6 +63,42 @@ TEST_F(EditorVerify, AddsTheNewFieldsAndNamesOneWhoseNameIsTooLongToKeep) {
   Click(main_window(), "mnuVerifySetup");
   EXPECT_TRUE(script.done());
   EXPECT_THAT(SourceFields(), ElementsAre("[Id]", "[Name]", "[Extra]"));
+}
+
+// Once the merge became an overwrite without keys, and the next run emptied the table it merged
+// into.
+TEST(DeletedKey, LeavesTheMergeAMergeThatTheRunRefuses) {
+  ProgramFixture program;
+  program.Start("[RUNWINDOW][NOCONFIRM]");
+  const TempDir& home = program.home;
+  home.Write("in.txt", "CODE,NAME\n1,Ann\n2,Bob\n");
+  OutputOf({"sqlite3", home / "data.mdb",
+            "create table people (CODE integer primary key, NAME varchar(12));"
+            "insert into people values (1, 'old'), (2, 'old'), (3, 'old');"});
+  const std::vector<db::FieldDef> fields = {{"CODE", kLong, 4}, {"NAME", kText, 12}};
+  SetupBuilder setup(program.library(), "MERGE");
+  const TableRow source = setup.AddSource(TextTable(home / "in.txt"), fields);
+  const TableRow people = setup.AddDestination(DatabaseTable(home / "data.mdb", "people"), fields);
+  setup.LinkSameNames(source, people);
+  setup.Relate(source, people, "U", {{"CODE", "CODE"}});
+
+  Script script;
+  script.Window("qvTblStructure", [](QWidget& dialog) {
+    Press(dialog, "SSDataGrid1", Qt::Key_Home, Qt::ControlModifier);
+    Press(dialog, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    Click(dialog, "cmdOK");
+  });
+  ASSERT_TRUE(ModifyTable(program.desk(), source.table_id, people.table_id, false));
+  const RelationRow relation =
+      program.library().tblRelationships.Get({{&RelationRow::setup_id, setup.id()}});
+  EXPECT_EQ(relation.update_type + relation.field_order1 + relation.field_order2, "U");
+
+  script.Box("Linking field/index for look up relation not found.").Box("Transfer CANCELLED.");
+  EXPECT_FALSE(program.runtime().RunSetup(setup.id()));
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(OutputOf({"sqlite3", home / "data.mdb", "select * from people"}),
+            "1|old\n2|old\n3|old\n");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(FieldRows, NothingPointsAtTheFieldThatTakesARemovedNumber) {
   Remove(source, "B");
 
   EXPECT_EQ(setup.Field(source, "Sum").field_name, "\"\"+[{2}]");
-  EXPECT_THAT(Relations(), ElementsAre("L =", "O ="));
+  EXPECT_THAT(Relations(), ElementsAre("L =", "U ="));
   EXPECT_THAT(library.tblConditions.All(), IsEmpty());
   EXPECT_THAT(library.tblReplacements.All(), IsEmpty());
 }
