@@ -254,5 +254,24 @@ TEST_F(ChangedTables, AnOverwriteKeepsItsDestinationWhenTheSourceHasLostAField) 
   EXPECT_THAT(Log(), HasSubstr("EXCEPTION,RECORD 0,Table:src,Field:[Name],Not found in the table"));
 }
 
+// An export into a table that it keeps empties the table first, and fails when it writes.
+TEST_F(ChangedTables, AnOverwriteKeepsATableThatHasLostAFieldItWrites) {
+  Query(
+      "create table src (Id integer, Name varchar(12)); insert into src values (1, 'Ann');"
+      "create table dst (Id integer, Other varchar(12)); insert into dst values (7, 'kept');");
+  const std::vector<db::FieldDef> fields = {{"Id", kLong, 4}, {"Name", kText, 12}};
+  SetupBuilder setup(library_(), "OUT", "E");
+  setup.ChangeHeader([](SetupRow& header) { header.existing_export_destn = true; });
+  const TableRow source = setup.AddSource(DatabaseTable(home / "data.mdb", "src"), fields);
+  const TableRow destination =
+      setup.AddDestination(DatabaseTable(home / "data.mdb", "dst"), fields);
+  setup.LinkSameNames(source, destination);
+  setup.Relate(source, destination, "O");
+
+  EXPECT_THAT(Run("OUT"), Refused());
+  EXPECT_EQ(Query("select * from dst"), "7|kept\n");
+  EXPECT_THAT(Log(), HasSubstr("EXCEPTION,RECORD 0,Table:dst,Field:[Name],Not found in the table"));
+}
+
 }  // namespace
 }  // namespace qv::test
