@@ -1,6 +1,6 @@
-// Tables that changed behind the back of the setup that names them, run by the built program with
-// its verification on. Nobody steers these runs, so a run may not drop what it cannot find: it
-// stops before it has changed the library or a destination, and its log names the field.
+// Tables that changed behind the back of the setup that names them, run by the built program.
+// Nobody steers these runs, so a run may not drop what it cannot find: it stops before it has
+// changed the library or a destination, and its log names the field.
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -38,7 +38,7 @@ class ChangedTables : public testing::Test, public Installation {
     builder_.library.Open(library());
   }
 
-  Library& library_() { return builder_.library; }
+  Library& setup_library() { return builder_.library; }  // closed while the program runs
 
   std::string Query(const std::string& sql) const {
     return OutputOf({"sqlite3", home / "data.mdb", sql});
@@ -52,7 +52,7 @@ class ChangedTables : public testing::Test, public Installation {
   }
 
   SetupBuilder NewSetup(const std::string& name, const std::string& transfer_type = "I") {
-    SetupBuilder setup(library_(), name, transfer_type);
+    SetupBuilder setup(setup_library(), name, transfer_type);
     setup.ChangeHeader([](SetupRow& header) { header.verify_setup = true; });
     return setup;
   }
@@ -72,9 +72,11 @@ class ChangedTables : public testing::Test, public Installation {
 };
 
 // What changes in the setup and in data.mdb, and the log line that names the field.
+enum class CodeUse { kNone, kCondition, kCalculated };  // nothing else uses Code
+
 struct Change {
   std::string label;
-  std::string linked_to_code;  // a source field that is made to use Code, and nothing else does
+  CodeUse code_use;
   std::string sql;
   std::string logged;
 };
@@ -101,11 +103,11 @@ class ChangedMerge : public ChangedTables, public testing::WithParamInterface<Ch
     setup.Link(src, "Name", people, "Name");
     setup.Relate(src, people, "U", {{"Id", "Id"}});
     const int code = setup.Field(src, "Code").field_order;
-    if (GetParam().linked_to_code == "condition") {
+    if (GetParam().code_use == CodeUse::kCondition) {
       const std::string condition = setup.AddCondition(src, "Code", "<>", "z");
-      library_().tblTables.Change({{&TableRow::table_id, src.table_id}},
-                                  [&](TableRow& row) { row.condition_id = condition; });
-    } else if (GetParam().linked_to_code == "calculated") {
+      setup_library().tblTables.Change({{&TableRow::table_id, src.table_id}},
+                                       [&](TableRow& row) { row.condition_id = condition; });
+    } else if (GetParam().code_use == CodeUse::kCalculated) {
       setup.AddCalculated(src, "Label", fmt::format("[{{{}}}]+\"-\"", code));
       setup.Link(src, "Label", people, "Note");
     }
@@ -129,13 +131,13 @@ TEST_P(ChangedMerge, StopsBeforeItChangesAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachField, ChangedMerge,
-    testing::Values(Change{"the source's key", "", "alter table src drop column Id",
+    testing::Values(Change{"the source's key", CodeUse::kNone, "alter table src drop column Id",
                            "Table:src,Field:[Id],Not found in the table"},
-                    Change{"a field that only a selection rule uses", "condition",
+                    Change{"a field that only a selection rule uses", CodeUse::kCondition,
                            "alter table src drop column Code", "Table:src,Field:[Code],Not found"},
-                    Change{"a field that only a calculated field uses", "calculated",
+                    Change{"a field that only a calculated field uses", CodeUse::kCalculated,
                            "alter table src drop column Code", "Table:src,Field:[Code],Not found"},
-                    Change{"the destination's key", "",
+                    Change{"the destination's key", CodeUse::kNone,
                            "alter table people rename column Id to Key",
                            "Table:people,Field:[Id],Not found"}));
 
@@ -240,7 +242,7 @@ TEST_F(ChangedTables, ATextFileWhoseNamesLineDiffersIsNotRead) {
 TEST_F(ChangedTables, AnOverwriteKeepsItsDestinationWhenTheSourceHasLostAField) {
   Query("create table src (Id integer, Name varchar(12)); insert into src values (1, 'Ann');");
   const std::vector<db::FieldDef> fields = {{"Id", kLong, 4}, {"Name", kText, 12}};
-  SetupBuilder setup(library_(), "OUT", "E");
+  SetupBuilder setup(setup_library(), "OUT", "E");
   const TableRow source = setup.AddSource(DatabaseTable(home / "data.mdb", "src"), fields);
   const TableRow destination = setup.AddDestination(TextTable(home / "out.txt"), fields);
   setup.LinkSameNames(source, destination);
@@ -260,7 +262,7 @@ TEST_F(ChangedTables, AnOverwriteKeepsATableThatHasLostAFieldItWrites) {
       "create table src (Id integer, Name varchar(12)); insert into src values (1, 'Ann');"
       "create table dst (Id integer, Other varchar(12)); insert into dst values (7, 'kept');");
   const std::vector<db::FieldDef> fields = {{"Id", kLong, 4}, {"Name", kText, 12}};
-  SetupBuilder setup(library_(), "OUT", "E");
+  SetupBuilder setup(setup_library(), "OUT", "E");
   setup.ChangeHeader([](SetupRow& header) { header.existing_export_destn = true; });
   const TableRow source = setup.AddSource(DatabaseTable(home / "data.mdb", "src"), fields);
   const TableRow destination =
