@@ -258,10 +258,19 @@ bool HostLink::EventTransferDataRequest(const DataRequest& request) {
   const int64_t count = std::exchange(run.gRecordCount, kAwaitingData);
   const auto ready = [&] { return run.gRecordCount != kAwaitingData; };
 
+  session_.refused_answer.reset();
   const Reply reply =
       Send(kDataRequest, {run.gDataRequestMode, request.table_alias, request.record, count});
   const bool supplied = reply.agreed() && Await(kReplySeconds, ready);
-  if (!ready()) run.gRecordCount = count;
+  if (!ready() || session_.refused_answer) run.gRecordCount = count;
+  if (session_.refused_answer) {
+    desk_.user.ShowMessage(fmt::format("The host's answer to the request for record {} of {} was "
+                                       "refused: {}",
+                                       request.record, request.table_alias,
+                                       *std::exchange(session_.refused_answer, std::nullopt)),
+                           Icon::kExclamation, "Error");
+    return false;
+  }
   if (reply.agreed() && !supplied) {
     desk_.user.ShowMessage("Time-out waiting for requested data!", Icon::kExclamation, "VBX Error");
   }
