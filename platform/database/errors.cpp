@@ -32,6 +32,13 @@ Error NullKey(std::string_view table) {
   return {kNullKey, fmt::format("A key or required field of '{}' can't be null.", table)};
 }
 
+Error RequiredField(std::string_view table, std::string_view field) {
+  return {kRequiredField, fmt::format("The field '{}.{}' can't contain a null value because the "
+                                      "Required property for this field is set to True.  Enter a "
+                                      "value in this field.",
+                                      table, field)};
+}
+
 Error RecordDeleted() { return {kRecordDeleted, "Record is deleted."}; }
 
 Error Corrupted(std::string_view file) {

@@ -43,6 +43,7 @@ inline constexpr int kNoFields = 3264;
 inline constexpr int kNameNotFound = 3265;
 inline constexpr int kUnexpectedFormat = 3274;
 inline constexpr int kTableInUse = 3281;
+inline constexpr int kRequiredField = 3314;  // null in a field that is in no index
 inline constexpr int kRuleViolated = 3317;
 
 // The failures that every driver has.
@@ -53,6 +54,7 @@ Error NoCurrentIndex(std::string_view table);
 Error ReadOnly(std::string_view name);
 Error DuplicateKey(std::string_view table);
 Error NullKey(std::string_view table);
+Error RequiredField(std::string_view table, std::string_view field);
 Error RecordDeleted();
 Error Corrupted(std::string_view file);
 
