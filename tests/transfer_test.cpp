@@ -127,6 +127,19 @@ TEST_F(Transfers, ANullThatIsRefusedEndsTheRunAndTheLogSaysWhy) {
   }
 }
 
+TEST_F(Transfers, ADescriptionThatCannotBeWrittenFailsTheRun) {
+  WritePeople(2);
+  std::filesystem::remove(home / "TEXT.INI");
+  std::filesystem::create_directory(home / "TEXT.INI");
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  // Told once, of the file that the user knows.
+  EXPECT_EQ(finished.err, "Error Occurred: Path/File access error: " + home / "TEXT.INI" +
+                              "  (75)\nProcedure: TextINICheck\n");
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Cancelled,RECORDS TRANSFERRED:0"));
+  EXPECT_EQ(Query("select count(*) from People"), "0\n");
+}
+
 TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
   WritePeople(20000);
   const Finished finished = StartOnFullDisk("[HIDE][RUN(IN)][CLOSE]");
