@@ -58,6 +58,21 @@ TEST_F(Host, IsToldOfEachStepOfARunAndOfTheEnd) {
   EXPECT_EQ(End().status, 0);
 }
 
+TEST_F(Host, ThatAnswersWithATransportsCodeHasNotGone) {
+  on["TRANSFERROW"] = [](Arguments) { return 20502; };
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "1|Ann|\n2|Bob|\n3|Cy|\n4|Dee|\n");
+  EXPECT_THAT(events, Contains(HasSubstr("|SUCCESSFUL|4|")));
+
+  for (const uint32_t answer : {20502u, 20510u, 20511u}) {
+    on["APP_END"] = [answer](Arguments) { return answer; };
+    EXPECT_EQ(Send("S" + Do(QV_ENDPROGRAM)), "APIERR|S|40001|Unable to end program.") << answer;
+  }
+  on.erase("APP_END");
+  EXPECT_EQ(End().status, 0);
+}
+
 TEST_F(Host, OfAnotherVersionEndsTheProgram) {
   on["APP_START"] = [&](Arguments) {
     Hold({{"S" + Do(QV_LIBRARY, {home / "none.mdb"}), "APIERR|S|40014|Library path does not"},
