@@ -146,22 +146,8 @@ void RecordWriter::Run(Statement& statement, RecordKey& key) {
     }
   } catch (const Error& error) {
     if (error.number() != kNullKey) throw;
-    throw NullRefused(error);
+    throw NullRefused(layout_.def, error);
   }
-}
-
-// SQLite refuses a null in any NOT NULL column, and names it. Only a field of an index makes the
-// null a key's.
-Error RecordWriter::NullRefused(const Error& error) const {
-  const std::vector<FieldDef>& fields = layout_.def.fields;
-  for (int field = 0; field < std::ssize(fields); ++field) {
-    if (!ContainsNoCase(error.what(), "." + fields[field].name + ")")) continue;
-    const bool indexed = std::ranges::any_of(layout_.indexes, [&](const std::vector<Term>& index) {
-      return std::ranges::any_of(index, [&](const Term& term) { return term.field == field; });
-    });
-    return indexed ? error : RequiredField(layout_.def.name, fields[field].name);
-  }
-  return error;
 }
 
 // SQLite lets a primary key be null unless the table says otherwise.

@@ -42,7 +42,6 @@ class RecordWriter {
   bool ChangesKey() const;
   int BindChosen(Statement& statement, std::span<const Value> values) const;
   void Run(Statement& statement, RecordKey& key);
-  Error NullRefused(const Error& error) const;
   void RefuseNullKey(std::span<const Value> values) const;
   std::optional<int64_t> UnusedRowid();
 
