@@ -58,8 +58,6 @@ bool Transfer::TransferRecords() {
   services_.run.gRecordNo = 1;
   CountRecords();
   Found found = reader_.First();
-  // A source that could not give its first record is no empty table.
-  run_.StopIfCancelled();
   if (found == Found::kEnd) return false;
   found = reader_.SkipToFromRow(found);
   if (found == Found::kEnd && IsExternalConnect(source_.description().Connect)) return false;

@@ -45,18 +45,21 @@ bool HostTable::dvReadRecord() {
     return requested_ <= services_.run.gRecordCount;
   }
   // The records that were not supplied must not pass for the end of the table.
-  if (services_.run.gInTransfer) services_.CancelRun();
+  if (services_.run.gInTransfer) {
+    services_.CancelRun(fmt::format("The host did not supply record {} of {}.", requested_,
+                                    description_.TableAlias));
+  }
   return false;
 }
 
 // Nobody can give the records, which is no empty table either.
 bool HostTable::NoHostToSupply() {
   if (services_.run.gInTransfer) {
-    services_.user.ShowMessage(
+    const std::string why =
         fmt::format("The table {} is supplied by a host program, and no host program is connected.",
-                    description_.TableAlias),
-        Icon::kStop, "Error");
-    services_.CancelRun();
+                    description_.TableAlias);
+    services_.user.ShowMessage(why, Icon::kStop, "Error");
+    services_.CancelRun(why);
   }
   return false;
 }

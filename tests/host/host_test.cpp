@@ -276,14 +276,16 @@ TEST_F(Host, SuppliesATableAndARefusalIsNoEndOfIt) {
   const Finished finished = AwaitExit();
   EXPECT_NE(finished.status, 0);
   EXPECT_THAT(finished.err, HasSubstr("record 2 of people was refused: Field alias 'NMAE' not"));
-  EXPECT_THAT(Log(), Not(HasSubstr("Completed")));
+  EXPECT_THAT(Log(), AllOf(HasSubstr("ENDMESSAGE"), HasSubstr("did not supply record 2 of people."),
+                           Not(HasSubstr("Completed"))));
 
   // Without a host there is nobody to give the records, which is no empty table.
   const Finished alone = installation.Start(
       fmt::format("[HIDE][RUN(COPY)][CLOSE] [LIB({})]", library.gLibraryFile.text()));
   EXPECT_NE(alone.status, 0);
   EXPECT_THAT(alone.err, HasSubstr("The table people is supplied by a host program"));
-  EXPECT_THAT(Log(), Not(HasSubstr("Completed")));
+  EXPECT_THAT(Log(), AllOf(HasSubstr("ENDMESSAGE\t"), HasSubstr("no host program is connected."),
+                           Not(HasSubstr("Completed"))));
 }
 
 TEST_F(Host, ThatHasGoneCancelsTheRunAndDoesNotKeepTheProgram) {
