@@ -13,6 +13,7 @@
 namespace qv::test {
 namespace {
 
+using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -109,6 +110,45 @@ TEST_F(Transfers, AnEmptySourceIsNoFailureButAMissingOneIs) {
   EXPECT_THAT(home.Read("QV.LOG"), HasSubstr(",Nobody was there to answer."));
   home.Write("people.txt", "");
   EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+}
+
+TEST_F(Transfers, ANullThatIsRefusedEndsTheRunAndTheLogSaysWhy) {
+  Query(
+      "drop table People; create table People (Id integer not null, Zip text, Born date not null);"
+      "create unique index ById on People (Id)");
+  const struct {
+    std::string lines;
+    std::string why;
+    std::string not_why;
+  } cases[] = {
+      {"1,a,2001-02-03\n,b,2001-02-03\n", "null value in index key", "Required"},
+      {"1,a,2001-02-03\n2,b,\n", "'People.Born' can't contain a null value", "index key"},
+  };
+  for (const auto& [lines, why, not_why] : cases) {
+    SCOPED_TRACE(lines);
+    Query("delete from People");
+    home.Write("people.txt", lines);
+    const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+    EXPECT_NE(finished.status, 0);
+    const std::string log = home.Read("QV.LOG");
+    EXPECT_THAT(finished.err + log, AllOf(HasSubstr(why), Not(HasSubstr(not_why))));
+    EXPECT_THAT(log, ContainsRegex("Cancelled,RECORDS TRANSFERRED:1\r\nENDMESSAGE.*" + why));
+    EXPECT_THAT(log, Not(HasSubstr("skipped")));
+    EXPECT_EQ(Query("select Id from People"), "1\n");
+  }
+}
+
+TEST_F(Transfers, ADescriptionThatCannotBeWrittenFailsTheRun) {
+  WritePeople(2);
+  std::filesystem::remove(home / "TEXT.INI");
+  std::filesystem::create_directory(home / "TEXT.INI");
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  // Told once, of the file that the user knows.
+  EXPECT_EQ(finished.err, "Error Occurred: Path/File access error: " + home / "TEXT.INI" +
+                              "  (75)\nProcedure: TextINICheck\n");
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Cancelled,RECORDS TRANSFERRED:0"));
+  EXPECT_EQ(Query("select count(*) from People"), "0\n");
 }
 
 TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {

@@ -157,7 +157,8 @@ std::vector<std::string> TextIni::ColumnLines() const {
 }
 
 void TextINICheck(Library& library, const TableRow& table) {
-  library.services().Attempt("TextINICheck", [&] { WriteSection(library, table); });
+  // A description that could not be written may be ignored, but an Abort ends what needed it.
+  library.services().Step("TextINICheck", [&] { WriteSection(library, table); });
 }
 
 }  // namespace qv

@@ -46,7 +46,8 @@ class TextIni {
 };
 
 // Describes a text table from its field rows, unless its section already has columns or its
-// directory is missing or read only. Other failures go to the error function.
+// directory is missing or read only. Other failures go to the error function, and its Abort throws
+// Abandoned.
 void TextINICheck(Library& library, const TableRow& table);
 
 }  // namespace qv

@@ -62,6 +62,20 @@ TEST(File, AReplacedFileIsPutInPlaceWhole) {
   EXPECT_EQ(dir.Read("a.ini"), "new text");
 }
 
+TEST(File, ADirectoryInTheWayIsNamedAndLeftAlone) {
+  const test::TempDir dir;
+  fs::create_directory(dir / "TEXT.INI");
+  try {
+    ReplaceFile(dir / "TEXT.INI", "[a.txt]");
+    ADD_FAILURE() << "replaced a directory";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.number(), kPathAccess);
+    EXPECT_THAT(error.what(), testing::EndsWith(dir / "TEXT.INI"));
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "TEXT.INI"));
+  EXPECT_THAT(ListFiles(dir.path()), testing::IsEmpty()) << "a draft was left behind";
+}
+
 TEST(File, FailuresHaveTheirNumbers) {
   const test::TempDir dir;
   EXPECT_ERROR(ReadFile(dir / "none"), kFileNotFound);
