@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "main/tables/implied_decimals.h"
+#include "main/tables/text_width.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
@@ -24,7 +25,7 @@ constexpr size_t kLongestLine = 65400;
 }  // namespace
 
 TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
-    : TransferTable(description, LayOut(std::move(header))),
+    : TransferTable(description, LayOutText(std::move(header), description)),
       fixed_(description.AsciiFormat == TextFormat::kFixedLength),
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()) {

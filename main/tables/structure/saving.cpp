@@ -84,7 +84,7 @@ std::optional<Definition> OtherDefinition(StructureDraft& draft) {
     return std::nullopt;
 
   Definition other{draft.NewRow(side)};
-  if (IsText(other.table) && TextIni(other.table.location()).Columns().empty()) {
+  if (IsText(other.table) && !TextIni(other.table.location()).HasColumns()) {
     ModelOnSource(draft, other);
   } else {
     other.fields = draft.FieldsAsFound(other.table);

@@ -203,6 +203,15 @@ TEST_F(Structure, TheFieldsOfAFixedLengthSourceEndWithItsLine) {
   EXPECT_THAT(Shown({kAlias, kStartPos, kSize}), ElementsAre("Field1|1|14", "Rest|15|6"));
 }
 
+// Rows that were made for a database give a date its bytes, and a text of no size no width.
+TEST_F(Structure, ATextFileIsShownInTheWidthsThatItIsReadIn) {
+  TableRow fixed = TextTable(home.Write("in.txt", "2026-01-15abc\n"));
+  fixed.ascii_format = "Fixed Length";
+  const TableRow source = setup.AddSource(fixed, {{"DUE", kDate, 8}, {"CODE", kText, 0}});
+  Modify(source);
+  EXPECT_THAT(Shown({kAlias, kSize, kStartPos}), ElementsAre("DUE|10|1", "CODE|255|11"));
+}
+
 TEST_F(Structure, NamesFromTheFirstRowAreMadeUsable) {
   New(kImport, Side::kSource, TextFile("in.txt", "No.,Sum,SUM,sum,,[x]\n1,2,3,4,5,6\n"));
   Set(1, kType, "Numeric");
