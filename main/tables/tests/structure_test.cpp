@@ -248,15 +248,17 @@ TEST_F(Structure, AFieldKeepsWhatIsItsOwnWhenOthersComeAndGo) {
   setup.AddCondition(source, "A", "=", "gone");
   setup.AddCondition(source, "C", "=", "kept");
 
+  // The file keeps the column, so the field's row stays, left out, for the others to follow.
   Modify(source).grid.Delete({0});
-  Set(1, kAlias, "Renamed");
-  for (const int row : {2, 3}) {
+  Set(2, kAlias, "Renamed");
+  for (const int row : {3, 4}) {
     Set(row, kAlias, fmt::format("New{}", row));
     Set(row, kSize, "7");
   }
   qvTableOK(*draft);
 
-  EXPECT_THAT(Links(source), ElementsAre("B>B", "Renamed>C", "New2>", "New3>", "Both()>"));
+  EXPECT_THAT(Links(source), ElementsAre("A>", "B>B", "Renamed>C", "New3>", "New4>", "Both()>"));
+  EXPECT_FALSE(setup.Field(source, "A").include);
   EXPECT_THAT(Links(lookup), ElementsAre("A>", "B>", "C>"));
   const FieldRow renamed = setup.Field(source, "Renamed");
   EXPECT_TRUE(renamed.upper_case);
@@ -317,11 +319,12 @@ TEST_F(Structure, AQueryOnUnsavedFieldsFollowsThemIntoTheLibrary) {
   draft->grid.Delete({0});
   qvTableOK(*draft);
 
+  // The first column stays in the file, left out, so the others are numbered after it.
   const auto terms = library.tblConditions.All();
   ASSERT_EQ(terms.size(), 1u);
   EXPECT_EQ(
       fmt::format("{} {} {}", terms[0].field_order, terms[0].field_value, terms[0].temp_field),
-      "2 1 ");
+      "3 2 ");
   EXPECT_EQ(library.FindTable(request.source.table_id)->condition_id, "9");
 }
 
