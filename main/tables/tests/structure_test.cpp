@@ -270,6 +270,17 @@ TEST_F(Structure, AFieldKeepsWhatIsItsOwnWhenOthersComeAndGo) {
   EXPECT_EQ(terms[0].field_order, renamed.field_order);
 }
 
+// It is still read, but sends nothing anywhere.
+TEST_F(Structure, ASourceFieldThatIsLeftOutLosesItsLink) {
+  const TableRow source = setup.AddSource(TextTable(home.Write("in.txt", "")), abc);
+  setup.LinkSameNames(source, setup.AddDestination(TextTable(home / "out.txt"), abc));
+  Modify(source).grid.Delete({0});
+  EXPECT_TRUE(draft->grid.IsShown(kInclude));
+  draft->grid.ToggleInclude(1);
+  qvTableOK(*draft);
+  EXPECT_THAT(Links(source), ElementsAre("A>", "B>", "C>C"));
+}
+
 TEST_F(Structure, OnlyTheLinksToThisDestinationFollowItsFields) {
   setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
   const TableRow source = setup.AddSource(TextTable(home.Write("in.txt", "")), abc);
