@@ -65,7 +65,7 @@ FieldHeaderEntry ParseColumn(std::string_view line, int column, std::string_view
           .StartPos = IntVal(After(type, " START "))};
 }
 
-std::optional<std::string> TypeText(const TableRow& table, const FieldHeaderEntry& field) {
+std::optional<std::string> WidthText(const TableRow& table, const FieldHeaderEntry& field) {
   const std::string format = TableDescription(table).DateFormat;
   const int width = TextWidth(field, format);
   if (db::IsNumeric(field.Type)) {
@@ -75,9 +75,15 @@ std::optional<std::string> TypeText(const TableRow& table, const FieldHeaderEntr
   if (field.Type == db::FieldType::kCounter) return fmt::format("Numeric Width {}", width);
   if (field.Type == db::FieldType::kDate) return fmt::format("Date({}) width {}", format, width);
   if (field.Type != db::FieldType::kText && !db::IsLarge(field.Type)) return std::nullopt;
+  return fmt::format("Char Width {}", width);
+}
 
-  const std::string start = field.StartPos > 0 ? fmt::format(" Start {}", field.StartPos) : "";
-  return fmt::format("Char Width {}{}", width, start);
+// Every kind of field is given its start, so that a reader of the description places a number or
+// a date that follows a gap where the file has it.
+std::optional<std::string> TypeText(const TableRow& table, const FieldHeaderEntry& field) {
+  const std::optional<std::string> width = WidthText(table, field);
+  if (!width || field.StartPos <= 0) return width;
+  return fmt::format("{} Start {}", *width, field.StartPos);
 }
 
 void WriteSection(Library& library, const TableRow& table) {
