@@ -38,7 +38,8 @@ class Worksheets : public testing::Test, public Installation {
 
   // Stores an export that copies the fields of one table to another. A worksheet, which is written
   // whole, is overwritten; a text file is appended to.
-  void AddSetup(std::string name, const TableRow& from, const TableRow& to, const Fields& fields) {
+  void AddSetup(std::string name, const TableRow& from, const TableRow& to, const Fields& fields,
+                std::string update_type = "") {
     SetupBuilder setup(builder_.library, std::move(name), "E");
     const TableRow source = setup.AddSource(from, fields);
     const TableRow destination = setup.AddDestination(to, fields);
@@ -48,7 +49,8 @@ class Worksheets : public testing::Test, public Installation {
       builder_.library.Detail(destination.side()).Save(row);
     }
     setup.LinkSameNames(source, destination);
-    setup.Relate(source, destination, IsWorksheetConnect(to.database_connect) ? "O" : "A");
+    if (update_type.empty()) update_type = IsWorksheetConnect(to.database_connect) ? "O" : "A";
+    setup.Relate(source, destination, update_type);
   }
 
   Finished RunSetups(const std::string& names) {
@@ -213,6 +215,23 @@ TEST_F(Worksheets, AFieldThatTheSourceLacksOrHasTwiceFailsTheRun) {
   EXPECT_THAT(Transfer(Sheet("twice.dbf", "DBASE III;"), Text("twice.txt"), {{"NAME", kText, 4}}),
               FailedSaying("Field name 'NAME' is given to 2 fields of 'twice.dbf'."));
   EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+}
+
+// The destination would otherwise have been emptied before the field was found to be missing.
+TEST_F(Worksheets, AFieldThatTheSourceLacksLeavesAnOverwrittenDestinationAsItWas) {
+  home.Write("in.txt", "NAME,CITY\nAnn,Oslo\nBob,Rome\n");
+  const Fields both = {{"NAME", kText, 10}, {"CITY", kText, 10}};
+  const TableRow kept = Sheet("kept.dbf", "DBASE III;");
+  ASSERT_THAT(Transfer(Text("in.txt"), kept, both), Completed());
+  ASSERT_THAT(Transfer(Text("in.txt"), Sheet("in.xls"), {both[0]}), Completed());
+  const std::string before = home.Read("kept.dbf");
+
+  AddSetup("OVER", Sheet("in.xls"), kept, both, "O");
+  EXPECT_THAT(RunSetups("OVER"), FailedSaying("Field name 'CITY' not found!"));
+  EXPECT_EQ(home.Read("kept.dbf"), before);
+  EXPECT_EQ(OutputOf({kPython, "-c", "import sys, dbfread; print(len(dbfread.DBF(sys.argv[1])))",
+                      home / "kept.dbf"}),
+            "2\n");
 }
 
 TEST_F(Worksheets, ReadsAPageARangeAndANamedRangeOfARealWorkbook) {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "main/common/tokens.h"
@@ -25,21 +24,7 @@ std::optional<int> TransferTable::FindField(std::string_view name) const {
 }
 
 int TransferTable::FieldPosition(std::string_view name) const {
-  const std::optional<int> position = FindField(name);
-  if (!position) {
-    throw Error(db::kNameNotFound,
-                fmt::format("Field name '{}' not found!", Upper(Unbracketed(name))));
-  }
-  // Another program may have made such a table. Whichever field were taken, the other's values
-  // would be lost or given to it.
-  const std::string& found = gFieldHeader[*position].Name;
-  const auto namesakes = std::ranges::count_if(
-      gFieldHeader, [&](const FieldHeaderEntry& field) { return EqualsNoCase(field.Name, found); });
-  if (namesakes > 1) {
-    throw Error(db::kNameNotFound, fmt::format("Field name '{}' is given to {} fields of '{}'.",
-                                               Upper(found), namesakes, description_.RealName));
-  }
-  return *position;
+  return qv::FieldPosition(gFieldHeader, name, description_.RealName);
 }
 
 bool TransferTable::dvMoveFirst() {
