@@ -74,6 +74,29 @@ TEST_F(TextFiles, AFixedLengthFileIsWrittenAndReadInTheWidthsThatTextIniGives) {
             "\"DUE\",\"CODE\",\"NOTE\"\r\n\"2026-01-15\",\"abc\",\"" + note + "\"\r\n");
 }
 
+// A start that another program's setup, or a slip of the hand, put within the field before.
+TEST_F(TextFiles, AFieldThatTheNextOneBeginsWithinIsWrittenInTheRoomItHas) {
+  home.Write("in.txt", "CODE,SUM,NAME\nabcdef,12.5,Ann\n");
+  const Fields fields = {{"CODE", kText, 6}, {"SUM", kDouble, 6}, {"NAME", kText, 5}};
+  SetupBuilder setup(builder_.library, "OUT", "E");
+  const TableRow source = setup.AddSource(Text("in.txt"), fields);
+  const TableRow fixed = setup.AddDestination(FixedLength(Text("fixed.txt")), fields);
+  setup.LinkSameNames(source, fixed);
+  setup.Relate(source, fixed, "A");
+  for (const auto& [name, start] : {std::pair("CODE", 1), {"SUM", 5}, {"NAME", 9}}) {
+    FieldRow row = setup.Field(fixed, name);
+    row.field_start_pos = start;
+    row.decimal = 1;
+    builder_.library.tblDestnDetail.Save(row);
+  }
+
+  const Finished out = RunSetup("OUT");
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(home.Read("fixed.txt"), "abcd12.5Ann  \r\n");
+  EXPECT_THAT(home.Read("QV.LOG"),
+              HasSubstr("Destn Field:CODE,Original Value:abcdef,New Value:abcd\r"));
+}
+
 // Another program wrote the description. Were the column taken at its word, it would be empty in
 // every record; were it given some width, that would be a guess.
 TEST_F(TextFiles, AColumnThatTextIniGivesNoWidthIsRefused) {
