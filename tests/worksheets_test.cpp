@@ -25,6 +25,7 @@ using enum db::FieldType;
 using Fields = std::vector<db::FieldDef>;
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 class Worksheets : public testing::Test, public Installation {
  protected:
@@ -40,7 +41,8 @@ class Worksheets : public testing::Test, public Installation {
 
   // Stores an export that copies the fields of one table to another. A worksheet, which is written
   // whole, is overwritten; a text file is appended to.
-  void AddSetup(std::string name, const TableRow& from, const TableRow& to, const Fields& fields) {
+  void AddSetup(std::string name, const TableRow& from, const TableRow& to, const Fields& fields,
+                std::string update_type = "") {
     SetupBuilder setup(builder_.library, std::move(name), "E");
     const TableRow source = setup.AddSource(from, fields);
     const TableRow destination = setup.AddDestination(to, fields);
@@ -50,7 +52,8 @@ class Worksheets : public testing::Test, public Installation {
       builder_.library.Detail(destination.side()).Save(row);
     }
     setup.LinkSameNames(source, destination);
-    setup.Relate(source, destination, IsWorksheetConnect(to.database_connect) ? "O" : "A");
+    if (update_type.empty()) update_type = IsWorksheetConnect(to.database_connect) ? "O" : "A";
+    setup.Relate(source, destination, update_type);
   }
 
   Finished RunSetups(const std::string& names) {
@@ -166,6 +169,72 @@ TEST_F(Worksheets, ASourceThatCannotBeReadFailsTheRunAndSparesTheDestination) {
     EXPECT_THAT(Transfer(Sheet("in.xls"), Sheet("out.xls"), fields), FailedSaying(reason));
     EXPECT_TRUE(home.Read("out.xls") == workbook);
   }
+}
+
+// A dBASE III table of text fields, as another program may write it: nothing stops two fields from
+// having the same name.
+std::string DbaseTable(const std::vector<std::pair<std::string, int>>& fields,
+                       const std::vector<std::string>& records) {
+  const auto bytes = [](int value, int count) {
+    std::string le;
+    for (int i = 0; i < count; ++i) le += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return le;
+  };
+  int record_size = 1;
+  std::string descriptors;
+  for (const auto& [name, width] : fields) {
+    record_size += width;
+    descriptors += name + std::string(11 - name.size(), '\0') + "C" + std::string(4, '\0') +
+                   static_cast<char>(width) + std::string(15, '\0');
+  }
+  std::string table = "\x03\x7E\x01\x01" + bytes(static_cast<int>(records.size()), 4) +
+                      bytes(33 + 32 * static_cast<int>(fields.size()), 2) + bytes(record_size, 2) +
+                      std::string(20, '\0') + descriptors + "\r";
+  for (const std::string& record : records) table += " " + record;
+  return table + "\x1A";
+}
+
+// A field that the setup names must be the table's, and only one of its fields, or it would be
+// read as empty, or with another field's values, in every record.
+TEST_F(Worksheets, AFieldThatTheSourceLacksOrHasTwiceFailsTheRun) {
+  home.Write("in.txt", "NAME,CITY\nAnn,Oslo\n");
+  const Fields both = {{"NAME", kText, 10}, {"CITY", kText, 10}};
+  ASSERT_THAT(Transfer(Text("in.txt"), Sheet("in.xls"), {both[0]}), Completed());
+  ASSERT_THAT(Transfer(Text("in.txt"), Sheet("in.dbf", "DBASE III;"), {both[0]}), Completed());
+  for (const TableRow& source : {Sheet("in.dbf", "DBASE III;"), Sheet("in.xls")}) {
+    SCOPED_TRACE(source.real_name);
+    EXPECT_THAT(Transfer(source, Text(source.real_name + ".txt"), both),
+                FailedSaying("Field name 'CITY' not found!"));
+    EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+    RemoveFile(home / "QV.LOG");
+  }
+
+  home.Write("twice.dbf", DbaseTable({{"NAME", 4}, {"NAME", 4}}, {"Ann Lee "}));
+  ASSERT_EQ(
+      OutputOf({kPython, "-c",
+                "import sys, dbfread; print([f.name for f in dbfread.DBF(sys.argv[1]).fields])",
+                home / "twice.dbf"}),
+      "['NAME', 'NAME']\n");
+  EXPECT_THAT(Transfer(Sheet("twice.dbf", "DBASE III;"), Text("twice.txt"), {{"NAME", kText, 4}}),
+              FailedSaying("Field name 'NAME' is given to 2 fields of 'twice.dbf'."));
+  EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+}
+
+// The destination would otherwise have been emptied before the field was found to be missing.
+TEST_F(Worksheets, AFieldThatTheSourceLacksLeavesAnOverwrittenDestinationAsItWas) {
+  home.Write("in.txt", "NAME,CITY\nAnn,Oslo\nBob,Rome\n");
+  const Fields both = {{"NAME", kText, 10}, {"CITY", kText, 10}};
+  const TableRow kept = Sheet("kept.dbf", "DBASE III;");
+  ASSERT_THAT(Transfer(Text("in.txt"), kept, both), Completed());
+  ASSERT_THAT(Transfer(Text("in.txt"), Sheet("in.xls"), {both[0]}), Completed());
+  const std::string before = home.Read("kept.dbf");
+
+  AddSetup("OVER", Sheet("in.xls"), kept, both, "O");
+  EXPECT_THAT(RunSetups("OVER"), FailedSaying("Field name 'CITY' not found!"));
+  EXPECT_EQ(home.Read("kept.dbf"), before);
+  EXPECT_EQ(OutputOf({kPython, "-c", "import sys, dbfread; print(len(dbfread.DBF(sys.argv[1])))",
+                      home / "kept.dbf"}),
+            "2\n");
 }
 
 std::string Rec(int type, const std::string& data) {

@@ -194,6 +194,10 @@ void ChangeStoredFields(Library& library, const TableRow& table,
                   if (const auto field = kept.find(stored.field_order); field != kept.end()) {
                     TakeStructure(stored, *field->second);
                     if (stored.include) new_alias = stored.field_alias;
+                    // A source field that is left out is read, and goes nowhere.
+                    if (!stored.include && !table.destination_table) {
+                      stored.linked_table_id = stored.linked_field_alias = "";
+                    }
                   } else {
                     removals[stored.field_order] = kGone;
                     gone.push_back(stored);

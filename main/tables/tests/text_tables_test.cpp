@@ -344,5 +344,22 @@ TEST_F(TextTableTest, DescribesItselfInTextIniOnce) {
   EXPECT_EQ(home.Read("TEXT.INI"), "");
 }
 
+// Each field stands where the description puts it, a number or a date after a gap too.
+TEST_F(TextTableTest, DescribesAFixedLengthLineAsItIsWritten) {
+  row.ascii_format = "Fixed Length";
+  row.surround_char = "";
+  row.first_row_fields = false;
+  AddRecord(Writer({{.Name = "code", .Size = 3, .StartPos = 1},
+                    {.Name = "sum", .Type = kDouble, .Size = 5, .StartPos = 8},
+                    {.Name = "due", .Type = kDate, .Size = 8, .StartPos = 14}}),
+            {"abc", 12, "2026-01-15"});
+  EXPECT_EQ(Written(), "abc       12 2026-01-15\r\n");
+  EXPECT_THAT(home.Read("TEXT.INI"),
+              HasSubstr("Col1=\"code\" Char Width 3 Start 1\r\n"
+                        "Col2=\"sum\" Numeric Width 5 Start 8\r\n"
+                        "Col3=\"due\" Date(yyyy-mm-dd) width 10 Start 14\r\n"));
+  EXPECT_EQ(TextIni(row.location()).Columns().at(2).StartPos, 14);
+}
+
 }  // namespace
 }  // namespace qv::test
