@@ -74,28 +74,32 @@ bool Clear(RunContext& run, const Overwrite& overwrite) {
   return BuildStructure(run.tables, table, fields);
 }
 
-// Logs the first field row that the run needs and the table lacks, and refuses the run with it.
-// Such a field would fail the run at its first record, when the destinations are already empty.
+// Logs the first field row that the run needs and the table lacks, or has twice, and refuses the
+// run with it. Such a field would fail the run at its first record, when the destinations are
+// already empty.
 template <class Needed>
 void RequireFields(RunContext& run, const TableRow& table, Needed needed) {
   const TableDescription description(table);
-  if (IsExternalConnect(table.database_connect) || description.IsHostSupplied()) return;
+  // A text file is read by position as its field rows say, and a host's table is the host's.
+  if (IsTextConnect(table.database_connect) || description.IsHostSupplied()) return;
   const FieldHeader real = dvTabledefsfield(run.tables, description);
   if (real.empty()) return;  // cannot be opened, as the run will say
   for (const FieldRow& row : run.library.FieldsOf(table)) {
-    if (row.calculated || !row.field_name.starts_with('[') || FindField(real, row.field_name) ||
-        !needed(row)) {
-      continue;
+    if (row.calculated || !row.field_name.starts_with('[') || !needed(row)) continue;
+    try {
+      FieldPosition(real, row.field_name, description.RealName);
+    } catch (const Error& error) {
+      const bool missing = !FindField(real, row.field_name);
+      run.log.LogException(fmt::format(
+          "Table:{},Field:{},{}", table.table_alias, row.field_name,
+          missing ? "Not found in the table" : "Given to more than one field of the table"));
+      RefuseRun(run.services.user, error.what());
     }
-    run.log.LogException(
-        fmt::format("Table:{},Field:{},Not found in the table", table.table_alias, row.field_name));
-    RefuseRun(run.services.user,
-              fmt::format("Field name '{}' not found!", Upper(Unbracketed(row.field_name))));
   }
 }
 
 // The run reads what reaches a destination and what a key, a rule or a calculation names. The
-// names of a text file's fields are the setup's own, so only a database table can lack one.
+// names of a text file's fields are the setup's own, so only a table or a worksheet can lack one.
 void RequireSourceFields(RunContext& run) {
   for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
     if (stored.destination_table) continue;
