@@ -55,7 +55,8 @@ TransferTable& ReopenAfterProgram(RunContext& run, TransferTable& source) {
 }
 
 void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
-  TransferTable* source = &PrepareTransfer(run);
+  Overwrites overwrites;
+  TransferTable* source = &PrepareTransfer(run, overwrites);
   run.services.run_window.ShowStatus("Initializing...");
   run.services.run_window.EnableCancel(!run.services.settings.gAppSettings.RunNoCancel);
   if (!IsBlank(run.setup.program_before)) {
@@ -65,6 +66,12 @@ void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
     }
     source = &ReopenAfterProgram(run, *source);
   }
+  // What a host supplies cannot be looked at before the loop asks for it.
+  if (!overwrites.empty() && !source->description().IsHostSupplied() && !source->dvMoveFirst()) {
+    result.status = NoRecords(run, source->description());
+    return;
+  }
+  overwrites.Clear(run);
 
   if (source->description().ConditionId.empty()) result.deleted_records = source->DeletedCount();
   const bool had_records = Transfer(run, *source, commits).TransferRecords();

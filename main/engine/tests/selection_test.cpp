@@ -64,8 +64,12 @@ TEST(Selection, EachSelectedRecordArrivesOnceFromATextFileOrATable) {
           *c.comparison ? f.setup.AddCondition(source, "N", c.comparison, c.literal) : "";
       f.ChangeTable(source, [&](TableRow& row) { row.condition_id = rule; });
       f.setup.ChangeHeader([&](SetupRow& h) { h.from_row = c.from_row, h.to_row = c.to_row; });
+      // An overwrite whose query selects no record has nothing to put in place of what is there.
+      const bool selects_nothing = kind == "table" && *c.comparison && *c.arrives == '\0';
+      const std::string before = Join(f.Records("D"), " ");
       EXPECT_TRUE(f.Go());
-      EXPECT_EQ(Join(f.Records("D"), " "), c.arrives) << kind << c.comparison << c.literal;
+      EXPECT_EQ(Join(f.Records("D"), " "), selects_nothing ? before : c.arrives)
+          << kind << c.comparison << c.literal;
     }
   }
 }
