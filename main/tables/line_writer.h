@@ -23,6 +23,9 @@ class LineWriter {
   // Null for UTF-8.
   const CodePage* code_page() const { return code_page_; }
 
+  const std::string& name() const { return file_.name(); }
+  bool IsAtItsPath() const { return file_.IsAtItsPath(); }
+
   void Write(std::string_view line);
   void Sync();
   void Close();

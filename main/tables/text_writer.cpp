@@ -219,6 +219,11 @@ void TextWriter::WriteTextLine(std::string_view line) {
   lines_.Write(line);
 }
 
+std::optional<std::string> TextWriter::MovedFile() const {
+  if (!InUse() || lines_.IsAtItsPath()) return std::nullopt;
+  return lines_.name();
+}
+
 bool TextWriter::MakeDurable() {
   if (InUse()) lines_.Sync();
   return true;

@@ -24,6 +24,7 @@ class TextWriter final : public TransferTable {
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
   void WriteTextLine(std::string_view line) override;
   bool MakeDurable() override;
+  std::optional<std::string> MovedFile() const override;
 
  private:
   // One field of the record that is being put together.

@@ -230,6 +230,16 @@ void File::Close() {
   if (is_open() && close(std::exchange(descriptor_, -1)) != 0) throw SystemError(errno, name_);
 }
 
+bool File::IsAtItsPath() const {
+  const struct stat open = StatusOf(*this);
+  struct stat named {};
+  if (stat(name_.c_str(), &named) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw SystemError(errno, name_);
+  }
+  return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 bool File::TryLock() {
   if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return true;
   if (errno == EWOULDBLOCK) return false;

@@ -78,6 +78,10 @@ class File {
   // An advisory lock on the whole file, held until it is closed; false when another holds it.
   bool TryLock();
 
+  // False once another program has deleted the file or put another in its place: what is written
+  // to it then reaches nobody.
+  bool IsAtItsPath() const;
+
  private:
   int descriptor_ = -1;
   std::string name_;

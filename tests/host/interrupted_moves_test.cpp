@@ -1,0 +1,132 @@
+// A host holds the built program's move at a known record, and meanwhile something happens to the
+// destination: another program deletes or replaces its file, or writes the same worksheet, or the
+// program is killed in the middle of a text file. No record may be lost, and a run that could not
+// finish says so.
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "main/common/connect.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+#include "tests/host/hosted_program.h"
+
+namespace qv::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using Arguments = const std::vector<std::string>&;
+using enum db::FieldType;
+
+const std::vector<db::FieldDef> kPeople = {{"Id", kLong, 4}, {"Name", kText, 12}};
+constexpr char kEveryone[] = "1|Ann\n2|Bob\n3|Cy\n4|Dee\n";
+
+class InterruptedMove : public HostedProgram {
+ protected:
+  // MOVE takes the four people to the destination, and deletes each that has arrived. An export
+  // makes a destination that is missing.
+  void AddMove(const TableRow& destination, const std::string& update_type = "A") {
+    SetupBuilder move(library, "MOVE", "E");
+    TableRow from = DatabaseTable(home / "data.mdb", "people");
+    from.delete_after_update = true;
+    const TableRow source = move.AddSource(from, kPeople);
+    const TableRow to = move.AddDestination(destination, kPeople);
+    move.LinkSameNames(source, to);
+    move.Relate(source, to, update_type);
+  }
+
+  // Does `what` while the program waits for the answer about that record, which was read but not
+  // yet written.
+  void AtRecord(const std::string& number, const std::function<void()>& what) {
+    on["TRANSFERROW"] = [=](Arguments row) {
+      if (row.at(0) == number) what();
+      return 0;
+    };
+  }
+
+  bool Cancelled() const {
+    return std::ranges::any_of(events, [](const std::string& event) {
+      return event.starts_with("TRANSFEREND|MOVE|") && qv::Contains(event, "|CANCELLED|");
+    });
+  }
+
+  std::string People() const { return Query("select * from people"); }
+
+  // The library's setups run by another copy of the program, as the shell starts it.
+  Finished RunElsewhere(const Installation& installation, const std::string& setups) const {
+    return installation.Start(
+        fmt::format("[HIDE][LIB({})][RUN({})][CLOSE]", library.gLibraryFile.text(), setups));
+  }
+};
+
+struct Destination {
+  const char* label;
+  const char* connect;
+  const char* real_name;
+  const char* file;  // the one that is written, in the home
+};
+
+void PrintTo(const Destination& destination, std::ostream* out) { *out << destination.label; }
+
+struct TakenAway : InterruptedMove, testing::WithParamInterface<Destination> {
+  TableRow Table() const {
+    const Destination& kind = GetParam();
+    if (*kind.connect == '\0') return DatabaseTable(home / "out.mdb", kind.real_name);
+    if (IsTextConnect(kind.connect)) return TextTable(home / kind.real_name);
+    TableRow table = DatabaseTable(home.path(), kind.real_name, kind.connect);
+    table.index_expr = "+[Id]";  // which Paradox asks for
+    return table;
+  }
+
+  // The destination is made by the run.
+  void RemoveDestination() {
+    const std::string file = home / GetParam().file;
+    for (const char* suffix : {"", "-wal", "-shm"}) RemoveFile(file + suffix);
+    if (*GetParam().connect == '\0') services.engine.CreateDatabase(file);
+  }
+};
+
+// What was written went into a file that nobody can find any more, so nothing may be deleted.
+TEST_P(TakenAway, TheMoveIsCancelledAndDeletesNothing) {
+  AddMove(Table());
+  const std::string file = home / GetParam().file;
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    RemoveDestination();
+    on["TRANSFERROW"] = [&](Arguments row) {
+      if (row.at(0) == "1") CopyFile(file, home / "backup");  // as the run found it
+      if (row.at(0) == "3") {
+        if (replaced) {
+          RenameFile(home / "backup", file);
+        } else {
+          RemoveFile(file);
+        }
+      }
+      return 0;
+    };
+    Start();
+    RunSetup("MOVE");
+    EXPECT_TRUE(Cancelled());
+    EXPECT_EQ(People(), kEveryone);
+    EXPECT_THAT(Log(), HasSubstr("was deleted or replaced by another program"));
+    EXPECT_THAT(Log(), Not(HasSubstr("Completed")));
+    EXPECT_EQ(End().status, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, TakenAway,
+                         testing::Values(Destination{"EngineTable", "", "D", "out.mdb"},
+                                         Destination{"Dbase", "DBASE III;", "D.DBF", "D.DBF"},
+                                         Destination{"FoxPro", "FOXPRO 2.5;", "D.DBF", "D.DBF"},
+                                         Destination{"Paradox", "PARADOX 4.X;", "D.DB", "D.DB"},
+                                         Destination{"TextFile", "EXT;TEXT", "d.txt", "d.txt"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace qv::test
