@@ -56,13 +56,25 @@ class InterruptedMove : public HostedProgram {
     });
   }
 
-  std::string People() const { return Query("select * from people"); }
-
-  // The library's setups run by another copy of the program, as the shell starts it.
-  Finished RunElsewhere(const Installation& installation, const std::string& setups) const {
-    return installation.Start(
-        fmt::format("[HIDE][LIB({})][RUN({})][CLOSE]", library.gLibraryFile.text(), setups));
+  // The program may still be copying its log back into the file when the run has ended.
+  static std::string Records(const std::string& database, const std::string& table) {
+    return OutputOf({"sqlite3", "-cmd", ".timeout 10000", database, "select * from " + table});
   }
+  std::string People() const { return Records(home / "data.mdb", "people"); }
+
+  // The library's setups run by another copy of the program, as the shell starts it: on a desktop
+  // of its own, where it is no second copy of the first.
+  Finished RunElsewhere(const std::string& setups) const {
+    Command command = installation.CommandFor(
+        fmt::format("[HIDE][LIB({})][RUN({})][CLOSE]", library.gLibraryFile.text(), setups));
+    command.environment["QUORVEL_HOME"] = elsewhere_home_.path();
+    command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = elsewhere_.path();
+    return test::Run(command);
+  }
+
+ private:
+  TempDir elsewhere_home_;
+  TempDir elsewhere_;
 };
 
 struct Destination {
@@ -126,6 +138,57 @@ INSTANTIATE_TEST_SUITE_P(EachFile, TakenAway,
                                          Destination{"FoxPro", "FOXPRO 2.5;", "D.DBF", "D.DBF"},
                                          Destination{"Paradox", "PARADOX 4.X;", "D.DB", "D.DB"},
                                          Destination{"TextFile", "EXT;TEXT", "d.txt", "d.txt"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct SharedWorksheet : InterruptedMove, testing::WithParamInterface<Destination> {};
+
+// A worksheet is written whole at the end of a run, so two runs that wrote it at once would each
+// put their records in place of the other's, and each delete theirs from its source.
+TEST_P(SharedWorksheet, IsRefusedToASecondProgramWhileOneWritesIt) {
+  const TableRow sheet = DatabaseTable(home.path(), GetParam().real_name, GetParam().connect);
+  AddMove(sheet, "O");
+  // OTHER moves records of its own to the same worksheet; BACK shows what that holds.
+  const std::string others = home / "other.mdb";
+  services.engine.CreateDatabase(others);
+  OutputOf({"sqlite3", others,
+            "create table others (Id integer, Name varchar(12));"
+            "insert into others values (7, 'Gus'), (8, 'Hal'), (9, 'Ida');"});
+  SetupBuilder other(library, "OTHER", "E");
+  TableRow from = DatabaseTable(others, "others");
+  from.delete_after_update = true;
+  const TableRow other_source = other.AddSource(from, kPeople);
+  const TableRow other_sheet = other.AddDestination(sheet, kPeople);
+  other.LinkSameNames(other_source, other_sheet);
+  other.Relate(other_source, other_sheet, "O");
+  SetupBuilder back(library, "BACK", "E");
+  const TableRow back_source = back.AddSource(sheet, kPeople);
+  const TableRow back_text = back.AddDestination(TextTable(home / "back.txt"), kPeople);
+  back.LinkSameNames(back_source, back_text);
+  back.Relate(back_source, back_text, "O");
+
+  std::optional<Finished> during;
+  AtRecord("2", [&] { during = RunElsewhere("OTHER"); });
+  Start();
+  RunSetup("MOVE");
+  ASSERT_TRUE(during.has_value());
+  EXPECT_NE(during->status, 0);
+  EXPECT_THAT(during->err, HasSubstr("is being written by another user"));
+  EXPECT_EQ(Records(others, "others"), "7|Gus\n8|Hal\n9|Ida\n");
+  EXPECT_FALSE(Cancelled());
+  EXPECT_EQ(People(), "");
+  EXPECT_EQ(End().status, 0);
+
+  // Once the first has finished, the worksheet is free again.
+  ASSERT_EQ(RunElsewhere("BACK").status, 0);
+  EXPECT_EQ(home.Read("back.txt"),
+            "\"ID\",\"NAME\"\r\n1,\"Ann\"\r\n2,\"Bob\"\r\n3,\"Cy\"\r\n4,\"Dee\"\r\n");
+  EXPECT_EQ(RunElsewhere("OTHER").status, 0);
+  EXPECT_FALSE(IsFile(home / (std::string(GetParam().real_name) + ".lock")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, SharedWorksheet,
+                         testing::Values(Destination{"Excel", "EXT;EXCEL", "d.xls", "d.xls"},
+                                         Destination{"Lotus", "EXT;LOTUS", "d.wk1", "d.wk1"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
