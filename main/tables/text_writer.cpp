@@ -27,7 +27,8 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
     : TransferTable(description, LayOut(std::move(header))),
       fixed_(description.AsciiFormat == TextFormat::kFixedLength),
       lines_(FilePath(description.location())),
-      gHeaderOrder(fields().size()) {
+      gHeaderOrder(fields().size()),
+      repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
     const bool text = field.Type == db::FieldType::kDate || field.Type == db::FieldType::kText ||
                       field.Type == db::FieldType::kMemo;

@@ -62,11 +62,16 @@ class InterruptedMove : public HostedProgram {
   }
   std::string People() const { return Records(home / "data.mdb", "people"); }
 
-  // The library's setups run by another copy of the program, as the shell starts it: on a desktop
-  // of its own, where it is no second copy of the first.
-  Finished RunElsewhere(const std::string& setups) const {
-    Command command = installation.CommandFor(
+  // The library's setups run as the shell starts them, without the host.
+  Command RunCommand(const std::string& setups) const {
+    return installation.CommandFor(
         fmt::format("[HIDE][LIB({})][RUN({})][CLOSE]", library.gLibraryFile.text(), setups));
+  }
+  Finished RunAgain(const std::string& setups) const { return test::Run(RunCommand(setups)); }
+  // By another copy of the program, on a desktop of its own, where it is no second copy of the
+  // first.
+  Finished RunElsewhere(const std::string& setups) const {
+    Command command = RunCommand(setups);
     command.environment["QUORVEL_HOME"] = elsewhere_home_.path();
     command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = elsewhere_.path();
     return test::Run(command);
@@ -76,6 +81,32 @@ class InterruptedMove : public HostedProgram {
   TempDir elsewhere_home_;
   TempDir elsewhere_;
 };
+
+// A kill in the middle of a write leaves part of a line, which the next run must not take for the
+// start of its first record. A last line that another program wrote without its end is ended.
+TEST_F(InterruptedMove, ATextFileTakesWholeLinesOnly) {
+  AddMove(TextTable(home / "d.txt"));
+  AtRecord("3", [&] { Kill(); });
+  Start();
+  RunSetup("MOVE");
+  ASSERT_EQ(People(), kEveryone);
+  const std::string names = "\"ID\",\"NAME\"\r\n";
+  const std::string everyone = "1,\"Ann\"\r\n2,\"Bob\"\r\n3,\"Cy\"\r\n4,\"Dee\"\r\n";
+  AppendToFile(home / "d.txt", names + "1,\"An");  // what the kill left of a write
+
+  const Finished again = RunAgain("MOVE");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(home.Read("d.txt"), names + everyone);
+  EXPECT_THAT(Log(), HasSubstr("Unfinished last line removed from "));
+  EXPECT_EQ(People(), "");
+
+  home.Write("d.txt", names + "7,\"Zed\"");
+  Query("insert into people values (1, 'Ann'), (2, 'Bob'), (3, 'Cy'), (4, 'Dee')");
+  EXPECT_EQ(RunAgain("MOVE").status, 0);
+  EXPECT_EQ(home.Read("d.txt"), names + "7,\"Zed\"\r\n" + everyone);
+  EXPECT_THAT(Log(), HasSubstr("had no line end: one was added"));
+  EXPECT_FALSE(IsFile(home / "d.txt.appending"));
+}
 
 struct Destination {
   const char* label;
