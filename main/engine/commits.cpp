@@ -76,8 +76,8 @@ void Commits::RequireDestinationsInPlace() const {
   const std::optional<std::string> moved = run_.tables.MovedDestination();
   if (!moved) return;
   throw Error(db::kDataChanged,
-              fmt::format("{} was deleted or replaced by another program during the transfer.  No "
-                          "record has been deleted from the source since the last that was safe.",
+              fmt::format("{} was deleted or replaced by another program during the transfer.  "
+                          "The records written to it since the last commit stay in the source.",
                           *moved));
 }
 

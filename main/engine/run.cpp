@@ -76,7 +76,8 @@ void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
     }
     source = &ReopenAfterProgram(run, *source);
   }
-  // What a host supplies cannot be looked at before the loop asks for it.
+  // Nothing is cleared before there are records to take its place, but what a host supplies cannot
+  // be looked at before the loop asks for it.
   if (!overwrites.empty() && !source->description().IsHostSupplied() &&
       !HasRecordToTransfer(run, *source)) {
     result.status = NoRecords(run, source->description());
