@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "main/common/connect.h"
+#include "main/library/field_uses.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
@@ -68,10 +70,53 @@ bool Empty(RunContext& run, const TableRow& table, bool exists) {
   return BuildStructure(run.tables, table, fields);
 }
 
+// Logs the first field row that the run needs and the table lacks, and refuses the run with it.
+// Such a field would fail the run at its first record, when the destinations are already empty.
+template <class Needed>
+void RequireFields(RunContext& run, const TableRow& table, Needed needed) {
+  const TableDescription description(table);
+  if (IsExternalConnect(table.database_connect) || description.IsHostSupplied()) return;
+  const FieldHeader real = dvTabledefsfield(run.tables, description);
+  if (real.empty()) return;  // cannot be opened, as the run will say
+  for (const FieldRow& row : run.library.FieldsOf(table)) {
+    if (row.calculated || !row.field_name.starts_with('[') || FindField(real, row.field_name) ||
+        !needed(row)) {
+      continue;
+    }
+    run.log.LogException(
+        fmt::format("Table:{},Field:{},Not found in the table", table.table_alias, row.field_name));
+    RefuseRun(run.services.user,
+              fmt::format("Field name '{}' not found!", Upper(Unbracketed(row.field_name))));
+  }
+}
+
+// The run reads what reaches a destination and what a key, a rule or a calculation names. The
+// names of a text file's fields are the setup's own, so only a database table can lack one.
+void RequireSourceFields(RunContext& run) {
+  for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
+    if (stored.destination_table) continue;
+    RequireFields(run, run.tables.OverriddenRow(stored.table_id), [&](const FieldRow& row) {
+      return CarriesData(run.library, row) || !FieldUses(run.library, row).empty();
+    });
+  }
+}
+
+// A table that is emptied in place keeps its own fields, into which every included one is written.
+void RequireKeptFields(RunContext& run, const Overwrites::Overwrite& overwrite) {
+  if (!overwrite.exists || !run.setup.existing_export_destn) return;
+  RequireFields(run, overwrite.table, [](const FieldRow& row) { return row.include; });
+}
+
 }  // namespace
 
 Overwrites Overwrites::Permit(RunContext& run) {
   Overwrites overwrites;
+  if (std::ranges::none_of(run.relations, [](const RelationRow& relation) {
+        return EqualsNoCase(relation.update_type, "O");
+      })) {
+    return overwrites;
+  }
+  RequireSourceFields(run);
   for (const RelationRow& relation : run.relations) {
     if (!EqualsNoCase(relation.update_type, "O")) continue;
     Overwrite overwrite = Ask(run, relation);
@@ -79,6 +124,7 @@ Overwrites Overwrites::Permit(RunContext& run) {
   }
   run.services.user.Yield();
   run.StopIfCancelled();
+  for (const Overwrite& overwrite : overwrites.permitted_) RequireKeptFields(run, overwrite);
   return overwrites;
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/system/error.h"
+#include "platform/system/line_reader.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr size_t kBlockSize = 256 << 10;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kMacintoshLineEnd = "\r";
 
 // The first line that is not plain ASCII decides.
 bool HoldsUtf8(const File& file, int64_t size) {
@@ -36,11 +38,11 @@ bool HoldsNoText(const File& file, int64_t size) {
 }
 
 // The length of the lines before the last line end; 0 without one.
-int64_t WholeLinesLength(const File& file, int64_t size) {
+int64_t WholeLinesLength(const File& file, int64_t size, char line_end) {
   for (int64_t end = size; end > 0;) {
     const int64_t start = std::max<int64_t>(0, end - static_cast<int64_t>(kBlockSize));
     const std::string block = file.ReadExactly(start, end - start);
-    if (const size_t at = block.rfind('\n'); at != block.npos) return start + at + 1;
+    if (const size_t at = block.rfind(line_end); at != block.npos) return start + at + 1;
     end = start;
   }
   return 0;
@@ -56,7 +58,7 @@ std::optional<int64_t> LeftByKilledWriter(const std::string& note) {
 }  // namespace
 
 LineWriter::LineWriter(const Path& path)
-    : file_(path, File::Mode::kAppend), note_(file_.name() + ".appending") {
+    : file_(path, File::Mode::kAppend), note_(file_.name() + ".appending"), line_end_(kLineEnd) {
   const std::optional<int64_t> durable = LeftByKilledWriter(note_);
   if (file_.Size() > 0) ContinueExistingText(path, durable);
   NoteDurableLength();
@@ -69,15 +71,20 @@ void LineWriter::ContinueExistingText(const Path& path, std::optional<int64_t> d
 
   // Other programs would stop reading at the mark.
   if (last_byte() == kEndOfFileMark) file_.Truncate(--size);
-  if (!HoldsNoText(existing, size) && last_byte() != '\n') FinishLastLine(existing, size, durable);
+  if (HoldsNoText(existing, size)) return;
+  if (LineReader::LineEndOf(existing, 0, size) == '\r') line_end_ = kMacintoshLineEnd;
+  if (last_byte() != line_end_.back()) FinishLastLine(existing, size, durable);
   began_empty_ = HoldsNoText(existing, size);
-  if (began_empty_) return;
+  if (began_empty_) {
+    line_end_ = kLineEnd;
+    return;
+  }
   if (!HoldsUtf8(existing, size)) code_page_ = &CodePage::Windows1252();
 }
 
 void LineWriter::FinishLastLine(const File& existing, int64_t& size,
                                 std::optional<int64_t> durable) {
-  const int64_t whole = WholeLinesLength(existing, size);
+  const int64_t whole = WholeLinesLength(existing, size, line_end_.back());
   if (durable && whole >= *durable) {
     repair_ = fmt::format(
         "Unfinished last line removed from {}: {} bytes that a transfer which did not end had "
@@ -88,7 +95,7 @@ void LineWriter::FinishLastLine(const File& existing, int64_t& size,
     return;
   }
   repair_ = fmt::format("Last line of {} had no line end: one was added", file_.name());
-  block_ = kLineEnd;
+  block_ = line_end_;
 }
 
 // A file that can be written in a folder that cannot goes without the note, as it did before.
@@ -108,7 +115,7 @@ void LineWriter::Write(std::string_view line) {
   } else {
     block_ += line;
   }
-  block_ += kLineEnd;
+  block_ += line_end_;
 }
 
 void LineWriter::Sync() {
