@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/common/connect.h"
@@ -17,11 +18,6 @@
 
 namespace qv {
 namespace {
-
-struct Overwrite {
-  TableRow table;
-  bool exists = false;
-};
 
 void Require(bool succeeded) {
   if (!succeeded) throw RunCancelled{"Unable to overwrite file."};
@@ -41,7 +37,7 @@ std::string Question(const TableRow& table, const DriverRow& driver) {
                      table.real_name, Upper(table.database_name));
 }
 
-Overwrite Permit(RunContext& run, const RelationRow& relation) {
+Overwrites::Overwrite Ask(RunContext& run, const RelationRow& relation) {
   const TableRow table = run.tables.OverriddenRow(relation.table_id2);
   const std::optional<DriverRow> driver = run.library.DriverFor(table.database_connect);
   Require(driver.has_value());
@@ -57,16 +53,16 @@ Overwrite Permit(RunContext& run, const RelationRow& relation) {
   return {table, exists};
 }
 
-bool Clear(RunContext& run, const Overwrite& overwrite) {
-  const TableRow& table = overwrite.table;
-  // A worksheet is written whole and takes the place of the old file only when it is closed, so
-  // a run that fails before then leaves the old one as it was.
-  if (IsWorksheetConnect(table.database_connect)) return true;
+// A worksheet is written whole and takes the place of the old file only when it is closed, so
+// a run that fails before then leaves the old one as it was.
+bool NeedsClearing(const TableRow& table) { return !IsWorksheetConnect(table.database_connect); }
+
+bool Empty(RunContext& run, const TableRow& table, bool exists) {
   if (IsExternalConnect(table.database_connect)) {
     const auto remove = [&] { RemoveFile(FilePath(table.location())); };
-    return !overwrite.exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
+    return !exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
   }
-  if (overwrite.exists && run.setup.existing_export_destn) {
+  if (exists && run.setup.existing_export_destn) {
     return CopyStructure(run.tables, table.location(), table.location(), true);
   }
   std::vector<FieldRow> fields = run.library.FieldsOf(table);
@@ -110,32 +106,39 @@ void RequireSourceFields(RunContext& run) {
 }
 
 // A table that is emptied in place keeps its own fields, into which every included one is written.
-void RequireKeptFields(RunContext& run, const Overwrite& overwrite) {
+void RequireKeptFields(RunContext& run, const Overwrites::Overwrite& overwrite) {
   if (!overwrite.exists || !run.setup.existing_export_destn) return;
   RequireFields(run, overwrite.table, [](const FieldRow& row) { return row.include; });
 }
 
 }  // namespace
 
-void OverwriteDestinations(RunContext& run) {
+Overwrites Overwrites::Permit(RunContext& run) {
+  Overwrites overwrites;
   if (std::ranges::none_of(run.relations, [](const RelationRow& relation) {
         return EqualsNoCase(relation.update_type, "O");
       })) {
-    return;
+    return overwrites;
   }
   RequireSourceFields(run);
-  std::vector<Overwrite> permitted;
   for (const RelationRow& relation : run.relations) {
-    if (EqualsNoCase(relation.update_type, "O")) permitted.push_back(Permit(run, relation));
+    if (!EqualsNoCase(relation.update_type, "O")) continue;
+    Overwrite overwrite = Ask(run, relation);
+    if (NeedsClearing(overwrite.table)) overwrites.permitted_.push_back(std::move(overwrite));
   }
   run.services.user.Yield();
   run.StopIfCancelled();
-  for (const Overwrite& overwrite : permitted) RequireKeptFields(run, overwrite);
+  for (const Overwrite& overwrite : overwrites.permitted_) RequireKeptFields(run, overwrite);
+  return overwrites;
+}
 
-  for (const Overwrite& overwrite : permitted) {
+void Overwrites::Clear(RunContext& run) const {
+  for (const Overwrite& overwrite : permitted_) {
     const Hourglass hourglass(run.services.user);
     run.services.run_window.ShowStatus("Outputting new file...");
-    Require(Clear(run, overwrite));
+    run.tables.dvCloseTable(overwrite.table.location());
+    Require(Empty(run, overwrite.table, overwrite.exists));
+    run.Table(overwrite.table.table_id);
     run.services.run_window.ShowStatus("Initializing...");
   }
 }

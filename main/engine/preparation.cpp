@@ -164,7 +164,7 @@ void StartTransfer(RunContext& run) {
   CheckTables(run);
 }
 
-TransferTable& PrepareTransfer(RunContext& run) {
+TransferTable& PrepareTransfer(RunContext& run, Overwrites& overwrites) {
   if (run.setup.verify_setup) Verify(run);
   run.services.run_window.ShowStatus("Initializing...");
   FindPrimarySource(run);
@@ -177,7 +177,7 @@ TransferTable& PrepareTransfer(RunContext& run) {
     throw RunCancelled{"FillSrcDestnArrays failed."};
   }
 
-  OverwriteDestinations(run);
+  overwrites = Overwrites::Permit(run);
   OpenRelatedTables(run);
   if (!run.services.host.EventTransferInit(run.identity)) {
     throw RunCancelled{"TransferINIT event failed."};

@@ -31,6 +31,7 @@ class EngineTable final : public TransferTable {
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
   bool updatable() const override { return cursor_ && cursor_->updatable(); }
   void DeleteRecord() override;
+  std::optional<std::string> MovedFile() const override { return database_->MovedFile(); }
 
  private:
   EngineTable(TableDescription& description, std::shared_ptr<db::Database>& database,

@@ -120,6 +120,11 @@ class TransferTable {
   // Makes what was written to a file survive a crash. False for a worksheet, which only Close can
   // make durable. An engine table is its transaction's business.
   virtual bool MakeDurable() { return true; }
+  // A file that was written to and that another program has since deleted or put another in the
+  // place of. A worksheet is written by its name only when it is closed, so it has none.
+  virtual std::optional<std::string> MovedFile() const { return std::nullopt; }
+  // What the table had to put right in the file that it found, for the log; once.
+  virtual std::optional<std::string> TakeRepair() { return std::nullopt; }
 
   // Writes what is still held back. After a failure the table is still open and Close can be tried
   // again. Only the description and the fields outlast it.

@@ -66,6 +66,7 @@ class TableStore {
 
   // From the first Join until Finish, which rebuilds the index files and lets go of the lock.
   bool is_writing() const { return journal_.is_locked(); }
+  bool IsAtItsPath() const { return journal_.IsAtItsPath(); }
   void Finish();
   // For a table whose files were deleted or replaced: it can still be read, as it was.
   void Retire() { retired_ = true; }
