@@ -82,7 +82,7 @@ void DbfStore::CheckFits(int field, const Value& value) const {
     Checked& checked = checked_[field];
     checked.number.reset();
     EncodeValue(stored, code_page(), value, checked.bytes);
-    checked.number = value.ToNumber();
+    checked.number = value;
   }
   if (stored.is_memo() && layout_.dialect == Dialect::kDbase3 &&
       value.text().find(kEndOfFile) != std::string::npos) {
@@ -133,7 +133,7 @@ const std::string& DbfStore::Encoded(int field, const Value& value) {
   const Checked& checked = checked_[field];
   if (stored.is_memo() && !value.IsMissing()) {
     EncodeMemo(stored, value);
-  } else if (value.IsNumber() && value.ToNumber() == checked.number) {
+  } else if (value.IsNumber() && checked.number && value == *checked.number) {
     return checked.bytes;
   } else {
     EncodeValue(stored, code_page(), value, bytes_);

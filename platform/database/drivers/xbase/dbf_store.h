@@ -67,7 +67,7 @@ class DbfStore final : public TableStore {
   // A number is encoded when it is set, to learn whether it fits; the record takes those bytes
   // when it is written rather than encoding the number again.
   struct Checked {
-    std::optional<double> number;  // none until the bytes are whole
+    std::optional<Value> number;  // none until the bytes are whole
     std::string bytes;
   };
   mutable std::vector<Checked> checked_;  // by field
