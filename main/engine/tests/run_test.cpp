@@ -287,6 +287,23 @@ TEST_F(RunTest, ANumberThatADbaseFieldRoundsIsLogged) {
                                                   "Value:444.555,New Value:444.56")));
 }
 
+TEST_F(RunTest, AValueThatADbaseFileDoesNotHoldReadablyIsLoggedAndTheRestIsRead) {
+  const Fields fields = {Text("NAME", 4), Typed("N", db::FieldType::kDouble)};
+  const auto directory = services.engine.OpenDatabase({home.path(), "DBASE IV;"});
+  directory->CreateTable({"OLD", fields});
+  for (const char* name : {"a", "b", "c"})
+    directory->Execute({"insert into OLD values (?, 1)", {name}});
+  std::string file = home.Read("OLD.DBF");
+  file.replace(3 * 32 + 1 + (1 + 4 + 24) + 1 + 4, 24, fmt::format("{:>24}", "0   ."));
+  home.Write("OLD.DBF", file);
+  Connect(setup.AddSource(DatabaseTable(home.path(), "OLD.DBF", "DBASE IV;"), fields),
+          TableDestination("D", fields));
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("a|1", "b|~", "c|1"));
+  EXPECT_THAT(Exceptions(), ElementsAre("2,Unreadable value. Value will be set to null,Src "
+                                        "Field:N,Destn Field:,Original Value:0   .,New Value:"));
+}
+
 TEST_F(RunTest, TheRecordsThatADbaseFileHasDeletedAreMentioned) {
   const auto directory = services.engine.OpenDatabase({home.path(), "DBASE III;"});
   const Fields fields = {Text("NAME", 5)};

@@ -60,9 +60,22 @@ Error TableStore::Refusal(std::string_view reason) const {
   return Error(kReadOnly, fmt::format("Can't write to '{}'. {}", file_, reason));
 }
 
-bool TableStore::Read(RecordId id, std::span<Value> values) {
+bool TableStore::Read(RecordId id, std::span<Value> values, std::vector<UnreadValue>* unread) {
+  if (unread) unread->clear();
   if (!Exists(id)) return false;
-  for (int field = 0; field < std::ssize(values); ++field) DecodeField(id, field, values[field]);
+  for (int field = 0; field < std::ssize(values); ++field) {
+    if (!unread) {
+      DecodeField(id, field, values[field]);
+      continue;
+    }
+    try {
+      Decode(field, values[field]);
+    } catch (const Error& error) {
+      if (error.number() != kInvalidFileFormat) throw;
+      values[field].SetNull();
+      unread->push_back({.field = field, .bytes = Shown(field)});
+    }
+  }
   return true;
 }
 

@@ -104,12 +104,13 @@ bool HasValidWidth(const DbfField& field, bool visual) {
       return field.width == 8;
     case 'L':
       return field.width == 1;
+    // Other programs use these types of Visual FoxPro in tables of every version.
     case 'I':
-      return visual && field.width == 4;
+      return field.width == 4;
     case 'B':
     case 'T':
     case 'Y':
-      return visual && field.width == 8;
+      return field.width == 8;
     default:
       return field.is_memo() && field.width == (visual ? 4 : 10);
   }
@@ -133,7 +134,7 @@ void ReadFields(std::string_view header, DbfLayout& layout) {
       field.width = wide;
     }
     offset += field.width;
-    if (field.type == 'B' && !layout.visual) field.type = 'G';  // dBASE's binary memo
+    if (field.type == 'B' && !layout.visual && field.width != 8) field.type = 'G';  // a memo
     if (layout.visual && field.type == kNullFlagsType) {
       Expect(nullable <= field.width * 8, "Its null flags are too few.");
       null_flags = field.offset;

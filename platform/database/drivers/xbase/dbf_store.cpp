@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "platform/database/drivers/directory/failures.h"
 #include "platform/database/drivers/directory/table_files.h"
 #include "platform/database/drivers/xbase/dbf_values.h"
+#include "platform/system/bytes.h"
 #include "platform/system/encoding.h"
+#include "platform/system/text.h"
 
 namespace qv::db::xbase {
 namespace {
@@ -115,6 +118,12 @@ void DbfStore::Decode(int field, Value& value) {
   stored.type == 'M' ? code_page().AppendDecoded(value.NewText(), memo) : value.SetBinary(memo);
 }
 
+std::string DbfStore::Shown(int field) const {
+  const DbfField& stored = layout_.fields[field];
+  const std::string_view bytes = stored.In(record_);
+  return stored.is_binary() ? HexText(bytes) : code_page().Decode(Trim(bytes));
+}
+
 void DbfStore::Encode(int field, const Value& value) {
   const DbfField& stored = layout_.fields[field];
   char* const place = record_.data() + stored.offset;
@@ -192,6 +201,9 @@ void DbfStore::WriteHeader() {
 
 void DbfStore::CheckWritable() {
   if (layout_.visual) throw Refusal("Visual FoxPro tables are only read.");
+  if (std::ranges::any_of(layout_.fields, &DbfField::is_binary)) {
+    throw Refusal("Its fields of the types of Visual FoxPro are only read.");
+  }
   for (const IndexFile& index : catalog_.files) {
     if (const std::string why = WhyNotRebuilt(index, layout_); !why.empty()) throw Refusal(why);
   }

@@ -32,6 +32,7 @@ class DbfStore final : public TableStore {
   bool Fetch(RecordId id) override;
   void Blank() override;
   void Decode(int field, Value& value) override;
+  std::string Shown(int field) const override;
   void Encode(int field, const Value& value) override;
   bool BelongsTo(const std::string& index) override;
   void CheckRecord(std::optional<RecordId> id) override;
