@@ -61,10 +61,7 @@ SourceReader::Found SourceReader::Move(bool (TransferTable::*move)()) {
 }
 
 void SourceReader::LogFlaw() {
-  for (const db::UnreadValue& value : source_.unread()) {
-    run_.log.LogException("Unreadable value. Value will be set to null",
-                          {source_.fields()[value.field].Alias, "", value.bytes, ""});
-  }
+  run_.log.LogUnreadValues(source_);
   switch (source_.flaw()) {
     case LineFlaw::kNone:
       return;
