@@ -57,10 +57,12 @@ struct RunTest : testing::Test, RunFixture {
   // A dBASE source of three records, whose second holds a number that is no number.
   const Fields kOldFields = {Text("NAME", 4), Typed("N", db::FieldType::kDouble)};
   TableRow OldNumbers(std::vector<db::IndexDef> indexes = {}) {
-    const auto directory = services.engine.OpenDatabase({home.path(), "DBASE IV;"});
-    directory->CreateTable({"OLD", kOldFields, std::move(indexes)});
-    for (const char* name : {"a", "b", "c"})
-      directory->Execute({"insert into OLD values (?, 1)", {name}});
+    {
+      const auto directory = services.engine.OpenDatabase({home.path(), "DBASE IV;"});
+      directory->CreateTable({"OLD", kOldFields, std::move(indexes)});
+      for (const char* name : {"a", "b", "c"})
+        directory->Execute({"insert into OLD values (?, 1)", {name}});
+    }  // and its files are whole
     std::string file = home.Read("OLD.DBF");
     constexpr size_t kSecondNumber = 3 * 32 + 1 + (1 + 4 + 24) + 1 + 4;
     file.replace(kSecondNumber, 24, fmt::format("{:>24}", "0   ."));
