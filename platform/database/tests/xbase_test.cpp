@@ -213,6 +213,14 @@ TEST(XbaseTest, ReadsTheTypesOfVisualFoxProInATableOfAnyVersion) {
     const auto table = tables->OpenTable("T");
     EXPECT_EQ(ErrorOf([&] { Add(*table, {1}); }), kReadOnly);
   }
+
+  // Its fields of variable length are not read, and that is no damage.
+  TableDirectory fox("FOXPRO 2.5;");
+  fox.Create({"V", {{"NAME", FieldType::kText, 4}}});
+  fox.Patch("V.DBF", 0, "\x30");
+  fox.Patch("V.DBF", 32 + 11, "V");
+  EXPECT_EQ(ErrorOf([&] { fox.Records("V"); }), kUnexpectedFormat);
+  EXPECT_THAT(ErrorTextOf([&] { fox.Records("V"); }), HasSubstr("'NAME' is of a type"));
 }
 
 // So that the run can log a number that the field rounds.
