@@ -18,14 +18,14 @@ using Bookmark = int64_t;
 
 inline constexpr size_t kMaxSeekKeys = 8;
 
-// A cursor over a table or over the result of a query (a record set). It opens on its first record,
-// streams the others, and must not outlive its database. Fields are addressed by position, from 0.
 // A value of the current record that its file does not hold readably: it reads as null.
 struct UnreadValue {
   int field;
   std::string bytes;  // as the file holds them, for a log to show
 };
 
+// A cursor over a table or over the result of a query (a record set). It opens on its first record,
+// streams the others, and must not outlive its database. Fields are addressed by position, from 0.
 class Table {
  public:
   virtual ~Table() = default;

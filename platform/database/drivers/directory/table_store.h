@@ -119,6 +119,7 @@ class TableStore {
   void LoadKeys(Index& index);
   void ForgetKeys();
   void DecodeField(RecordId id, int field, Value& value);
+  void DecodeOrNote(int field, Value& value, std::vector<UnreadValue>& unread);
   void FetchForChange(RecordId id);
   std::string KeyInHand(const Index& index, RecordId id);
   RecordKeys KeysInHand(RecordId id);
