@@ -124,6 +124,13 @@ void Run::StoreValue(TransferTable& table, std::string_view field, const Value& 
   }
 }
 
+void Run::LogSentToHost(std::string_view field_alias, std::string_view value,
+                        std::string_view received) {
+  if (!current_) return;
+  current_->log.LogException("Character not available in host message",
+                             {field_alias, "", value, received});
+}
+
 void Run::RefreshLookups() {
   if (!lookups_stale_) return;
   tables_.services().run_window.ShowStatus("Opening Files...");

@@ -20,6 +20,10 @@ class EngineTable final : public TransferTable {
   void Requery(TableDescription description, const db::Sql& select);
 
   bool HasCurrentRecord() const override { return cursor_ && cursor_->HasRecord(); }
+  std::span<const db::UnreadValue> unread() const override {
+    if (!cursor_) return {};
+    return cursor_->unread();
+  }
   const Value& dvFv(int field) const override;
   int64_t dvRecordCount() override;
   int64_t DeletedCount() override;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "main/tables/table_description.h"
+#include "platform/database/table.h"
 #include "platform/system/value.h"
 
 namespace qv {
@@ -77,6 +78,9 @@ class TransferTable {
   // Of the current record, from 1; the filter's refusals do not count.
   int64_t RecordNumber() const { return record_number_; }
   virtual LineFlaw flaw() const { return LineFlaw::kNone; }
+  // The values of the current record that its file does not hold readably. They read as null, and
+  // the caller logs them.
+  virtual std::span<const db::UnreadValue> unread() const { return {}; }
 
   // Of the current record, or of the one being written to an engine table. Empty without one, and
   // always for a file that is being written. A text file gives text, whatever the field's type.
