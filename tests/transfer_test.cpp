@@ -111,12 +111,16 @@ TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
   EXPECT_EQ(Query("pragma integrity_check"), "ok\n");
 }
 
-TEST_F(Transfers, OnAFullDiskAnExportDoesNotComplete) {
+TEST_F(Transfers, OnAFullDiskAnExportDoesNotCompleteAndCountsTheLinesItWrote) {
   WritePeople(20000);
   ASSERT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
   EXPECT_NE(StartOnFullDisk("[HIDE][RUN(OUT)][CLOSE]").status, 0);
-  EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
-  EXPECT_TRUE(home.Read("out.txt").ends_with("2001-02-03\r\n"));
+  const std::string out = home.Read("out.txt");
+  EXPECT_TRUE(out.ends_with("2001-02-03\r\n"));
+  const size_t lines = Split(out, "\r\n").size() - 1;
+  EXPECT_GT(lines, 0);
+  EXPECT_THAT(home.Read("QV.LOG"),
+              HasSubstr(fmt::format("STATUS:Cancelled,RECORDS TRANSFERRED:{}\r", lines)));
 }
 
 }  // namespace

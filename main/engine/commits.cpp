@@ -15,12 +15,17 @@ bool IsFileBeingWritten(const std::unique_ptr<TransferTable>& table) {
   return table->description().IsDestination && IsExternalConnect(table->description().Connect);
 }
 
+bool IsTableBeingWritten(const std::unique_ptr<TransferTable>& table) {
+  return table->description().IsDestination && !IsExternalConnect(table->description().Connect);
+}
+
 }  // namespace
 
 void Commits::Begin() {
   Services& services = run_.services;
   free_locks_interval_ = IntVal(ReadINI("defaults", "freelocks", services.settings.gIniFile));
   writes_files_ = std::ranges::any_of(run_.tables.tables(), IsFileBeingWritten);
+  writes_tables_ = std::ranges::any_of(run_.tables.tables(), IsTableBeingWritten);
   services.engine.BeginTrans();
   services.run.gInTransaction = true;
 }
@@ -34,12 +39,14 @@ void Commits::SourceRecordDeleted(const TransferTable& source) {
 void Commits::RecordDone() {
   db::Engine& engine = run_.services.engine;
   ++records_;
+  WriteOutFiles();
   if (free_locks_interval_ > 0 && records_ % free_locks_interval_ == 0) engine.FreeLocks();
   if (records_ % kBatchSize != 0) return;
   try {
     // A worksheet is not there until it is closed, so the deletes wait for the end of the run.
     if (deleted_from_ && !run_.tables.MakeDestinationsDurable()) return;
     engine.CommitTrans(deleted_from_.get());
+    committed_ = records_;
     if (deleted_from_ || !writes_files_) safe_records_ = records_;
     engine.FreeLocks();
     engine.BeginTrans();
@@ -55,6 +62,7 @@ void Commits::Finish() {
     for (const auto& table : run_.tables.tables()) {
       if (IsFileBeingWritten(table)) table->Close();
     }
+    written_out_ = records_;
     run_.services.engine.CommitTrans(deleted_from_.get());
     run_.services.run.gInTransaction = false;
   } catch (const Error& error) {
@@ -62,9 +70,30 @@ void Commits::Finish() {
   }
 }
 
+void Commits::WriteOutFiles() {
+  if (!writes_files_) return;
+  try {
+    if (run_.tables.WriteOutDestinations()) written_out_ = records_;
+  } catch (const Error& error) {
+    Fail(error);
+  }
+}
+
+// What a run that fails leaves in its destinations for good. A move counts only the records that
+// its source has let go of.
+int64_t Commits::DurableRecords() {
+  if (deleted_from_ || !writes_files_) return safe_records_;
+  try {
+    run_.tables.KeepWrittenOut();
+  } catch (const Error&) {
+    return safe_records_;
+  }
+  return writes_tables_ ? std::min(written_out_, committed_) : written_out_;
+}
+
 void Commits::Fail(const Error& error) {
   Services& services = run_.services;
-  records_ = safe_records_;
+  records_ = DurableRecords();
   services.run.gInTransaction = false;
   if (services.engine.transaction_depth() > 0) services.engine.Rollback();
   FailRun(services, run_.Label("ImportExport"), error);

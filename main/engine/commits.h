@@ -30,14 +30,19 @@ class Commits {
   int64_t records() const { return records_; }
 
  private:
+  void WriteOutFiles();
+  int64_t DurableRecords();
   [[noreturn]] void Fail(const Error& error);
 
   RunContext& run_;
   std::shared_ptr<db::Database> deleted_from_;
   bool writes_files_ = false;
+  bool writes_tables_ = false;
   int free_locks_interval_ = 0;
   int64_t records_ = 0;
-  int64_t safe_records_ = 0;
+  int64_t safe_records_ = 0;  // durable in every destination, and gone from a moved source
+  int64_t committed_ = 0;     // by the last commit of the engine's tables
+  int64_t written_out_ = 0;   // the last time that the files held every record whole
 };
 
 }  // namespace qv

@@ -10,6 +10,8 @@ namespace qv {
 namespace {
 
 constexpr size_t kBlockSize = 256 << 10;
+// For a writer whose caller never asks for WriteOut.
+constexpr size_t kMostHeldBack = 16 * kBlockSize;
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The first line that is not plain ASCII decides.
@@ -47,7 +49,7 @@ void LineWriter::ContinueExistingText(const Path& path) {
 }
 
 void LineWriter::Write(std::string_view line) {
-  if (block_.size() >= kBlockSize) Flush();
+  if (block_.size() >= kMostHeldBack) Flush();
   if (code_page_) {
     code_page_->AppendEncoded(block_, line);
   } else {
@@ -56,8 +58,18 @@ void LineWriter::Write(std::string_view line) {
   block_ += kLineEnd;
 }
 
+bool LineWriter::WriteOut() {
+  if (block_.size() >= kBlockSize) Flush();
+  return block_.empty();
+}
+
 void LineWriter::Sync() {
   Flush();
+  file_.Sync();
+}
+
+void LineWriter::KeepWrittenOut() {
+  block_.clear();
   file_.Sync();
 }
 

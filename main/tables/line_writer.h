@@ -23,8 +23,15 @@ class LineWriter {
   // Null for UTF-8.
   const CodePage* code_page() const { return code_page_; }
 
+  // Lines are held back, and leave in blocks when WriteOut finds enough of them, so that the file
+  // ends where a record does.
   void Write(std::string_view line);
+  // True when no line is held back.
+  bool WriteOut();
+  // Writes what is held back, and makes the file survive a crash.
   void Sync();
+  // Makes only the lines that have left survive a crash, and forgets the others.
+  void KeepWrittenOut();
   void Close();
 
  private:

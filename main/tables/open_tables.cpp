@@ -96,6 +96,16 @@ bool OpenTables::MakeDestinationsDurable() {
   return durable;
 }
 
+bool OpenTables::WriteOutDestinations() {
+  bool written = true;
+  for (const auto& table : gTableDef) written &= table->WriteOut();
+  return written;
+}
+
+void OpenTables::KeepWrittenOut() {
+  for (const auto& table : gTableDef) table->KeepWrittenOut();
+}
+
 bool OpenTables::dvCloseTable(const TableLocation& location) {
   AnnounceClosing();
   bool closed = false;

@@ -73,6 +73,9 @@ class OpenTables {
   // False when a destination cannot be durable before it is closed; a source's deletes must then
   // wait until it is.
   bool MakeDestinationsDurable();
+  // See TransferTable::WriteOut and KeepWrittenOut.
+  bool WriteOutDestinations();
+  void KeepWrittenOut();
 
   // Closes every open use of the table; true when there was one. Throws what Close does.
   bool dvCloseTable(const TableLocation& table);

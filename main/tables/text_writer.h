@@ -24,6 +24,10 @@ class TextWriter final : public TransferTable {
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
   void WriteTextLine(std::string_view line) override;
   bool MakeDurable() override;
+  bool WriteOut() override { return !InUse() || lines_.WriteOut(); }
+  void KeepWrittenOut() override {
+    if (InUse()) lines_.KeepWrittenOut();
+  }
 
  private:
   // One field of the record that is being put together.

@@ -120,6 +120,12 @@ class TransferTable {
   // Makes what was written to a file survive a crash. False for a worksheet, which only Close can
   // make durable. An engine table is its transaction's business.
   virtual bool MakeDurable() { return true; }
+  // Between records: a file gets the records that are held back for it when that is due. True when
+  // it holds every record that was written so far, none in part.
+  virtual bool WriteOut() { return true; }
+  // For a run that fails: a file keeps the records that it holds and makes them survive a crash,
+  // and those that are still held back are dropped, so that the run can count what arrived.
+  virtual void KeepWrittenOut() {}
 
   // Writes what is still held back. After a failure the table is still open and Close can be tried
   // again. Only the description and the fields outlast it.
