@@ -1,9 +1,12 @@
 #include "main/tables/line_writer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
+#include "platform/database/errors.h"
 #include "platform/system/error.h"
 
 namespace qv {
@@ -31,6 +34,10 @@ bool HoldsUtf8(const File& file, int64_t size) {
 }  // namespace
 
 LineWriter::LineWriter(const Path& path) : file_(path, File::Mode::kAppend) {
+  if (!file_.TryLock()) {
+    throw Error(db::kLockedByOther,
+                fmt::format("'{}' is being written by another user.", file_.name()));
+  }
   if (file_.Size() > 0) ContinueExistingText(path);
 }
 

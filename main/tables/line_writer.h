@@ -16,6 +16,7 @@ namespace qv {
 // again.
 class LineWriter {
  public:
+  // Holds the file locked while it is open; throws kLockedByOther where another program has it.
   explicit LineWriter(const Path& path);
 
   // Whether the file held no text when it was opened.

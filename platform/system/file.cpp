@@ -231,9 +231,32 @@ void File::Close() {
 }
 
 bool File::TryLock() {
-  if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return true;
-  if (errno == EWOULDBLOCK) return false;
-  throw SystemError(errno, name_);
+  if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    throw SystemError(errno, name_);
+  }
+  ScopeExit unlock([this] { flock(descriptor_, LOCK_UN); });
+  // Many programs lock with fcntl, and such locks and flock's do not see each other. A file that is
+  // open only for reading can hold no write lock of that kind, so it takes a read lock and looks
+  // for any other.
+  const bool writable = (fcntl(descriptor_, F_GETFL) & O_ACCMODE) != O_RDONLY;
+  struct flock range = {.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK),
+                        .l_whence = SEEK_SET};
+  if (fcntl(descriptor_, F_OFD_SETLK, &range) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return false;
+    throw SystemError(errno, name_);
+  }
+  if (!writable) {
+    range = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+    if (fcntl(descriptor_, F_OFD_GETLK, &range) != 0) throw SystemError(errno, name_);
+    if (range.l_type != F_UNLCK) {
+      range = {.l_type = F_UNLCK, .l_whence = SEEK_SET};
+      fcntl(descriptor_, F_OFD_SETLK, &range);
+      return false;
+    }
+  }
+  unlock.Dismiss();
+  return true;
 }
 
 }  // namespace qv
