@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <ostream>
@@ -24,6 +25,8 @@ namespace qv::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
 using enum db::FieldType;
 
 const std::vector<db::FieldDef> kFields = {{"ID", kLong, 4}, {"NAME", kText, 100}};
@@ -48,6 +51,7 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
  protected:
   void SetUp() override {
     Furnish();
+    MakeDirectories(Folder());
     engine_.CreateDatabase(home / "data.mdb");
     builder_.library.Open(library());
     SetupBuilder setup(builder_.library, "APPEND");
@@ -59,23 +63,36 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
   }
 
   bool IsText() const { return std::string_view(GetParam().connect).empty(); }
-  std::string File() const { return home / GetParam().file; }
+  // Apart from the logs, which must be written whatever becomes of the tables.
+  std::string Folder() const { return home / "tables"; }
+  std::string File() const { return Folder() + "/" + GetParam().file; }
+  std::string Read() const { return home.Read(std::string("tables/") + GetParam().file); }
 
   TableRow Destination() const {
     return IsText() ? TextTable(File())
-                    : DatabaseTable(home.path(), GetParam().file, GetParam().connect);
+                    : DatabaseTable(Folder(), GetParam().file, GetParam().connect);
   }
 
-  // The source holds records 1 to `count`, the destination 1001 to 1010.
+  // The source holds records 1 to `count`, the destination 100001 to 100010.
   void Prepare(int count) {
     Fill(*engine_.OpenDatabase({home / "data.mdb"}), "S", 1, count);
     if (IsText()) {
       std::string text = "\"ID\",\"NAME\"\r\n";
-      for (int id = 1001; id <= 1010; ++id) text += fmt::format("{},\"earlier {}\"\r\n", id, id);
+      for (int id = 100001; id <= 100010; ++id)
+        text += fmt::format("{},\"earlier {}\"\r\n", id, id);
       ReplaceFile(File(), text);
     } else {
-      Fill(*engine_.OpenDatabase({home.path(), GetParam().connect}), "D", 1001, 10);
+      Fill(*DestinationDatabase(), "D", 100001, 10);
     }
+  }
+
+  std::shared_ptr<db::Database> DestinationDatabase() {
+    return engine_.OpenDatabase({Folder(), GetParam().connect});
+  }
+
+  int64_t DestinationCount() {
+    const std::shared_ptr<db::Database> database = DestinationDatabase();
+    return database->OpenTable("D")->RecordCount();
   }
 
   void Fill(db::Database& database, const std::string& table, int first, int count) {
@@ -94,6 +111,40 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
 
   Finished Append() const { return Start("[HIDE][RUN(APPEND)][CLOSE]"); }
 
+  // What a write that was cut short leaves beside a table: its journal, its indexes set aside, and
+  // the drafts of indexes and of tables.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> found;
+    for (const std::string& name : ListFiles(Folder())) {
+      if (name.ends_with(".journal") || name.ends_with(".stale") || name.ends_with(".new")) {
+        found.push_back(name);
+      }
+    }
+    for (const std::string& name : ListDirectories(Folder())) {
+      if (name.starts_with(".new-")) found.push_back(name);
+    }
+    return found;
+  }
+
+  // Root may write to any folder; a user without its powers, to whom the home is given, may not.
+  Command AsNobody(Command command) const {
+    OutputOf({"chown", "-R", "65534:65534", home.path(), runtime.path()});
+    command.arguments.insert(command.arguments.begin(),
+                             {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    return command;
+  }
+
+  void ToRoot() const { OutputOf({"chown", "-R", "0:0", home.path(), runtime.path()}); }
+
+  // Once the run has committed records to its destination, and goes on writing.
+  bool AwaitCommit(Child& child) const {
+    const int64_t before = FileSize(File());
+    const std::string journal = File() + ".journal";
+    const auto committed = [&] { return FileSize(File()) > before && IsFile(journal); };
+    Eventually([&] { return committed() || !child.IsRunning(); });
+    return committed();
+  }
+
   db::Engine engine_;
   LibraryFixture builder_;
 };
@@ -110,19 +161,43 @@ time.sleep(60)
   for (const char* kind : {"lockf", "flock"}) {
     SCOPED_TRACE(kind);
     Prepare(5);
-    const std::string before = home.Read(GetParam().file);
+    const std::string before = Read();
     Child holder(Command{{kPython, "-c", kLocker, File(), kind}});
     Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
     ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
     const Finished finished = Append();
     EXPECT_NE(finished.status, 0);
     EXPECT_THAT(finished.err, HasSubstr("locked on another machine"));
-    EXPECT_EQ(home.Read(GetParam().file), before);
+    EXPECT_EQ(Read(), before);
     holder.Signal(SIGKILL);
     holder.Wait();
   }
   const Finished alone = Append();
   EXPECT_EQ(alone.status, 0) << alone.err;
+}
+
+TEST_P(SharedTables, ARunThatCannotPutItsTableInOrderHasNotCompleted) {
+  if (IsText()) GTEST_SKIP() << "a text file has no journal and no index";
+  Prepare(20000);
+  Child child(AsNobody(CommandFor("[HIDE][RUN(APPEND)][CLOSE]")));
+  const bool writing = AwaitCommit(child);
+  chmod(Folder().c_str(), 0555);
+  const bool during = writing && child.IsRunning();
+  const Finished finished = child.Wait();
+  chmod(Folder().c_str(), 0755);
+  ToRoot();
+  ASSERT_TRUE(during) << "the run ended before its folder was made read-only";
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+  EXPECT_THAT(home.Read("ERROR.LOG"), HasSubstr(Folder()));
+  EXPECT_THAT(Leftovers(), Not(IsEmpty())) << "nothing to put right";
+
+  // The next run that comes to the table puts it in order, though it has nothing to write.
+  Fill(*engine_.OpenDatabase({home / "data.mdb"}), "S", 1, 0);
+  const Finished next = Append();
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_THAT(Leftovers(), IsEmpty());
+  EXPECT_EQ(DestinationCount(), 20010);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SharedTables, testing::ValuesIn(kKinds),

@@ -128,14 +128,23 @@ TEST_P(DirectoryTest, KeepsWhatWasCommittedBeforeAKill) {
             1 << 20);
 
   const auto left = tables.Files();
+  {
+    Engine engine;
+    const auto reader = engine.OpenDatabase(
+        {.name = tables.request.name, .connect = tables.request.connect, .read_only = true});
+    EXPECT_EQ(Walk(*reader->OpenTable("T"), 1), "one two three");
+  }
+  EXPECT_TRUE(tables.Files() == left) << "a reader that may not write changed a file";
+
+  // The first that may write puts the table in order, though it writes nothing.
+  tables.Reopen();
   EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three");
-  EXPECT_TRUE(tables.Files() == left) << "reading changed a file";
+  EXPECT_TRUE(HasIndexFile());
+  EXPECT_EQ(tables.Files().size(), left.size() - 1);  // the journal has gone
 
   Add(*tables.database, "T", {{4, "four"}});
   tables.Reopen();
   EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three four");
-  EXPECT_TRUE(HasIndexFile());
-  EXPECT_EQ(tables.Files().size(), left.size() - 1);  // the journal has gone
 }
 
 TEST_P(DirectoryTest, RebuildsTheIndexAtSyncAndNotAtEachCommit) {
