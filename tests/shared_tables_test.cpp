@@ -62,6 +62,7 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
     builder_.library.CloseSystemFiles();
   }
 
+  bool IsDbf() const { return std::string_view(GetParam().file).ends_with(".DBF"); }
   bool IsText() const { return std::string_view(GetParam().connect).empty(); }
   // Apart from the logs, which must be written whatever becomes of the tables.
   std::string Folder() const { return home / "tables"; }
@@ -107,6 +108,15 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
       open->Update();
     }
     engine_.CommitTrans();
+  }
+
+  // Another program's reader, which reads every record that the header counts.
+  int64_t CountedByDbfread() const {
+    constexpr char kScript[] = R"(
+import dbfread, sys
+print(sum(1 for record in dbfread.DBF(sys.argv[1], load=False) if record['ID'] is not None))
+)";
+    return std::stoll(OutputOf({kPython, "-c", kScript, File()}));
   }
 
   Finished Append() const { return Start("[HIDE][RUN(APPEND)][CLOSE]"); }
@@ -198,6 +208,26 @@ TEST_P(SharedTables, ARunThatCannotPutItsTableInOrderHasNotCompleted) {
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_THAT(Leftovers(), IsEmpty());
   EXPECT_EQ(DestinationCount(), 20010);
+}
+
+TEST_P(SharedTables, WhatAKilledRunLeftIsPutRightByTheNextRunThoughItWritesNothing) {
+  if (IsText()) GTEST_SKIP() << "a text file has no journal and no index";
+  Prepare(20000);
+  Child child(CommandFor("[HIDE][RUN(APPEND)][CLOSE]"));
+  ASSERT_TRUE(AwaitCommit(child)) << "the run ended before it could be killed";
+  child.Signal(SIGKILL);
+  child.Wait();
+  ASSERT_THAT(Leftovers(), Not(IsEmpty()));
+
+  Fill(*engine_.OpenDatabase({home / "data.mdb"}), "S", 1, 0);
+  const Finished next = Append();
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_THAT(Leftovers(), IsEmpty());
+  const int64_t count = DestinationCount();
+  EXPECT_GE(count, 10);
+  if (IsDbf()) {
+    EXPECT_EQ(CountedByDbfread(), count);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SharedTables, testing::ValuesIn(kKinds),
