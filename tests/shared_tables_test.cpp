@@ -218,6 +218,8 @@ TEST_P(SharedTables, WhatAKilledRunLeftIsPutRightByTheNextRunThoughItWritesNothi
   child.Signal(SIGKILL);
   child.Wait();
   ASSERT_THAT(Leftovers(), Not(IsEmpty()));
+  // As a run that was killed while it made a table in place of another leaves it.
+  home.Write(std::string("tables/.new-K1ll3d/") + GetParam().file, "a draft");
 
   Fill(*engine_.OpenDatabase({home / "data.mdb"}), "S", 1, 0);
   const Finished next = Append();

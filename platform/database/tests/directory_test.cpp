@@ -1,8 +1,11 @@
 // What the drivers for directories of tables share: transactions, locks, and life after a kill.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -145,6 +148,19 @@ TEST_P(DirectoryTest, KeepsWhatWasCommittedBeforeAKill) {
   Add(*tables.database, "T", {{4, "four"}});
   tables.Reopen();
   EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three four");
+}
+
+// Each writer holds a lock on its own staging folder while it lives.
+TEST_P(DirectoryTest, RemovesTheStagingFoldersOfKilledWritersButNoOldTable) {
+  const std::string table = Contains(GetParam().connect, "PARADOX") ? "T.DB" : "T.DBF";
+  tables.folder.Write(".new-Aband0/" + table, "a draft");
+  tables.folder.Write(".new-01dTbl/" + table + ".old", "all that is left of a table");
+  tables.folder.Write(".new-InUse0/" + table, "a draft");
+  const int in_use = open((tables / ".new-InUse0").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(in_use, LOCK_EX | LOCK_NB), 0);
+  tables.Reopen();
+  close(in_use);
+  EXPECT_THAT(ListDirectories(tables.folder.path()), ElementsAre(".new-01dTbl", ".new-InUse0"));
 }
 
 TEST_P(DirectoryTest, RebuildsTheIndexAtSyncAndNotAtEachCommit) {

@@ -45,6 +45,7 @@ DirectoryDatabase::DirectoryDatabase(const Path& directory,
   if (!IsDirectory(directory)) {
     throw Error(kInvalidPath, fmt::format("'{}' isn't a valid path.", directory.text()));
   }
+  if (!read_only_) StagingArea::RemoveAbandoned(directory_);
 }
 
 DirectoryDatabase::~DirectoryDatabase() {
