@@ -17,6 +17,7 @@
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
+#include "tests/support/forked.h"
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
@@ -229,6 +230,47 @@ TEST_P(SharedTables, WhatAKilledRunLeftIsPutRightByTheNextRunThoughItWritesNothi
   EXPECT_GE(count, 10);
   if (IsDbf()) {
     EXPECT_EQ(CountedByDbfread(), count);
+  }
+}
+
+// The writer that is killed is this test's own child, which writes more than the engine holds in
+// memory, so that records that it never committed reach the file.
+TEST_P(SharedTables, AKilledWriteIsUndoneUnlessAnotherProgramHasWrittenSince) {
+  if (IsText()) GTEST_SKIP() << "a text file has no journal";
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed since" : "unchanged");
+    Prepare(1);
+    Forked writer([&] {
+      const std::shared_ptr<db::Database> database = DestinationDatabase();
+      const std::unique_ptr<db::Table> table = database->OpenTable("D");
+      engine_.BeginTrans();
+      for (int id = 1; id <= 50000; ++id) {
+        table->AddNew();
+        table->Set(0, id);
+        table->Set(1, std::string(100, 'x'));
+        table->Update();
+      }
+      raise(SIGKILL);
+    });
+    ASSERT_EQ(writer.Wait(), 128 + SIGKILL);
+    ASSERT_GT(FileSize(File() + ".journal"), 0);
+
+    // As a program that writes the table stamps its header: the date of the change, or a counter.
+    std::string table = Read();
+    if (changed) {
+      ++table[IsDbf() ? 1 : 0x2D];
+      ReplaceFile(File(), table);
+    }
+    const Finished finished = Append();
+    if (changed) {
+      EXPECT_NE(finished.status, 0);
+      EXPECT_THAT(finished.err, HasSubstr("was changed by another program"));
+      EXPECT_EQ(Read(), table) << "the write was undone";
+    } else {
+      EXPECT_EQ(finished.status, 0) << finished.err;
+      EXPECT_THAT(Leftovers(), IsEmpty());
+      EXPECT_EQ(DestinationCount(), 11);
+    }
   }
 }
 
