@@ -60,6 +60,15 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
     const TableRow to = setup.AddDestination(Destination(), kFields);
     setup.LinkSameNames(from, to);
     setup.Relate(from, to, "A");
+
+    // MOVE takes the records of the table in the folder to the table M of data.mdb.
+    SetupBuilder move(builder_.library, "MOVE");
+    TableRow moved = Destination();
+    moved.delete_after_update = true;
+    const TableRow back_from = move.AddSource(moved, kFields);
+    const TableRow back_to = move.AddDestination(DatabaseTable(home / "data.mdb", "M"), kFields);
+    move.LinkSameNames(back_from, back_to);
+    move.Relate(back_from, back_to, "A");
     builder_.library.CloseSystemFiles();
   }
 
@@ -272,6 +281,26 @@ TEST_P(SharedTables, AKilledWriteIsUndoneUnlessAnotherProgramHasWrittenSince) {
       EXPECT_EQ(DestinationCount(), 11);
     }
   }
+}
+
+// The destination commits before the source's deletes do, so a source that cannot take them
+// leaves records in both tables, which have arrived all the same.
+TEST_P(SharedTables, AMoveFromAFolderOnAFullDiskCountsWhatArrived) {
+  if (IsText()) GTEST_SKIP() << "a text file is not moved from";
+  Prepare(1);
+  Fill(*DestinationDatabase(), "D", 1, 20000);
+  Fill(*engine_.OpenDatabase({home / "data.mdb"}), "M", 1, 0);
+  Command command = CommandFor("[HIDE][RUN(MOVE)][CLOSE]");
+  command.arguments.insert(command.arguments.begin(),
+                           {"bash", "-c", R"(trap '' XFSZ; ulimit -f 1024; exec "$@")", "bash"});
+  const Finished finished = test::Run(command);
+  EXPECT_NE(finished.status, 0);
+  const int64_t arrived =
+      std::stoll(OutputOf({"sqlite3", home / "data.mdb", "select count(*) from M"}));
+  EXPECT_GT(arrived, 0);
+  EXPECT_GE(arrived + DestinationCount(), 20000) << "records in neither table";
+  EXPECT_THAT(home.Read("QV.LOG"),
+              HasSubstr(fmt::format("STATUS:Cancelled,RECORDS TRANSFERRED:{}\r", arrived)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SharedTables, testing::ValuesIn(kKinds),

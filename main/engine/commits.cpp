@@ -45,9 +45,9 @@ void Commits::RecordDone() {
   try {
     // A worksheet is not there until it is closed, so the deletes wait for the end of the run.
     if (deleted_from_ && !run_.tables.MakeDestinationsDurable()) return;
-    engine.CommitTrans(deleted_from_.get());
+    if (deleted_from_) synced_ = records_;
+    engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
     committed_ = records_;
-    if (deleted_from_ || !writes_files_) safe_records_ = records_;
     engine.FreeLocks();
     engine.BeginTrans();
   } catch (const Error& error) {
@@ -63,7 +63,7 @@ void Commits::Finish() {
       if (IsFileBeingWritten(table)) table->Close();
     }
     written_out_ = records_;
-    run_.services.engine.CommitTrans(deleted_from_.get());
+    run_.services.engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
     run_.services.run.gInTransaction = false;
   } catch (const Error& error) {
     Fail(error);
@@ -79,16 +79,23 @@ void Commits::WriteOutFiles() {
   }
 }
 
-// What a run that fails leaves in its destinations for good. A move counts only the records that
-// its source has let go of.
+// What a run that fails leaves in its destinations for good: the records of the last commit that
+// reached their tables, and those that their files hold whole. A moved source may hold some of them
+// still, since its deletes are committed after.
 int64_t Commits::DurableRecords() {
-  if (deleted_from_ || !writes_files_) return safe_records_;
+  int64_t count = records_;
+  if (writes_tables_) count = std::min(count, committed_);
+  if (writes_files_) count = std::min(count, KeptInFiles());
+  return count;
+}
+
+int64_t Commits::KeptInFiles() {
   try {
     run_.tables.KeepWrittenOut();
+    return written_out_;
   } catch (const Error&) {
-    return safe_records_;
+    return synced_;
   }
-  return writes_tables_ ? std::min(written_out_, committed_) : written_out_;
 }
 
 void Commits::Fail(const Error& error) {

@@ -14,7 +14,8 @@ namespace qv {
 // Where source records are deleted, the destinations are made durable first. A crash between the
 // two commits then leaves a record in both tables, never in neither.
 //
-// A failure is reported, rolls back what was not yet committed and throws RunCancelled.
+// A failure is reported, rolls back what was not yet committed and throws RunCancelled. The run
+// then counts the records that its destinations hold for good.
 class Commits {
  public:
   explicit Commits(RunContext& run) : run_(run) {}
@@ -32,6 +33,7 @@ class Commits {
  private:
   void WriteOutFiles();
   int64_t DurableRecords();
+  int64_t KeptInFiles();
   [[noreturn]] void Fail(const Error& error);
 
   RunContext& run_;
@@ -40,9 +42,10 @@ class Commits {
   bool writes_tables_ = false;
   int free_locks_interval_ = 0;
   int64_t records_ = 0;
-  int64_t safe_records_ = 0;  // durable in every destination, and gone from a moved source
-  int64_t committed_ = 0;     // by the last commit of the engine's tables
-  int64_t written_out_ = 0;   // the last time that the files held every record whole
+  // Where each kind of destination held every record that was done.
+  int64_t committed_ = 0;    // the last commit that reached the tables
+  int64_t written_out_ = 0;  // the files, though perhaps not yet durable
+  int64_t synced_ = 0;       // the files, made durable before a moved source's deletes
 };
 
 }  // namespace qv
