@@ -129,6 +129,25 @@ print(sum(1 for record in dbfread.DBF(sys.argv[1], load=False) if record['ID'] i
     return std::stoll(OutputOf({kPython, "-c", kScript, File()}));
   }
 
+  // The writer is this test's own child. It writes more than the engine holds in memory, so that
+  // records that it never committed reach the file, and the header that counts them.
+  void KillWhileWriting() {
+    Forked writer([&] {
+      const std::shared_ptr<db::Database> database = DestinationDatabase();
+      const std::unique_ptr<db::Table> table = database->OpenTable("D");
+      engine_.BeginTrans();
+      for (int id = 1; id <= 50000; ++id) {
+        table->AddNew();
+        table->Set(0, id);
+        table->Set(1, std::string(100, 'x'));
+        table->Update();
+      }
+      raise(SIGKILL);
+    });
+    ASSERT_EQ(writer.Wait(), 128 + SIGKILL);
+    ASSERT_GT(FileSize(File() + ".journal"), 0);
+  }
+
   Finished Append() const { return Start("[HIDE][RUN(APPEND)][CLOSE]"); }
 
   // What a write that was cut short leaves beside a table: its journal, its indexes set aside, and
@@ -242,27 +261,12 @@ TEST_P(SharedTables, WhatAKilledRunLeftIsPutRightByTheNextRunThoughItWritesNothi
   }
 }
 
-// The writer that is killed is this test's own child, which writes more than the engine holds in
-// memory, so that records that it never committed reach the file.
 TEST_P(SharedTables, AKilledWriteIsUndoneUnlessAnotherProgramHasWrittenSince) {
   if (IsText()) GTEST_SKIP() << "a text file has no journal";
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "changed since" : "unchanged");
     Prepare(1);
-    Forked writer([&] {
-      const std::shared_ptr<db::Database> database = DestinationDatabase();
-      const std::unique_ptr<db::Table> table = database->OpenTable("D");
-      engine_.BeginTrans();
-      for (int id = 1; id <= 50000; ++id) {
-        table->AddNew();
-        table->Set(0, id);
-        table->Set(1, std::string(100, 'x'));
-        table->Update();
-      }
-      raise(SIGKILL);
-    });
-    ASSERT_EQ(writer.Wait(), 128 + SIGKILL);
-    ASSERT_GT(FileSize(File() + ".journal"), 0);
+    ASSERT_NO_FATAL_FAILURE(KillWhileWriting());
 
     // As a program that writes the table stamps its header: the date of the change, or a counter.
     std::string table = Read();
@@ -301,6 +305,31 @@ TEST_P(SharedTables, AMoveFromAFolderOnAFullDiskCountsWhatArrived) {
   EXPECT_GE(arrived + DestinationCount(), 20000) << "records in neither table";
   EXPECT_THAT(home.Read("QV.LOG"),
               HasSubstr(fmt::format("STATUS:Cancelled,RECORDS TRANSFERRED:{}\r", arrived)));
+}
+
+// Another program reads as many records as the header counts, and each where the header's sizes
+// put it.
+TEST_P(SharedTables, AKillJustAfterATableIsCutBackLeavesAHeaderThatFitsTheFile) {
+  if (IsText()) GTEST_SKIP() << "a text file has no header";
+  constexpr char kCheck[] = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+if sys.argv[1].endswith('.DBF'):
+    count, header, size = struct.unpack('<IHH', data[4:12])
+    print(len(data) >= header + count * size)
+else:
+    header, block = struct.unpack('<H', data[2:4])[0], data[5] * 1024
+    count, used, blocks = struct.unpack('<IHH', data[6:14])
+    print(len(data) >= header + blocks * block)
+)";
+  Prepare(1);
+  ASSERT_NO_FATAL_FAILURE(KillWhileWriting());
+  // The next writer undoes what that one did not commit.
+  Command command = CommandFor("[HIDE][RUN(APPEND)][CLOSE]");
+  command.environment["QV_KILL_AFTER_CUT"] = "/" + std::string(GetParam().file);
+  const Finished killed = test::Run(Preloading(command, {TestBinDir() / "libkill_after_cut.so"}));
+  ASSERT_EQ(killed.status, 128 + SIGKILL) << "the table was never cut";
+  EXPECT_EQ(OutputOf({kPython, "-c", kCheck, File()}), "True\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SharedTables, testing::ValuesIn(kKinds),
