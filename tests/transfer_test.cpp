@@ -84,6 +84,17 @@ TEST_F(Transfers, ABatchTakesRecordsThereAndBackUnchanged) {
                                     "-+\r\nSTART,.*,Setup:OUT\r\nEND,.*Completed,.*:2\r\n"));
 }
 
+// As older Macintosh programs wrote them; enough for the reading thread to take its share.
+TEST_F(Transfers, LinesThatEndWithCarriageReturnsAloneAreRecords) {
+  std::string lines;
+  for (int id = 1; id <= 3000; ++id) lines += fmt::format("{},\"{:05}\",2001-02-03\r", id, id);
+  home.Write("people.txt", lines);
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(Query("select count(*), min(Zip), max(Zip) from People"), "3000|00001|03000\n");
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("RECORDS TRANSFERRED:3000\r"));
+}
+
 TEST_F(Transfers, AQuestionThatNobodyAnswersFailsTheBatchButNotItsNextRun) {
   home.Write("people.txt", "1,a,\n1,b,\n2,c,\n");
   const Finished finished = Start("[HIDE][RUN(IN,OUT)][CLOSE]");

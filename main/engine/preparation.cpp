@@ -35,11 +35,17 @@ void NameTables(RunContext& run) {
   run.identity.destination_aliases = Join(destinations, ",");
 }
 
+// Each field row that the verification changed or removed, or that stopped it, has a line of its
+// own, so that the log of an unattended run says how the setup now differs from what was designed.
 void Verify(RunContext& run) {
   run.services.run_window.ShowStatus("Verifying...");
-  if (!VerifySetup(run.tables, run.setup.setup_id, VerifyFor::kRun)) {
-    throw RunCancelled{"Verify Failed"};
+  std::vector<FieldNote> notes;
+  const bool usable = VerifySetup(run.tables, run.setup.setup_id, VerifyFor::kRun, {}, &notes);
+  for (const FieldNote& note : notes) {
+    run.log.LogException(
+        fmt::format("Verify,Table:{},Field:{},{}", note.table, note.field, note.what));
   }
+  if (!usable) throw RunCancelled{"Verify Failed"};
 }
 
 // The only source of a setup is its primary one, even where the header has lost that.

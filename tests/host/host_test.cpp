@@ -1,11 +1,13 @@
 // A host drives the built program.
 
+#include "main/library/field_rows.h"
 #include "platform/system/text.h"
 #include "tests/host/hosted_program.h"
 
 namespace qv::test {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -215,6 +217,42 @@ TEST_F(Host, SuppliesATableAndARefusalIsNoEndOfIt) {
   refused = "2";
   RunSetup();
   EXPECT_THAT(Log(), HasSubstr("STATUS:Cancelled"));
+}
+
+// A host may let a verified run drop the fields that its tables have lost, and the log names each.
+TEST_F(Host, LetsARunDropLostFieldsThatNothingStandsOn) {
+  setup.ChangeHeader([](SetupRow& header) { header.verify_setup = true; });
+  Query("alter table people add column Extra varchar(4)");
+  SetupFieldAdd(library, people, {"Extra", db::FieldType::kText, 4});
+  Query("alter table people drop column Extra; alter table people drop column Name");
+  During("TRANSFERSTART", {{"S" + Do(QV_DYNAMICSETUPSTRUCTCHG, {"1"}), ""}});
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "1||\n2||\n3||\n4||\n");
+  EXPECT_THAT(Log(), AllOf(HasSubstr("Verify,Table:people,Field:[Name],Not found in the table. "
+                                     "Removed from the setup: no value passes through it\r\n"),
+                           HasSubstr("Verify,Table:people,Field:[Extra],Not found in the table. "
+                                     "Removed from the setup\r\n"),
+                           HasSubstr("STATUS:Completed")));
+  EXPECT_THAT(library.FieldsOf(people), ElementsAre(testing::Field(&FieldRow::field_name, "[Id]")));
+}
+
+// Dropped, the field would take its rule with it, and the run would copy every record.
+TEST_F(Host, CannotLetARunDropAFieldThatARuleUses) {
+  setup.ChangeHeader([](SetupRow& header) { header.verify_setup = true; });
+  const std::string rule = setup.AddCondition(people, "Name", "=", "Ann");
+  people.condition_id = rule;
+  library.tblTables.Save(people);
+  Query("alter table people drop column Name");
+  During("TRANSFERSTART", {{"S" + Do(QV_DYNAMICSETUPSTRUCTCHG, {"1"}), ""}});
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "");
+  EXPECT_THAT(Log(), AllOf(HasSubstr("Verify,Table:people,Field:[Name],Not found in the table, "
+                                     "and kept for a selection rule\r\n"),
+                           HasSubstr("Verify Failed")));
+  EXPECT_EQ(library.FieldsOf(people).size(), 2);
+  EXPECT_EQ(library.tblConditions.Where({{&ConditionRow::condition_id, rule}}).size(), 1);
 }
 
 TEST_F(Host, ThatHasGoneCancelsTheRunAndDoesNotKeepTheProgram) {

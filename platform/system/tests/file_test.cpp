@@ -99,6 +99,34 @@ TEST(LineReader, KnowsLineEndsMarksAndEncodings) {
   EXPECT_EQ(reader.Next(), "é");
 }
 
+// Which byte ends the lines the file shows itself, and a byte that ends none is data.
+TEST(LineReader, EndsLinesWithCarriageReturnsInAFileWithoutLineFeeds) {
+  const test::TempDir dir;
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"a,b\r1,2\r\r3,4\r", {"a,b", "1,2", "", "3,4"}},
+      {"\xEF\xBB\xBF"
+       "a\rb\x1A",
+       {"a", "b"}},
+      {"a\nb\rc", {"a", "b\rc"}},
+      {std::string((128 << 10) - 1, 'x') + "\r\nlast\r\n",
+       {std::string((128 << 10) - 1, 'x'), "last"}},
+  };
+  for (const auto& [text, lines] : kCases) {
+    LineReader reader(dir.Write("a", text));
+    EXPECT_EQ(RestOf(reader), lines) << text.substr(0, 20);
+  }
+
+  LineReader reader(dir.Write("a", "first\r" + std::string(300'000, 'w') + "\rlast"));
+  reader.Next();
+  const int64_t second = reader.position();
+  EXPECT_THAT(RestOf(reader), ElementsAre(std::string(300'000, 'w'), "last"));
+  reader.Seek(second);
+  EXPECT_EQ(reader.Next()->size(), 300'000);
+}
+
 TEST(LineReader, ReadsAcrossBlocksAndGoesOnAfterAnEndlessLine) {
   const test::TempDir dir;
   const std::string wide(300'000, 'w');
