@@ -1,6 +1,7 @@
-// Runs of the built program into table files that other programs also use: it leaves alone a file
-// that another program holds locked, and what a killed run left behind is put right, or refused,
-// by the next run that comes to the table.
+// Runs of the built program into and from table files that other programs also use. A file that
+// another program holds locked is left alone; a run that fails counts what arrived, and never says
+// that it completed; and what a killed or failed run left beside a table is put right, or refused,
+// by the next one that opens the table.
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -47,7 +48,8 @@ const Kind kKinds[] = {
     {.label = "TextFile", .connect = "", .file = "d.txt"},
 };
 
-// APPEND adds the records of the table S of data.mdb to the destination, which holds some before.
+// APPEND adds the records of the table S of data.mdb to the destination, which holds some before;
+// MOVE takes those of the destination to the table M of data.mdb.
 class SharedTables : public testing::TestWithParam<Kind>, public Installation {
  protected:
   void SetUp() override {
@@ -61,7 +63,6 @@ class SharedTables : public testing::TestWithParam<Kind>, public Installation {
     setup.LinkSameNames(from, to);
     setup.Relate(from, to, "A");
 
-    // MOVE takes the records of the table in the folder to the table M of data.mdb.
     SetupBuilder move(builder_.library, "MOVE");
     TableRow moved = Destination();
     moved.delete_after_update = true;
