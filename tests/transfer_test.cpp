@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <signal.h>
 
 #include <string>
 
@@ -151,6 +152,28 @@ TEST_F(Transfers, ADescriptionThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(Query("select count(*) from People"), "0\n");
 }
 
+TEST_F(Transfers, ADestinationDatabaseThatAnotherProgramHoldsIsReportedAsLocked) {
+  WritePeople(3);
+  constexpr char kLocker[] = R"(
+import sqlite3, sys, time
+connection = sqlite3.connect(sys.argv[1], isolation_level=None)
+connection.executescript('pragma locking_mode = exclusive; begin exclusive; delete from People;')
+print('locked', flush=True)
+time.sleep(60)
+)";
+  Child holder(Command{{kPython, "-c", kLocker, home / "data.mdb"}});
+  Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
+  ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err, Not(HasSubstr("choose another")));
+  EXPECT_THAT(finished.err, HasSubstr("locked by another user"));
+  holder.Signal(SIGKILL);
+  holder.Wait();
+  EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+  EXPECT_EQ(Query("select count(*) from People"), "3\n");
+}
+
 TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
   WritePeople(20000);
   const Finished finished = StartOnFullDisk("[HIDE][RUN(IN)][CLOSE]");
@@ -162,12 +185,16 @@ TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
   EXPECT_EQ(Query("pragma integrity_check"), "ok\n");
 }
 
-TEST_F(Transfers, OnAFullDiskAnExportDoesNotComplete) {
+TEST_F(Transfers, OnAFullDiskAnExportDoesNotCompleteAndCountsTheLinesItWrote) {
   WritePeople(20000);
   ASSERT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
   EXPECT_NE(StartOnFullDisk("[HIDE][RUN(OUT)][CLOSE]").status, 0);
-  EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
-  EXPECT_TRUE(home.Read("out.txt").ends_with("2001-02-03\r\n"));
+  const std::string out = home.Read("out.txt");
+  EXPECT_TRUE(out.ends_with("2001-02-03\r\n"));
+  const size_t lines = Split(out, "\r\n").size() - 1;
+  EXPECT_GT(lines, 0);
+  EXPECT_THAT(home.Read("QV.LOG"),
+              HasSubstr(fmt::format("STATUS:Cancelled,RECORDS TRANSFERRED:{}\r", lines)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "main/common/file_names.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/text_ini.h"
+#include "platform/system/file.h"
 
 namespace qv {
 namespace {
@@ -29,7 +30,17 @@ bool MustBeAskedFor(RunContext& run, const TableRow& table) {
   if (IsAlwaysAskedFor(run, table)) return true;
   if (table.destination_table && run.setup.IsExport()) return false;
   if (TableDescription(table).IsHostSupplied()) return false;
-  return dvTableexists(run.tables, table.location()) != Existence::kExists;
+  switch (dvTableexists(run.tables, table.location())) {
+    case Existence::kExists:
+      return false;
+    case Existence::kMissing:
+      return true;
+    case Existence::kUnreachable:
+      // A database file that is there, but locked or damaged, is no reason to choose another
+      // table: opening the table stops the run, and says why.
+      return !IsFile(table.database_name);
+  }
+  return true;
 }
 
 TableLocation AskFor(RunContext& run, const TableRow& table) {

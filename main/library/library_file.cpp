@@ -1,12 +1,15 @@
 #include "main/library/library_file.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "main/common/settings.h"
 #include "main/library/library_table.h"
@@ -22,9 +25,33 @@ namespace {
 
 using DatabasePointer = std::shared_ptr<db::Database>;
 
+// A draft is named for the process that builds it, and the engine's own files lie beside it. One
+// whose process has gone was left by a kill.
+bool IsAbandonedDraft(std::string_view entry, std::string_view file) {
+  if (!entry.starts_with(file) || !entry.substr(file.size()).starts_with('.')) return false;
+  const std::string_view rest = entry.substr(file.size() + 1);
+  const size_t end = rest.find(".new");
+  if (end == 0 || end == rest.npos ||
+      rest.substr(0, end).find_first_not_of("0123456789") != rest.npos)
+    return false;
+  const std::string_view companion = rest.substr(end + 4);
+  if (!companion.empty() && companion != "-wal" && companion != "-shm" && companion != "-journal")
+    return false;
+  const pid_t builder = std::stoi(std::string(rest.substr(0, end)));
+  return kill(builder, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveAbandonedDrafts(const Path& file) {
+  const Path directory = file.Parent();
+  for (const std::string& entry : ListFiles(directory)) {
+    if (IsAbandonedDraft(entry, file.FileName())) RemoveFile(directory / entry);
+  }
+}
+
 void BuildBeside(db::Engine& engine, const Path& file, std::string_view locale,
                  const std::function<void(const DatabasePointer&)>& fill) {
   if (IsFile(file)) throw Error(db::kDatabaseExists, "Database already exists: " + file.text());
+  RemoveAbandonedDrafts(Locate(file));
   const Path draft = fmt::format("{}.{}.new", Locate(file), getpid());
   try {
     {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ class Engine {
   // A transaction covers every database that is open or is opened before it ends. A commit that
   // fails rolls back what it had not yet committed, and the transaction is over.
   void BeginTrans();
-  // With `last`, every other database is committed and made durable before that one is.
-  void CommitTrans(const Database* last = nullptr);
+  // With `last`, every other database is committed and made durable before that one is, and then
+  // `others_done` is told, so that a caller knows what lasts when only that one fails.
+  void CommitTrans(const Database* last = nullptr, const std::function<void()>& others_done = {});
   void Rollback();
   int transaction_depth() const { return depth_; }
 

@@ -75,7 +75,8 @@ class File {
   void Sync();
   void Close();
 
-  // An advisory lock on the whole file, held until it is closed; false when another holds it.
+  // An advisory lock on the whole file, of both kinds (flock's and fcntl's), held until it is
+  // closed; false when another process holds a lock of either kind on any part of it.
   bool TryLock();
 
   // False once another program has deleted the file or put another in its place: what is written

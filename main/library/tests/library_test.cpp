@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -116,6 +118,24 @@ TEST_F(LibraryTest, ANewLibraryTakesListsAndCountersButNoSetups) {
   EXPECT_THAT(library.tblTables.All(), IsEmpty());
   EXPECT_TRUE(library.tblPrefix.Find({{&WordRow::word, "Herr"}}));
   EXPECT_EQ(library.NewSetupId(), "2");
+}
+
+// A draft is named for the process that builds it.
+TEST_F(LibraryTest, ANewLibraryRemovesTheDraftsThatKilledBuildersLeft) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = fmt::format("new.mdb.{}.new", gone);
+  const std::string living = fmt::format("new.mdb.{}.new", getppid());
+  for (const std::string& name : {dead, dead + "-wal", living, std::string("new.mdb.x.new")}) {
+    home.Write(name, "a draft");
+  }
+  CreateLibrary(services.engine, home / "new.mdb", "");
+  for (const std::string& name : {dead, dead + "-wal"}) EXPECT_FALSE(IsFile(home / name)) << name;
+  for (const std::string& name : {living, std::string("new.mdb.x.new")}) {
+    EXPECT_TRUE(IsFile(home / name)) << name;
+  }
 }
 
 TEST_F(LibraryTest, TellsALibraryFromOtherFiles) {
