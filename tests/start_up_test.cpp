@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -83,6 +84,29 @@ TEST_F(StartUp, TheEditorSaysHowToRunASetupAndEnds) {
   const Finished finished = Start("");
   EXPECT_EQ(finished.status, 0);
   EXPECT_THAT(finished.err, HasSubstr(kRunSample));
+}
+
+// Nobody is there to close a program that has no display, so each start ends on its own, unless
+// it serves DDE.
+TEST_F(StartUp, AStartWithoutADisplayEndsWhenItsWorkIsDone) {
+  Furnish();
+  const struct {
+    std::string keywords;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"[HIDE][CLOSE]", 0, ""},
+      {"[RUNWINDOW][CLOSEONCOMPLETION]", 0, ""},
+      {"[RUN(SAMPLE)]", 0, "start it with [HIDE]"},
+      {"[RUN(NOTHING)]", 1, "start it with [HIDE]"},
+  };
+  for (const auto& [keywords, status, says] : cases) {
+    SCOPED_TRACE(keywords);
+    Child program(CommandFor(keywords));
+    const Finished finished = program.Wait(std::chrono::seconds(30));
+    EXPECT_EQ(finished.status, status);
+    EXPECT_THAT(finished.err, HasSubstr(says));
+  }
 }
 
 TEST_F(StartUp, TheCommandFileStandsInForAnEmptyCommandLine) {

@@ -119,15 +119,21 @@ void Program::ComeToFront() {
   window->activateWindow();
 }
 
-// An editor that nobody can see, and that has no other work, would wait for ever.
+// An editor that nobody can see waits for nobody: it ends once the command text has been carried
+// out. The Transfer window stays, for it serves DDE, and a host drives the program it started.
 void Program::ExplainUnattendedUse() {
   const Settings& settings = services_.settings;
-  const bool has_work = settings.IsRuntime() || settings.HasKeyword("[RUN(") ||
-                        settings.HasKeyword("API[ON]") || host_.HasHost();
-  if (launch_.has_display || has_work) return;
-  ui::PrintBox("", fmt::format("There is no display for the editor. To run a {} without one:\r"
-                               "  quorvel '[HIDE][RUN(SAMPLE)][CLOSE]'",
-                               Lower(settings.gSetupAlias)));
+  const bool is_driven = settings.IsRuntime() || settings.HasKeyword("API[ON]") || host_.HasHost();
+  if (launch_.has_display || is_driven) return;
+  if (settings.HasKeyword("[RUN(")) {
+    ui::PrintBox("",
+                 "There is no display for the editor, so the program ends after its runs. To "
+                 "keep it running without one, as a DDE source, start it with [HIDE].");
+  } else {
+    ui::PrintBox("", fmt::format("There is no display for the editor. To run a {} without one:\r"
+                                 "  quorvel '[HIDE][RUN(SAMPLE)][CLOSE]'",
+                                 Lower(settings.gSetupAlias)));
+  }
   EndProgram();
 }
 
