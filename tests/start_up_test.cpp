@@ -49,6 +49,17 @@ class StartUp : public testing::Test, public Installation {
     return files;
   }
 
+  // Root may write anywhere, so there the program runs as somebody who may write only what the
+  // test gives them.
+  Command AsNobody(Command command) {
+    if (geteuid() != 0) return command;
+    command.arguments.insert(command.arguments.begin(),
+                             {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    EXPECT_EQ(chown(runtime_of_nobody.path().c_str(), 65534, 65534), 0);
+    command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = runtime_of_nobody.path();
+    return command;
+  }
+
   // Returns when the program serves DDE, and so has started.
   DdeClient AwaitDde() {
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), /*replace=*/1);
@@ -63,6 +74,8 @@ class StartUp : public testing::Test, public Installation {
     }));
     return client;
   }
+
+  const TempDir runtime_of_nobody;
 };
 
 TEST_F(StartUp, TheFirstStartFurnishesTheHomeAndRunsTheSample) {
@@ -191,15 +204,7 @@ TEST_F(StartUp, AHomeThatCannotBeMadeIsReported) {
 
 TEST_F(StartUp, AHomeThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   Furnish();
-  Command command = CommandFor(kRunSample);
-  // Root may write anywhere, so there the program runs as somebody who may only read the home.
-  const TempDir runtime_of_nobody;
-  if (geteuid() == 0) {
-    command.arguments.insert(command.arguments.begin(),
-                             {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-    ASSERT_EQ(chown(runtime_of_nobody.path().c_str(), 65534, 65534), 0);
-    command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = runtime_of_nobody.path();
-  }
+  const Command command = AsNobody(CommandFor(kRunSample));
   for (const std::string& name : ListFiles(home.path())) {
     fs::permissions(home / name, fs::perms(0444));
   }
@@ -209,9 +214,51 @@ TEST_F(StartUp, AHomeThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   const Finished finished = test::Run(command);
   fs::permissions(home.path(), fs::perms::owner_all);
   EXPECT_EQ(finished.status, 1);
-  EXPECT_THAT(finished.err, HasSubstr("Permission denied: " + home / "QUORVL.INI"));
+  // The state that the program notes in its INI file does not stop it; the log of the run does.
+  EXPECT_THAT(finished.err, HasSubstr("Permission denied: " + home / "QV.LOG"));
   EXPECT_TRUE(Files() == before);
   EXPECT_FALSE(fs::exists(home / "ERROR.LOG"));
+}
+
+// What the program notes there of its own state it can do without.
+TEST_F(StartUp, AnIniFileThatMayNotBeChangedStopsNoStart) {
+  const TempDir shared;
+  const struct {
+    std::string name;
+    std::string ini;
+    std::string keywords;
+  } cases[] = {
+      {"read-only", home / "QUORVL.INI", ""},
+      {"in a folder of somebody else's", shared / "SHARED.INI", "[INI(" + shared / "SHARED.INI)]"},
+  };
+  for (const auto& [name, ini, keywords] : cases) {
+    SCOPED_TRACE(name);
+    Furnish();
+    if (ini != home / "QUORVL.INI") fs::copy_file(home / "QUORVL.INI", ini);
+    Profile settings(ini);
+    settings.Set("DEFAULTS", "ApplicationPath", "/moved/from/here");
+    settings.Set("DEFAULTS", "Library", "/gone/old.mdb");
+    settings.Save();
+    const std::string before = ReadFile(ini);
+    const Command command = AsNobody(CommandFor(keywords + kRunSample));
+    if (geteuid() == 0) {
+      for (const std::string& file : ListFiles(home.path())) {
+        ASSERT_EQ(chown((home / file).c_str(), 65534, 65534), 0);
+      }
+      ASSERT_EQ(chown(home.path().c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(ini.c_str(), 0, 0), 0);
+    }
+    fs::permissions(ini, fs::perms(0444));
+    fs::permissions(shared.path(), fs::perms(0555));
+
+    const Finished finished = test::Run(command);
+    fs::permissions(shared.path(), fs::perms::owner_all);
+    fs::permissions(ini, fs::perms(0600));
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Completed"));
+    EXPECT_EQ(ReadFile(ini), before);
+    EXPECT_FALSE(fs::exists(home / "ERROR.LOG"));
+  }
 }
 
 TEST_F(StartUp, TheDaemonMustBeThere) {

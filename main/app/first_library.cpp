@@ -121,8 +121,11 @@ void OpenFirstLibrary(Desk& desk) {
   LibraryChoice choice = FindLibrary(desk);
   Open(desk, choice);
   RequireTables(desk);
-  if (choice.is_news) {
+  if (!choice.is_news) return;
+  // Where the INI file may not be changed, the next start finds the same library again, or asks.
+  try {
     SetIniValue(desk.settings.gIniFile, "[DEFAULTS]", "Library", choice.file.text());
+  } catch (const Error&) {
   }
 }
 
