@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/database/errors.h"
 #include "platform/database/sqlite/salvage.h"
@@ -31,6 +30,13 @@ void RemoveLogs(const std::string& file) {
   for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
 }
 
+// A file that was damaged before keeps its copy: "-damaged", then "-damaged2" and so on.
+std::string UnusedCopyName(const std::string& first) {
+  std::string name = first;
+  for (int number = 2; IsFile(name); ++number) name = first + std::to_string(number);
+  return name;
+}
+
 }  // namespace
 
 void RepairSqliteFile(const Path& file) {
@@ -47,10 +53,8 @@ void RepairSqliteFile(const Path& file) {
   CreateSqliteFile(fresh);
   Salvage(name, fresh);
 
-  std::error_code ignored;
-  std::filesystem::permissions(fresh, std::filesystem::status(name, ignored).permissions(),
-                               ignored);
-  CopyFile(name, name + "-damaged");
+  CopyPermissions(name, fresh);
+  CopyFile(name, UnusedCopyName(name + "-damaged"));
   RemoveLogs(name);
   RenameFile(fresh, name);
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,29 @@ TEST(RepairTest, RecoversEveryRecordThatIsStillThere) {
       ASSERT_THAT(repaired, testing::HasSubstr(line));
     EXPECT_EQ(Sqlite(file, "pragma integrity_check; select count(*) from numbers"), "ok\n800\n");
     EXPECT_EQ(folder.Read("a.mdb-damaged"), bytes);
+  }
+}
+
+// Each copy of a damaged file may be all that is left of some record, and none is more open than
+// the file was.
+TEST(RepairTest, KeepsEveryDamagedCopyAndThePermissions) {
+  namespace fs = std::filesystem;
+  const TempDir folder;
+  const std::string file = MakeFile(folder);
+  const std::string sound = ReadFile(file);
+  std::string damaged[2] = {sound, sound};
+  damaged[0].replace(kPage, kPage, kPage, 'x');
+  damaged[1].replace(kPage, kPage, kPage, 'y');
+  for (const std::string& bytes : damaged) {
+    folder.Write("a.mdb", bytes);
+    fs::permissions(file, fs::perms(0640));
+    Engine().RepairDatabase(file);
+  }
+  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb", "a.mdb-damaged", "a.mdb-damaged2"));
+  EXPECT_TRUE(folder.Read("a.mdb-damaged") == damaged[0]);
+  EXPECT_TRUE(folder.Read("a.mdb-damaged2") == damaged[1]);
+  for (const std::string& name : ListFiles(folder.path())) {
+    EXPECT_EQ(fs::status(folder / name).permissions(), fs::perms(0640)) << name;
   }
 }
 
