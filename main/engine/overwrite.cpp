@@ -61,8 +61,9 @@ bool Clear(RunContext& run, const Overwrite& overwrite) {
   // a run that fails before then leaves the old one as it was.
   if (IsWorksheetConnect(table.database_connect)) return true;
   if (IsExternalConnect(table.database_connect)) {
-    const auto remove = [&] { RemoveFile(FilePath(table.location())); };
-    return !overwrite.exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
+    // Emptied in place, so that it keeps its owner and permissions.
+    const auto empty = [&] { File(FilePath(table.location()), File::Mode::kCreate).Close(); };
+    return !overwrite.exists || run.services.Attempt("ImportExport", empty) == Outcome::kDone;
   }
   if (overwrite.exists && run.setup.existing_export_destn) {
     return CopyStructure(run.tables, table.location(), table.location(), true);

@@ -83,9 +83,11 @@ TEST_F(RunTest, AnOverwriteAsksAndNeverDestroysItsOwnSource) {
   EXPECT_FALSE(Go());
   EXPECT_EQ(home.Read("out.txt"), "old\r\n");
   EXPECT_THAT(home.Read("QV.LOG"), ContainsRegex("ENDMESSAGE.*,Unable to overwrite file\\."));
+  std::filesystem::permissions(home / "out.txt", std::filesystem::perms(0600));
   user.answers = {Answer::kYes};
   EXPECT_TRUE(Go());
   EXPECT_EQ(home.Read("out.txt"), "1,Ann\r\n");
+  EXPECT_EQ(std::filesystem::status(home / "out.txt").permissions(), std::filesystem::perms(0600));
   EXPECT_THAT(user.shown.at(1), HasSubstr("out.txt\rDestination file already exists.\r\r"));
 
   std::filesystem::create_directory_symlink(home.path(), home / "link");
