@@ -162,6 +162,8 @@ TEST_F(StartUp, BadInputGetsItsMessageAndChangesNoFile) {
       {"missing named library", [] {}, "GONE.MDB\nCannot find library file.", "[LIB(gone.mdb)]"},
       {"truncated library", [&] { home.Write("default.mdb", library_bytes.substr(0, 5000)); },
        "Should I attempt to repair the library?"},
+      {"library that lost a table", [&] { Query("default.mdb", "drop table qvDrivers"); },
+       "Couldn't find table 'qvDrivers'.)  Should I attempt to repair the library?"},
       {"no database", [&] { home.Write("default.mdb", std::string(2000, 'x')); },
        "Sorry, cannot load application."},
       {"no library", [] {}, "Library file is invalid.", "[LIBRARY(" + home / "SAMPLE.MDB" + ")]"},

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/database/errors.h"
@@ -39,9 +40,12 @@ std::string UnusedCopyName(const std::string& first) {
 
 }  // namespace
 
-void RepairSqliteFile(const Path& file) {
+void RepairSqliteFile(const Path& file, const std::function<void(const Path&)>& finish) {
   const std::string name = std::filesystem::canonical(LocateDatabase(file));
-  if (IsSound(name)) return;
+  if (IsSound(name)) {
+    if (finish) finish(name);
+    return;
+  }
 
   const std::string fresh = name + "-repaired";
   const auto discard = [&] {
@@ -52,6 +56,7 @@ void RepairSqliteFile(const Path& file) {
   const ScopeExit clean_up(discard);
   CreateSqliteFile(fresh);
   Salvage(name, fresh);
+  if (finish) finish(fresh);
 
   CopyPermissions(name, fresh);
   CopyFile(name, UnusedCopyName(name + "-damaged"));

@@ -115,9 +115,18 @@ TEST(RepairTest, LeavesASoundFileAndAHopelessOneAsTheyWere) {
   const std::string sound = ReadFile(MakeFile(folder)), junk(9000, '\r');
   Engine().RepairDatabase(folder / "a.mdb");
   EXPECT_EQ(ErrorOf([&] { Engine().RepairDatabase(folder.Write("b.mdb", junk)); }), kCorrupted);
-  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb", "b.mdb"));
+
+  // So does one whose saved records cannot be made whole.
+  std::string damaged = sound;
+  damaged.replace(kPage, kPage, kPage, 'x');
+  folder.Write("c.mdb", damaged);
+  const auto refuse = [](const Path&) { throw Error(kCorrupted, "Not enough was saved."); };
+  EXPECT_EQ(ErrorOf([&] { Engine().RepairDatabase(folder / "c.mdb", refuse); }), kCorrupted);
+
+  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb", "b.mdb", "c.mdb"));
   EXPECT_EQ(folder.Read("a.mdb"), sound);
   EXPECT_EQ(folder.Read("b.mdb"), junk);
+  EXPECT_TRUE(folder.Read("c.mdb") == damaged);
 }
 
 TEST(DatabaseDamageTest, OwnFormat) {
