@@ -100,6 +100,31 @@ TEST_F(RunTest, AnOverwriteAsksAndNeverDestroysItsOwnSource) {
   EXPECT_EQ(home.Read("in.txt"), "Id,Name\n1,Ann\n");
 }
 
+// A file that the run makes may be meant for a folder that is not there yet, whatever its kind.
+TEST_F(RunTest, ADestinationFileInAMissingFolderIsOfferedTheFolder) {
+  const TableRow file = TextDestination(kFields);
+  Connect(TextSource(kFields, "1,Ann\n"), file);
+  setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+  for (const auto& [connect, name] : {std::pair{"EXT;TEXT", "out.txt"}, {"EXT;EXCEL", "out.xls"}}) {
+    SCOPED_TRACE(connect);
+    const std::string folder = home / (connect + 4);
+    ChangeTable(file, [&](TableRow& row) {
+      row.database_connect = connect;
+      row.database_name = folder + "/new";
+      row.real_name = name;
+    });
+    user.shown.clear();
+    EXPECT_FALSE(Go());
+    EXPECT_THAT(user.shown.at(0),
+                HasSubstr("/new\r\rDestination directory does not exist.  Shall I create it?"));
+    EXPECT_FALSE(IsDirectory(folder));
+
+    user.answers = {Answer::kYes};
+    EXPECT_TRUE(Go());
+    EXPECT_TRUE(IsFile(folder + "/new/" + name));
+  }
+}
+
 TEST_F(RunTest, AnExistingDestinationKeepsItsStructureWhenItIsEmptied) {
   TableDestination("D", {kFields[0], kFields[1], Text("Own")}, {"9|Old|x"});
   library.tblDestnDetail.DeleteWhere({{&FieldRow::field_alias, "Own"}});
