@@ -23,9 +23,6 @@ bool AsksToClose(std::string_view command) {
 
 void Runtime::ProcessCommandline(std::string_view command) {
   if (IsBusy()) return;
-  // A [CLOSE] without a run list closes too: a program that was started to do nothing and end, with
-  // nobody to close it, would otherwise wait for ever.
-  bool closes = AsksToClose(command);
   if (Contains(command, kRunKeyword)) {
     bool completed = false;
     {
@@ -37,11 +34,11 @@ void Runtime::ProcessCommandline(std::string_view command) {
 
     // Unloading the main window would end a program that has been asked to stay.
     if (desk_.gMainForm == window_) unload_window_ = false;
-    closes &= ending_ == Ending::kNone;
+    const bool closes = AsksToClose(command) && ending_ == Ending::kNone;
     CarryOutWhatWaited();
+    if (closes) desk_.user.EndProgram();
   }
   desk_.frame().EnableRunItem(true);
-  if (closes) desk_.user.EndProgram();
 }
 
 // True when every run of the list completed. No failure may leave it but as Abandoned: a Retry of
