@@ -181,6 +181,7 @@ void Program::ShutDown(bool succeeded) {
 }
 
 void Program::Exit(bool succeeded) {
+  services_.LogUnansweredError();
   host_.CloseSockets();
   instance_watch_.reset();
   instance_.reset();
