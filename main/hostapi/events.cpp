@@ -103,9 +103,11 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
   const ScopedValue during(current, event.during.empty() ? current : std::string(event.during));
   try {
     Socket1->Send(session_.gApiHost, message);
+    session_.lost.clear();
     return {};
   } catch (const Error& error) {
     const bool excused = event.busy == Busy::kIsNoRefusal && error.number() == KXERR_PENDING;
+    if (!excused) session_.lost = error.what();
     return excused ? Reply() : Reply(error);
   }
 }
