@@ -128,7 +128,13 @@ uint32_t SocketSend(ControlSite& site) {
                     .timeout = Number(site, kTimeout),
                     .length = length <= data.size() ? length : 0,
                     .data = data.data()};
-  return KXNETSEND(Number(site, kNetInst), Number(site, kSocket), &block);
+  const uint32_t result = KXNETSEND(Number(site, kNetInst), Number(site, kSocket), &block);
+  // The control may have gone during the wait. Otherwise Flags tells a reply from a failure.
+  if (result != KXERR_TERMINATED) {
+    int32_t& flags = Number(site, kFlags);
+    flags = (flags & ~MSG_ANSWERED) | (block.flags & MSG_ANSWERED);
+  }
+  return result;
 }
 
 uint32_t SocketDoCommand(ControlSite& site, int32_t command) {

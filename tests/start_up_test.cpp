@@ -130,10 +130,25 @@ TEST_F(StartUp, TheCommandFileStandsInForAnEmptyCommandLine) {
 }
 
 TEST_F(StartUp, AListGoesOnAfterABadNameButDoesNotSucceed) {
-  const Finished finished = Start("[HIDE][RUN(SAMPLE, NOTHING, SAMPLE)][CLOSE]");
-  EXPECT_EQ(finished.status, 1);
-  EXPECT_THAT(finished.err, HasSubstr("'NOTHING' which is not a valid name."));
-  EXPECT_EQ(Split(home.Read("QV.LOG"), "STATUS:Completed").size(), 3u);
+  const struct {
+    std::string list;
+    std::string name;  // the one that is not valid
+    size_t runs;
+  } cases[] = {
+      {"SAMPLE, NOTHING, SAMPLE", "NOTHING", 2},
+      {" ,SAMPLE", "", 1},
+      {"SAMPLE,,SAMPLE", "", 2},
+      {"SAMPLE,", "", 1},
+      {"", "", 0},
+  };
+  for (const auto& [list, name, runs] : cases) {
+    SCOPED_TRACE(list);
+    const Finished finished = Start("[HIDE][RUN(" + list + ")][CLOSE]");
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_THAT(finished.err, HasSubstr("'" + name + "' which is not a valid name."));
+    const std::string log = fs::exists(home / "QV.LOG") ? home.Read("QV.LOG") : "";
+    EXPECT_EQ(Split(" " + log, "STATUS:Completed").size(), runs + 1);
+  }
 
   EXPECT_EQ(Start("[HIDE][CLOSE][RUN(SAMPLE").status, 1);
   fs::remove(home / "SAMPLE.TXT");

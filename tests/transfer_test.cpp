@@ -17,6 +17,7 @@ namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -87,6 +88,17 @@ TEST_F(Transfers, ABatchTakesRecordsThereAndBackUnchanged) {
                                     "-+\r\nSTART,.*,Setup:OUT\r\nEND,.*Completed,.*:2\r\n"));
 }
 
+// As older Macintosh programs wrote them; enough for the reading thread to take its share.
+TEST_F(Transfers, LinesThatEndWithCarriageReturnsAloneAreRecords) {
+  std::string lines;
+  for (int id = 1; id <= 3000; ++id) lines += fmt::format("{},\"{:05}\",2001-02-03\r", id, id);
+  home.Write("people.txt", lines);
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(Query("select count(*), min(Zip), max(Zip) from People"), "3000|00001|03000\n");
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("RECORDS TRANSFERRED:3000\r"));
+}
+
 TEST_F(Transfers, AQuestionThatNobodyAnswersFailsTheBatchButNotItsNextRun) {
   home.Write("people.txt", "1,a,\n1,b,\n2,c,\n");
   const Finished finished = Start("[HIDE][RUN(IN,OUT)][CLOSE]");
@@ -145,6 +157,45 @@ TEST_F(Transfers, ATableThatNobodyCanChooseIsToldWhy) {
     EXPECT_THAT(finished.err, HasSubstr(says));
     EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
   }
+}
+
+TEST_F(Transfers, ANullThatIsRefusedEndsTheRunAndTheLogSaysWhy) {
+  Query(
+      "drop table People; create table People (Id integer not null, Zip text, Born date not null);"
+      "create unique index ById on People (Id)");
+  const struct {
+    std::string lines;
+    std::string why;
+    std::string not_why;
+  } cases[] = {
+      {"1,a,2001-02-03\n,b,2001-02-03\n", "null value in index key", "Required"},
+      {"1,a,2001-02-03\n2,b,\n", "'People.Born' can't contain a null value", "index key"},
+  };
+  for (const auto& [lines, why, not_why] : cases) {
+    SCOPED_TRACE(lines);
+    Query("delete from People");
+    home.Write("people.txt", lines);
+    const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+    EXPECT_NE(finished.status, 0);
+    const std::string log = home.Read("QV.LOG");
+    EXPECT_THAT(finished.err + log, AllOf(HasSubstr(why), Not(HasSubstr(not_why))));
+    EXPECT_THAT(log, ContainsRegex("Cancelled,RECORDS TRANSFERRED:1\r\nENDMESSAGE.*" + why));
+    EXPECT_THAT(log, Not(HasSubstr("skipped")));
+    EXPECT_EQ(Query("select Id from People"), "1\n");
+  }
+}
+
+TEST_F(Transfers, ADescriptionThatCannotBeWrittenFailsTheRun) {
+  WritePeople(2);
+  std::filesystem::remove(home / "TEXT.INI");
+  std::filesystem::create_directory(home / "TEXT.INI");
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  // Told once, of the file that the user knows.
+  EXPECT_EQ(finished.err, "Error Occurred: Path/File access error: " + home / "TEXT.INI" +
+                              "  (75)\nProcedure: TextINICheck\n");
+  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Cancelled,RECORDS TRANSFERRED:0"));
+  EXPECT_EQ(Query("select count(*) from People"), "0\n");
 }
 
 TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {

@@ -51,11 +51,25 @@ void Reply(Conversation& conversation, uint32_t reply) {
   conversation.Answer(Packet::Kind::kAcknowledge, std::move(bytes));
 }
 
-uint32_t ReplyIn(const std::optional<Packet>& answer) {
-  if (!answer) return MapError(DdeFailure::kServerDied);
-  if (answer->kind != Packet::Kind::kAcknowledge) return MapError(DdeFailure::kNotProcessed);
-  if (answer->data.size() != sizeof(uint32_t)) return KXERR_DISCONNECTED;
-  return LoadLe<uint32_t>(answer->data, 0);
+void Refuse(Conversation& conversation, uint32_t code) {
+  std::string bytes;
+  AppendLe<uint32_t>(bytes, code);
+  conversation.Answer(Packet::Kind::kRefuse, std::move(bytes));
+}
+
+void PassOn(Conversation& conversation, const Returned& returned) {
+  returned.answered ? Reply(conversation, returned.number) : Refuse(conversation, returned.number);
+}
+
+Returned ReplyIn(const std::optional<Packet>& answer) {
+  if (!answer) return {MapError(DdeFailure::kServerDied)};
+  const bool has_number = answer->data.size() == sizeof(uint32_t);
+  if (answer->kind == Packet::Kind::kRefuse) {
+    return {has_number ? LoadLe<uint32_t>(answer->data, 0) : MapError(DdeFailure::kNotProcessed)};
+  }
+  if (answer->kind != Packet::Kind::kAcknowledge) return {MapError(DdeFailure::kNotProcessed)};
+  if (!has_number) return {KXERR_DISCONNECTED};
+  return {LoadLe<uint32_t>(answer->data, 0), true};
 }
 
 }  // namespace qv

@@ -28,9 +28,21 @@ struct Message {
 // Fills a name of the header with as much of the text as fits, and zeros.
 void SetName(char (&field)[KXNET_MAX_NAME + 1], std::string_view text);
 
+// What a synchronous send comes back with: the reply of the receiver's notify target, or the code
+// of a failure on the way, which no target has seen.
+struct Returned {
+  uint32_t number = 0;
+  bool answered = false;
+};
+
+// The notify target's reply.
 void Reply(Conversation& conversation, uint32_t reply);
+// A receiving library's, or a bridge's, refusal of a message that reached no target.
+void Refuse(Conversation& conversation, uint32_t code);
+// Passes on what another conversation came back with, as it came.
+void PassOn(Conversation& conversation, const Returned& returned);
 // What the sender makes of the receiver's answer, or of its hanging up without one.
-uint32_t ReplyIn(const std::optional<Packet>& answer);
+Returned ReplyIn(const std::optional<Packet>& answer);
 
 inline uint32_t MapError(DdeFailure failure) { return MAPERROR(static_cast<uint16_t>(failure)); }
 

@@ -91,8 +91,8 @@ void NetInstance::DeliverMessage(Transaction transaction) {
 
   const KXNETHEADER header = message->header;
   SocketRecord* socket = FindSocketInInstance(SplitDestination(header.destination).socket);
-  if (!socket) return Reply(conversation, KXERR_NO_SOCKET);
-  if (!ModeAccepts(header.mode, mode)) return Reply(conversation, KXERR_NOT_PROCESSED);
+  if (!socket) return Refuse(conversation, KXERR_NO_SOCKET);
+  if (!ModeAccepts(header.mode, mode)) return Refuse(conversation, KXERR_NOT_PROCESSED);
 
   if (header.flags & SEND_QUEUED) {
     QueueIncomingMessage(*socket, std::move(*message));
@@ -157,7 +157,7 @@ bool NetInstance::MustWaitForSendToReturn(Moment sent) {
 // The answer takes its place among the messages by when it was sent. So results that a receiver
 // sends from its handler are there when the send returns, and its next message finds the send over
 // and may be answered with another.
-uint32_t NetInstance::AwaitReply(Conversation conversation, Moment deadline,
+Returned NetInstance::AwaitReply(Conversation conversation, Moment deadline,
                                  uintptr_t senders_target) {
   PendingAnswer pending(loop_, std::move(conversation));
   const ScopedValue waiting(pending_, &pending);
@@ -180,8 +180,9 @@ uint32_t NetInstance::AwaitReply(Conversation conversation, Moment deadline,
     loop_.CollectPending();
     loop_.RunPosted(precedes_answer);
   }
-  if (terminate_requested) return KXERR_TERMINATED;
-  return pending.is_settled() ? ReplyIn(pending.answer()) : MapError(DdeFailure::kExecuteTimeout);
+  if (terminate_requested) return {KXERR_TERMINATED};
+  return pending.is_settled() ? ReplyIn(pending.answer())
+                              : Returned{MapError(DdeFailure::kExecuteTimeout)};
 }
 
 }  // namespace qv

@@ -72,7 +72,7 @@ class NetInstance {
   int Dispatch(Moment deadline);
 
   // Delivers messages until the answer comes, and returns the reply or the code for its absence.
-  uint32_t AwaitReply(Conversation conversation, Moment deadline, uintptr_t senders_target);
+  Returned AwaitReply(Conversation conversation, Moment deadline, uintptr_t senders_target);
   bool synchronous_send_waiting() const { return pending_ != nullptr; }
 
  private:

@@ -100,6 +100,7 @@ Message BuildMessageData(uint16_t mode, std::string_view sender, const KXNETMSG&
 }  // namespace
 
 uint32_t Send(NetInstance& instance, uint32_t senders_handle, KXNETMSG& block) {
+  block.flags &= ~MSG_ANSWERED;
   if (const uint32_t code = CheckSendBlock(block)) return code;
   std::optional<std::string> data = CopyData(block);
   if (!data) return KXERR_BAD_POINTER;
@@ -122,7 +123,10 @@ uint32_t Send(NetInstance& instance, uint32_t senders_handle, KXNETMSG& block) {
   conversation.Send(message.ToPacket(service.text, block.destination));
   if (block.flags & SEND_ASYNC) return 0;
   const Moment deadline = DeadlineAfter(milliseconds(int32_t{block.timeout}));
-  return instance.AwaitReply(std::move(conversation), deadline, sender->notify_target);
+  const Returned returned =
+      instance.AwaitReply(std::move(conversation), deadline, sender->notify_target);
+  if (returned.answered) block.flags |= MSG_ANSWERED;
+  return returned.number;
 }
 
 }  // namespace qv

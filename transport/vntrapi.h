@@ -88,7 +88,7 @@ enum {
   /* Set by the library. */
   MSG_FROM_CLIENT = 0x10000,
   MSG_BROADCAST = 0x20000,
-  MSG_ANSWERED = 0x40000 /* reserved for a receiver; it means nothing on arrival */
+  MSG_ANSWERED = 0x40000 /* after a synchronous send: the result is the receiver's reply */
 };
 
 #define KXNET_MAGIC 0xFFEEFFEEu
@@ -159,7 +159,9 @@ void KXNETTERMINATE(uint32_t instance);
 
 /* A synchronous send returns the receiver's reply. Before it does, it delivers every message that
  * was sent ahead of the reply; those sent after it wait for the next dispatch. An asynchronous
- * message is with the receiver when the call returns, so its sender may end at once. */
+ * message is with the receiver when the call returns, so its sender may end at once.
+ * A reply may be any number, a code among them, so the send sets MSG_ANSWERED in the message's
+ * flags when the result is one, and clears it when the result is the code of a failure. */
 uint32_t KXNETSEND(uint32_t instance, uint32_t socket, KXNETMSG* message);
 /* Takes the most urgent message off the socket's queue, for the next dispatch to deliver. */
 uint32_t KXNETRECEIVE(uint32_t instance, uint32_t socket);

@@ -20,6 +20,7 @@
 #include "platform/tasks/shared_library.h"
 #include "tests/support/forked.h"
 #include "tests/support/private_runtime.h"
+#include "transport/vntrapi.h"
 
 namespace qv {
 namespace {
@@ -131,6 +132,14 @@ TEST_F(SocketControls, SendAndReceiveThroughPropertiesAndTheEvent) {
   server.OnReceiveMessage([](auto&, auto&) { return 2; });
   EXPECT_EQ(FailureOf([&] { client.Send("server", "x"); }), "2 User-defined error");
   EXPECT_EQ(FailureOf([&] { client.Send("", "x"); }), "20536 Destination is missing");
+
+  // Flags tells the receiver's reply from a send that failed with the same number.
+  const auto answered = [&] { return (client.GetNumber("Flags") & MSG_ANSWERED) != 0; };
+  server.OnReceiveMessage([](auto&, auto&) { return KXERR_NOT_PROCESSED; });
+  EXPECT_EQ(FailureOf([&] { client.Send("server", "x"); }), "20502 Transaction failure");
+  EXPECT_TRUE(answered());
+  EXPECT_THAT(FailureOf([&] { client.Send("nobody", "x"); }), testing::StartsWith("20511 "));
+  EXPECT_FALSE(answered());
 }
 
 // The host asks for a run. Its handler in the program raises an event for each record, and the host

@@ -21,6 +21,7 @@ struct RunStatus {
   // The run stops when it has finished the current record. With `confirm_cancel` it asks first.
   bool cancel_requested = false;
   bool confirm_cancel = false;
+  std::string cancel_reason;  // for the log
 };
 
 }  // namespace qv

@@ -32,9 +32,10 @@ bool Services::YieldIsDue() {
   return true;
 }
 
-void Services::CancelRun() {
+void Services::CancelRun(std::string_view reason) {
   run.cancel_requested = true;
   run.confirm_cancel = false;
+  if (!reason.empty()) run.cancel_reason = reason;
   run_window.ShowStatus("Cancelled");
 }
 

@@ -74,8 +74,9 @@ class Services {
     if (YieldIsDue()) user.Yield();
   }
 
-  // Stops the run after the current record, without a question, and shows "Cancelled".
-  void CancelRun();
+  // Stops the run after the current record, without a question, and shows "Cancelled". The reason,
+  // when there is one, ends the run's log.
+  void CancelRun(std::string_view reason = {});
 
   // For the end of the program: an error whose window is still open when the program ends, at a
   // signal or a DDE "[END]", gets its record in ERROR.LOG all the same.

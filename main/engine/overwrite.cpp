@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "main/common/connect.h"
+#include "main/library/field_uses.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
@@ -73,15 +75,59 @@ bool Clear(RunContext& run, const Overwrite& overwrite) {
   return BuildStructure(run.tables, table, fields);
 }
 
+// Logs the first field row that the run needs and the table lacks, and refuses the run with it.
+// Such a field would fail the run at its first record, when the destinations are already empty.
+template <class Needed>
+void RequireFields(RunContext& run, const TableRow& table, Needed needed) {
+  const TableDescription description(table);
+  if (IsExternalConnect(table.database_connect) || description.IsHostSupplied()) return;
+  const FieldHeader real = dvTabledefsfield(run.tables, description);
+  if (real.empty()) return;  // cannot be opened, as the run will say
+  for (const FieldRow& row : run.library.FieldsOf(table)) {
+    if (row.calculated || !row.field_name.starts_with('[') || FindField(real, row.field_name) ||
+        !needed(row)) {
+      continue;
+    }
+    run.log.LogException(
+        fmt::format("Table:{},Field:{},Not found in the table", table.table_alias, row.field_name));
+    RefuseRun(run.services.user,
+              fmt::format("Field name '{}' not found!", Upper(Unbracketed(row.field_name))));
+  }
+}
+
+// The run reads what reaches a destination and what a key, a rule or a calculation names. The
+// names of a text file's fields are the setup's own, so only a database table can lack one.
+void RequireSourceFields(RunContext& run) {
+  for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
+    if (stored.destination_table) continue;
+    RequireFields(run, run.tables.OverriddenRow(stored.table_id), [&](const FieldRow& row) {
+      return CarriesData(run.library, row) || !FieldUses(run.library, row).empty();
+    });
+  }
+}
+
+// A table that is emptied in place keeps its own fields, into which every included one is written.
+void RequireKeptFields(RunContext& run, const Overwrite& overwrite) {
+  if (!overwrite.exists || !run.setup.existing_export_destn) return;
+  RequireFields(run, overwrite.table, [](const FieldRow& row) { return row.include; });
+}
+
 }  // namespace
 
 void OverwriteDestinations(RunContext& run) {
+  if (std::ranges::none_of(run.relations, [](const RelationRow& relation) {
+        return EqualsNoCase(relation.update_type, "O");
+      })) {
+    return;
+  }
+  RequireSourceFields(run);
   std::vector<Overwrite> permitted;
   for (const RelationRow& relation : run.relations) {
     if (EqualsNoCase(relation.update_type, "O")) permitted.push_back(Permit(run, relation));
   }
   run.services.user.Yield();
   run.StopIfCancelled();
+  for (const Overwrite& overwrite : permitted) RequireKeptFields(run, overwrite);
 
   for (const Overwrite& overwrite : permitted) {
     const Hourglass hourglass(run.services.user);

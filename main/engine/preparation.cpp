@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,11 +36,17 @@ void NameTables(RunContext& run) {
   run.identity.destination_aliases = Join(destinations, ",");
 }
 
+// Each field row that the verification changed or removed, or that stopped it, has a line of its
+// own, so that the log of an unattended run says how the setup now differs from what was designed.
 void Verify(RunContext& run) {
   run.services.run_window.ShowStatus("Verifying...");
-  if (!VerifySetup(run.tables, run.setup.setup_id, VerifyFor::kRun)) {
-    throw RunCancelled{"Verify Failed"};
+  std::vector<FieldNote> notes;
+  const bool usable = VerifySetup(run.tables, run.setup.setup_id, VerifyFor::kRun, {}, &notes);
+  for (const FieldNote& note : notes) {
+    run.log.LogException(
+        fmt::format("Verify,Table:{},Field:{},{}", note.table, note.field, note.what));
   }
+  if (!usable) throw RunCancelled{"Verify Failed"};
 }
 
 // The only source of a setup is its primary one, even where the header has lost that.
@@ -139,6 +146,30 @@ void CheckRelation(RunContext& run, const RelationRow& relation) {
   }
 }
 
+// The fields are bound only once the tables are open, and so after an overwrite has emptied its
+// destination. A linked field that its source has lost is therefore looked for first.
+void RequireLinkedSourceFields(RunContext& run) {
+  const bool overwrites = std::ranges::any_of(run.relations, [](const RelationRow& relation) {
+    return EqualsNoCase(relation.update_type, "O");
+  });
+  if (!overwrites) return;
+  std::map<std::string, FieldHeader> own_fields;  // by table id
+  for (const FieldMapEntry& field : run.fields.gFieldMap) {
+    if (field.Calculated || !field.IsLinked() || field.Excluded) continue;
+    const TableDescription table(run.tables.OverriddenRow(field.TableId));
+    // A text file is read by position as its field rows say, and a host's table is the host's.
+    if (IsTextConnect(table.Connect) || table.IsHostSupplied()) continue;
+    const auto [known, is_new] = own_fields.try_emplace(field.TableId);
+    if (is_new) known->second = dvTabledefsfield(run.tables, table);
+    if (known->second.empty()) continue;  // opening it tells why
+    try {
+      FieldPosition(known->second, field.FieldName, table.RealName);
+    } catch (const Error& error) {
+      FailRun(run.services, "dvFv", error);
+    }
+  }
+}
+
 void OpenRelatedTables(RunContext& run) {
   run.Table(run.setup.source_table_id, OpenAs::kPrimarySource);
   for (const RelationRow& relation : run.relations) {
@@ -171,6 +202,7 @@ TransferTable& PrepareTransfer(RunContext& run) {
     throw RunCancelled{"FillSrcDestnArrays failed."};
   }
 
+  RequireLinkedSourceFields(run);
   OverwriteDestinations(run);
   OpenRelatedTables(run);
   if (!run.services.host.EventTransferInit(run.identity)) {

@@ -69,10 +69,17 @@ void RecordWriter::TransferException(const Error& error, const TransferTable& ta
   }
 }
 
+// The log says why a run that such a record ends has been cancelled.
+RunCancelled RecordWriter::CancelledAt(std::string_view what, const TransferTable& table) const {
+  return {fmt::format("{} for table '{}'. (Record {})", what, table.description().TableAlias,
+                      run_.services.run.gRecordNo)};
+}
+
 void RecordWriter::SkipDuplicate(const TransferTable& table) {
   run_.log.LogException("Duplicate record skipped");
+  const RunCancelled cancelled = CancelledAt("Duplicate record", table);
   if (HostSkips(InvalidData::Type::kDuplicateKey, "Transfer attempted to create a duplicate record",
-                table) ||
+                table, cancelled) ||
       skip_all_duplicates_) {
     return;
   }
@@ -89,17 +96,19 @@ void RecordWriter::SkipDuplicate(const TransferTable& table) {
        .title = "Notice",
        .buttons = Buttons::kYesNoCancel,
        .default_button = 1});
-  if (answer == Answer::kCancel) throw RunCancelled();
+  if (answer == Answer::kCancel) throw cancelled;
   skip_all_duplicates_ = answer == Answer::kYes;
 }
 
+// The record is logged as skipped only once it has been: a refusal ends the run instead.
 void RecordWriter::SkipNullKey(const TransferTable& table) {
   const std::string place = fmt::format(
       "for table '{}'. (Record {})", table.description().TableAlias, run_.services.run.gRecordNo);
-  run_.log.LogException("Null value in index key. Record skipped");
-  if (HostSkips(InvalidData::Type::kNullKey, "Can't have null value in index key " + place,
-                table)) {
-    return;
+  const RunCancelled cancelled = CancelledAt("Can't have null value in index key", table);
+  const auto skip = [&] { run_.log.LogException("Null value in index key. Record skipped"); };
+  if (HostSkips(InvalidData::Type::kNullKey, "Can't have null value in index key " + place, table,
+                cancelled)) {
+    return skip();
   }
   const Answer answer = run_.services.user.Ask(
       {.text = fmt::format(
@@ -111,14 +120,15 @@ void RecordWriter::SkipNullKey(const TransferTable& table) {
        .title = "Notice",
        .buttons = Buttons::kYesNo,
        .default_button = 1});
-  if (answer != Answer::kYes) throw RunCancelled();
+  if (answer != Answer::kYes) throw cancelled;
+  skip();
 }
 
 bool RecordWriter::HostSkips(InvalidData::Type type, std::string_view message,
-                             const TransferTable& table) {
+                             const TransferTable& table, const RunCancelled& cancelled) {
   const int answer = run_.services.host.EventInvalidData(
       {.type = type, .message = message, .table_alias = table.description().TableAlias}, Value());
-  if (answer != kHostGoesOn && answer != kHostSkips) throw RunCancelled();
+  if (answer != kHostGoesOn && answer != kHostSkips) throw cancelled;
   return answer == kHostSkips;
 }
 

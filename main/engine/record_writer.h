@@ -29,7 +29,10 @@ class RecordWriter {
   void SkipDuplicate(const TransferTable& table);
   void SkipNullKey(const TransferTable& table);
   // True when the host has decided to skip the record, false when the user is to be asked.
-  bool HostSkips(InvalidData::Type type, std::string_view message, const TransferTable& table);
+  // Throws `cancelled` when the host cancels.
+  bool HostSkips(InvalidData::Type type, std::string_view message, const TransferTable& table,
+                 const RunCancelled& cancelled);
+  RunCancelled CancelledAt(std::string_view what, const TransferTable& table) const;
 
   RunContext& run_;
   bool skip_all_duplicates_;

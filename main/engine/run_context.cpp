@@ -62,7 +62,7 @@ bool RunContext::Recover(std::string_view routine, std::exception_ptr failure,
 void RunContext::StopIfCancelled() {
   RunStatus& run = services.run;
   if (!run.cancel_requested) return;
-  if (!run.confirm_cancel) throw RunCancelled();
+  if (!run.confirm_cancel) throw RunCancelled{std::exchange(run.cancel_reason, {})};
 
   // Cleared first, so that a request which comes while the question is open is not lost.
   run.cancel_requested = run.confirm_cancel = false;

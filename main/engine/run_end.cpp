@@ -103,6 +103,7 @@ void Reset(RunContext& run) {
   run.fields = {};
   run.tables.ForgetOverrides();
   status.gInTransfer = status.cancel_requested = status.confirm_cancel = false;
+  status.cancel_reason.clear();
   status.gCurrentEvent.clear();
   status.gDataRequestMode.clear();
 }

@@ -141,19 +141,17 @@ void Relocate(RunContext& run, const TableRow& table, const TableLocation& place
 
 }  // namespace
 
+// Only a host's word lets the verification drop fields that are gone: a run that nobody steers
+// stops instead, before it has changed anything, for a table that is not the one it was designed
+// for loses records quietly.
 void CheckTables(RunContext& run) {
-  std::optional<bool>& structure_change = run.tables.overrides.structure_change;
   for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
     const TableRow table = run.tables.OverriddenRow(stored.table_id);
     if (IsTextConnect(table.database_connect)) TextINICheck(run.library, table);
     std::string why_asked = WhyAskedFor(run, table);
     if (why_asked.empty()) continue;
     Relocate(run, table, AskFor(run, table, std::move(why_asked)));
-
-    // A file that was picked just now is no reason to drop fields from the setup.
-    if (!structure_change) structure_change = false;
   }
-  if (!structure_change) structure_change = true;
 }
 
 }  // namespace qv

@@ -23,22 +23,26 @@ struct HostEvent {
   Busy busy = Busy::kIsRefusal;
 };
 
-// The host's RetCode, or the number of the transport's failure.
+// The host's RetCode, or the number of the transport's failure. A host may answer any number, one
+// of the transport's codes among them, so only the send can tell which it is.
 class HostLink::Reply {
  public:
+  enum class From { kHost, kFailedSend };
+
   Reply() = default;
-  explicit Reply(const Error& error) : number_(error.number()), text_(error.what()) {}
+  Reply(const Error& error, From from)
+      : number_(error.number()), text_(error.what()), undelivered_(from == From::kFailedSend) {}
 
   int number() const { return number_; }
   const std::string& text() const { return text_; }
   bool agreed() const { return number_ == 0; }
-  bool undelivered() const { return number_ >= kFirstTransportError && number_ <= KXERR_DAEMON; }
+  // The host has gone, hangs, or was busy: it never gave this answer.
+  bool undelivered() const { return undelivered_; }
 
  private:
-  static constexpr int kFirstTransportError = 20000;
-
   int number_ = 0;
   std::string text_;
+  bool undelivered_ = false;
 };
 
 namespace {
@@ -96,7 +100,7 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
                                      event.word, message.size(), int{KXNET_MAX_LENGTH}));
     // An error too long to tell the host of is shown to the user anyway.
     if (event.word != kAppError.word) desk_.services.ReportError("Socket1", too_long);
-    return Reply(too_long);
+    return Reply(too_long, Reply::From::kFailedSend);
   }
 
   std::string& current = desk_.services.run.gCurrentEvent;
@@ -106,9 +110,14 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
     session_.lost.clear();
     return {};
   } catch (const Error& error) {
+    // After the send, the control's Flags say whether the number is the host's. A send that was
+    // ended because the sockets are closing left nothing to ask.
+    const bool answered = error.number() != KXERR_TERMINATED && Socket1 &&
+                          (Socket1->GetNumber("Flags") & MSG_ANSWERED);
+    if (answered) return Reply(error, Reply::From::kHost);
     const bool excused = event.busy == Busy::kIsNoRefusal && error.number() == KXERR_PENDING;
     if (!excused) session_.lost = error.what();
-    return excused ? Reply() : Reply(error);
+    return excused ? Reply() : Reply(error, Reply::From::kFailedSend);
   }
 }
 
@@ -260,10 +269,19 @@ bool HostLink::EventTransferDataRequest(const DataRequest& request) {
   const int64_t count = std::exchange(run.gRecordCount, kAwaitingData);
   const auto ready = [&] { return run.gRecordCount != kAwaitingData; };
 
+  session_.refused_answer.reset();
   const Reply reply =
       Send(kDataRequest, {run.gDataRequestMode, request.table_alias, request.record, count});
   const bool supplied = reply.agreed() && Await(kReplySeconds, ready);
-  if (!ready()) run.gRecordCount = count;
+  if (!ready() || session_.refused_answer) run.gRecordCount = count;
+  if (session_.refused_answer) {
+    desk_.user.ShowMessage(fmt::format("The host's answer to the request for record {} of {} was "
+                                       "refused: {}",
+                                       request.record, request.table_alias,
+                                       *std::exchange(session_.refused_answer, std::nullopt)),
+                           Icon::kExclamation, "Error");
+    return false;
+  }
   if (reply.agreed() && !supplied) {
     desk_.user.ShowMessage("Time-out waiting for requested data!", Icon::kExclamation, "VBX Error");
   }

@@ -77,7 +77,10 @@ void SelectFieldByAlias(Request& request) {
   selected.field_alias = Upper(request.message.NextText());
   if (!request.DuringFieldEvent() && !request.IsAnswer()) return;
   Require(!selected.table_alias.empty(), 40017, "Table alias must be set.");
-  selected.field_number = NumberOfAlias(request, selected.field_alias);
+  // An answer to a data request is about the requested table, whose fields no other table has.
+  const DataRequest* data = request.session.data_request;
+  const bool other_table = data && !EqualsNoCase(selected.table_alias, Trim(data->table_alias));
+  selected.field_number = other_table ? 0 : NumberOfAlias(request, selected.field_alias);
   Require(selected.field_number > 0, 40018,
           fmt::format("Field alias '{}' not found.", selected.field_alias));
 }

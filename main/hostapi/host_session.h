@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ struct HostSession {
   std::string EventReply;
   QPointer<ui::Form> current_window;          // the last that FORMLOAD told of
   const DataRequest* data_request = nullptr;  // while one is being answered
+  // What was refused of the host's answer to that request, which so was not supplied.
+  std::optional<std::string> refused_answer;
 
   bool starting = true;
   // The command texts of runs that were asked for while the program was not yet, or not yet again,

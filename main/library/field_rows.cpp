@@ -12,6 +12,8 @@
 
 #include "main/common/tokens.h"
 #include "main/library/aliases.h"
+#include "platform/database/errors.h"
+#include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -117,13 +119,12 @@ class References {
     return true;
   }
 
-  // A look-up, or a relation that lost a key of its related table, keeps its kind and so is refused
-  // by a run: as an overwrite it would empty that table.
+  // A relation that loses a key keeps its kind, and so is refused by a run until its keys are
+  // chosen again: as an overwrite, a merge would empty its related table at the next run.
   void FollowRelation(RelationRow& relation) const {
     const bool lost_driving = IsOnSide(relation.table_id1) && !MoveKeys(relation.field_order1);
     const bool lost_related = IsOnSide(relation.table_id2) && !MoveKeys(relation.field_order2);
     if (!lost_driving && !lost_related) return;
-    if (lost_driving && relation.update_type != "L") relation.update_type = "O";
     relation.field_order1 = relation.field_order2 = relation.index_tag = relation.index_file = "";
   }
 
@@ -193,6 +194,10 @@ void ChangeStoredFields(Library& library, const TableRow& table,
                   if (const auto field = kept.find(stored.field_order); field != kept.end()) {
                     TakeStructure(stored, *field->second);
                     if (stored.include) new_alias = stored.field_alias;
+                    // A source field that is left out is read, and goes nowhere.
+                    if (!stored.include && !table.destination_table) {
+                      stored.linked_table_id = stored.linked_field_alias = "";
+                    }
                   } else {
                     removals[stored.field_order] = kGone;
                     gone.push_back(stored);
@@ -228,7 +233,13 @@ int IssueFieldOrder(Library& library, std::string_view setup_id, Side side) {
   return number;
 }
 
+bool FitsFieldRow(std::string_view name) { return Length(Trim(name)) <= kLongestFieldName; }
+
 FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldDef& field) {
+  if (!FitsFieldRow(field.name)) {
+    throw Error(db::kFieldTooSmall, fmt::format("Field name {} is longer than {} characters.",
+                                                Upper(field.name), kLongestFieldName));
+  }
   db::Transaction transaction(library.services().engine);
   const int number = IssueFieldOrder(library, table.setup_id, table.side());
   const bool is_counter = (field.attributes & db::kAutoIncrement) != 0;

@@ -10,10 +10,16 @@
 
 namespace qv {
 
+// The longest name of a physical field that a row can hold, in square brackets. A table made
+// elsewhere may have longer ones.
+inline constexpr size_t kLongestFieldName = 64;
+bool FitsFieldRow(std::string_view name);
+
 // Takes the next number of that side from the setup's header.
 int IssueFieldOrder(Library& library, std::string_view setup_id, Side side);
 
-// Adds a row for a physical field of the table, under an alias of its own.
+// Adds a row for a physical field of the table, under an alias of its own. A name that does not fit
+// throws kFieldTooSmall with a text that names the field.
 FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldDef& field);
 
 // Leaves a gap in the numbers until SetupFieldOrderFix closes it.

@@ -54,7 +54,7 @@ bool Runtime::RunList(std::string_view command) {
 
   bool completed = Contains(request, ")");
   ItemScan names(list, ",");
-  for (auto name = names.GetItem(); name && !IsBlank(*name); name = names.GetItem()) {
+  for (auto name = names.GetItem(); name; name = names.GetItem()) {
     bool ran = false;
     services.Step(kLabel, [&] { ran = RunNamed(std::string(TrimRight(*name)), hide); });
     completed &= ran;
@@ -73,7 +73,8 @@ bool Runtime::RunNamed(const std::string& name, bool hide) {
   desk_.user.Yield();
   if (ending_ != Ending::kNone) return false;
 
-  if (!window.SelectSetup(name)) {
+  // A blank name, like a misspelt one, is a setup that the caller wanted and did not get.
+  if (IsBlank(name) || !window.SelectSetup(name)) {
     desk_.user.Ask({.text = fmt::format("Command line parameter tried to RUN transfer name '{}' "
                                         "which is not a valid name.",
                                         name)});

@@ -1,5 +1,7 @@
 #include "main/tables/host_table.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -34,7 +36,8 @@ bool HostTable::JumpTo(const Position& position) {
 }
 
 bool HostTable::dvReadRecord() {
-  if (!services_.host.HasHost() || requested_ >= dvRecordCount()) return false;
+  if (!services_.host.HasHost()) return NoHostToSupply();
+  if (requested_ >= dvRecordCount()) return false;
   for (Value& value : values_) value.SetEmpty();
   ++requested_;
   const DataRequest request{description_.TableAlias, requested_, aliases_, values_};
@@ -42,7 +45,22 @@ bool HostTable::dvReadRecord() {
     return requested_ <= services_.run.gRecordCount;
   }
   // The records that were not supplied must not pass for the end of the table.
-  if (services_.run.gInTransfer) services_.CancelRun();
+  if (services_.run.gInTransfer) {
+    services_.CancelRun(fmt::format("The host did not supply record {} of {}.", requested_,
+                                    description_.TableAlias));
+  }
+  return false;
+}
+
+// Nobody can give the records, which is no empty table either.
+bool HostTable::NoHostToSupply() {
+  if (services_.run.gInTransfer) {
+    const std::string why =
+        fmt::format("The table {} is supplied by a host program, and no host program is connected.",
+                    description_.TableAlias);
+    services_.user.ShowMessage(why, Icon::kStop, "Error");
+    services_.CancelRun(why);
+  }
   return false;
 }
 

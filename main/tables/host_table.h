@@ -26,6 +26,7 @@ class HostTable final : public TransferTable {
   void Rewind() override { requested_ = 0; }
   bool JumpTo(const Position& position) override;
   bool dvReadRecord() override;
+  bool NoHostToSupply();
   void StartRecord(RecordState) override {}
 
   Services& services_;

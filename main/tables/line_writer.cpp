@@ -5,12 +5,14 @@
 #include <iterator>
 
 #include "platform/system/error.h"
+#include "platform/system/line_reader.h"
 
 namespace qv {
 namespace {
 
 constexpr size_t kBlockSize = 256 << 10;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kMacintoshLineEnd = "\r";
 
 // The first line that is not plain ASCII decides.
 bool HoldsUtf8(const File& file, int64_t size) {
@@ -28,7 +30,7 @@ bool HoldsUtf8(const File& file, int64_t size) {
 
 }  // namespace
 
-LineWriter::LineWriter(const Path& path) : file_(path, File::Mode::kAppend) {
+LineWriter::LineWriter(const Path& path) : file_(path, File::Mode::kAppend), line_end_(kLineEnd) {
   if (file_.Size() > 0) ContinueExistingText(path);
 }
 
@@ -42,7 +44,8 @@ void LineWriter::ContinueExistingText(const Path& path) {
   began_empty_ = size == 0 || (size == std::ssize(kByteOrderMark) &&
                                existing.ReadExactly(0, size) == kByteOrderMark);
   if (began_empty_) return;
-  if (last_byte() != '\n') block_ = kLineEnd;
+  if (LineReader::LineEndOf(existing, 0, size) == '\r') line_end_ = kMacintoshLineEnd;
+  if (last_byte() != line_end_.back()) block_ = line_end_;
   if (!HoldsUtf8(existing, size)) code_page_ = &CodePage::Windows1252();
 }
 
@@ -53,7 +56,7 @@ void LineWriter::Write(std::string_view line) {
   } else {
     block_ += line;
   }
-  block_ += kLineEnd;
+  block_ += line_end_;
 }
 
 void LineWriter::Sync() {

@@ -11,7 +11,8 @@
 
 namespace qv {
 
-// Lines end with CR LF. A new file is UTF-8, and one that is there keeps its encoding. A failure
+// Lines end with CR LF. A new file is UTF-8, and one that is there keeps its encoding and its line
+// ends, which may be CR alone, so that its lines stay apart when it is read again. A failure
 // leaves no part of a line in the file and loses none that was accepted, so each call can be tried
 // again.
 class LineWriter {
@@ -33,6 +34,7 @@ class LineWriter {
 
   File file_;
   std::string block_;
+  std::string_view line_end_;
   const CodePage* code_page_ = nullptr;
   bool began_empty_ = true;
 };

@@ -1,10 +1,14 @@
 #include "main/tables/table_description.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
+#include "platform/database/errors.h"
+#include "platform/system/error.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -107,6 +111,24 @@ std::optional<int> FindField(const FieldHeader& header, std::string_view name) {
     if (found != header.end()) return found - header.begin();
   }
   return std::nullopt;
+}
+
+int FieldPosition(const FieldHeader& header, std::string_view name, std::string_view table_name) {
+  const std::optional<int> position = FindField(header, name);
+  if (!position) {
+    throw Error(db::kNameNotFound,
+                fmt::format("Field name '{}' not found!", Upper(Unbracketed(name))));
+  }
+  // Another program may have made such a table. Whichever field were taken, the other's values
+  // would be lost or given to it.
+  const std::string& found = header[*position].Name;
+  const auto namesakes = std::ranges::count_if(
+      header, [&](const FieldHeaderEntry& field) { return EqualsNoCase(field.Name, found); });
+  if (namesakes > 1) {
+    throw Error(db::kNameNotFound, fmt::format("Field name '{}' is given to {} fields of '{}'.",
+                                               Upper(found), namesakes, table_name));
+  }
+  return *position;
 }
 
 }  // namespace qv

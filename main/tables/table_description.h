@@ -92,5 +92,8 @@ FieldHeader LayOut(FieldHeader header);
 
 // By name, else by alias; with or without square brackets, in any case.
 std::optional<int> FindField(const FieldHeader& header, std::string_view name);
+// The same, for a field that is to be read or written: throws db::kNameNotFound when no field of
+// the table has the name, or more than one has it.
+int FieldPosition(const FieldHeader& header, std::string_view name, std::string_view table_name);
 
 }  // namespace qv

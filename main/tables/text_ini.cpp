@@ -7,15 +7,13 @@
 
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
+#include "main/tables/text_width.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
 namespace qv {
 namespace {
-
-constexpr int kUnsizedTextWidth = 255;
-constexpr int kMemoWidth = 64000;
 
 std::string ColumnKey(int column) { return fmt::format("Col{}", column); }
 
@@ -45,40 +43,52 @@ db::FieldType ParseType(std::string_view type) {
   return Contains(type, " DATE(") ? db::FieldType::kDate : db::FieldType::kText;
 }
 
-FieldHeaderEntry ParseColumn(std::string_view line) {
+// A column that takes no room would be read as empty, and written so, in every record.
+FieldHeaderEntry ParseColumn(std::string_view line, int column, std::string_view file) {
   const auto [name, type] = SplitColumn(line);
+  const bool has_width = Contains(type, " WIDTH ");
   std::string_view width = After(type, " WIDTH ");
   width = width.substr(0, width.find(" START "));
+  const int size = IntVal(width);
+  if (has_width && size <= 0) {
+    throw Error(
+        kInvalidFileFormat,
+        fmt::format("TEXT.INI gives column {} of {} ({}) the width {}.  A column must be at "
+                    "least 1 character wide.",
+                    column, file, name, Trim(width)));
+  }
   return {.Name = std::string(name),
           .Alias = std::string(name),
           .Type = ParseType(type),
-          .Size = IntVal(width),
+          .Size = size,
           .Decimals = IntVal(After(width, ".")),
           .StartPos = IntVal(After(type, " START "))};
 }
 
-std::optional<std::string> TypeText(const TableRow& table, const FieldHeaderEntry& field) {
+std::optional<std::string> WidthText(const TableRow& table, const FieldHeaderEntry& field) {
+  const std::string format = TableDescription(table).DateFormat;
+  const int width = TextWidth(field, format);
   if (db::IsNumeric(field.Type)) {
     const std::string decimals = field.Decimals > 0 ? fmt::format(".{}", field.Decimals) : "";
-    return fmt::format("Numeric Width {}{}", field.Size, decimals);
+    return fmt::format("Numeric Width {}{}", width, decimals);
   }
-  if (field.Type == db::FieldType::kCounter) return "Numeric Width 13";
-  if (field.Type == db::FieldType::kDate) {
-    const std::string format = TableDescription(table).DateFormat;
-    return fmt::format("Date({}) width {}", format, Length(format));
-  }
+  if (field.Type == db::FieldType::kCounter) return fmt::format("Numeric Width {}", width);
+  if (field.Type == db::FieldType::kDate) return fmt::format("Date({}) width {}", format, width);
   if (field.Type != db::FieldType::kText && !db::IsLarge(field.Type)) return std::nullopt;
+  return fmt::format("Char Width {}", width);
+}
 
-  const int width = db::IsLarge(field.Type) ? kMemoWidth
-                    : field.Size == 0       ? kUnsizedTextWidth
-                                            : field.Size;
-  const std::string start = field.StartPos > 0 ? fmt::format(" Start {}", field.StartPos) : "";
-  return fmt::format("Char Width {}{}", width, start);
+// Every kind of field is given its start, so that a reader of the description places a number or
+// a date that follows a gap where the file has it.
+std::optional<std::string> TypeText(const TableRow& table, const FieldHeaderEntry& field) {
+  const std::optional<std::string> width = WidthText(table, field);
+  if (!width || field.StartPos <= 0) return width;
+  return fmt::format("{} Start {}", *width, field.StartPos);
 }
 
 void WriteSection(Library& library, const TableRow& table) {
   TextIni ini(table.location());
-  if (!ini.Columns().empty() || !DirExists(table.database_name)) return;
+  if (ini.HasColumns() || !DirExists(table.database_name)) return;
   ini.SetLayout(table);
   int column = 0;
   for (const FieldHeaderEntry& field : HeaderOf(library.FieldsOf(table), table.side())) {
@@ -107,9 +117,13 @@ bool TextIni::ColNameHeader() const {
   return EqualsNoCase(profile_.Get(section_, "ColNameHeader"), "True");
 }
 
+bool TextIni::HasColumns() const { return !profile_.Get(section_, ColumnKey(1)).empty(); }
+
 FieldHeader TextIni::Columns() const {
   FieldHeader columns;
-  for (const std::string& line : ColumnLines()) columns.push_back(ParseColumn(line));
+  for (const std::string& line : ColumnLines()) {
+    columns.push_back(ParseColumn(line, static_cast<int>(columns.size()) + 1, section_));
+  }
   return columns;
 }
 
@@ -157,7 +171,8 @@ std::vector<std::string> TextIni::ColumnLines() const {
 }
 
 void TextINICheck(Library& library, const TableRow& table) {
-  library.services().Attempt("TextINICheck", [&] { WriteSection(library, table); });
+  // A description that could not be written may be ignored, but an Abort ends what needed it.
+  library.services().Step("TextINICheck", [&] { WriteSection(library, table); });
 }
 
 }  // namespace qv

@@ -23,8 +23,11 @@ class TextIni {
   std::string SurroundChar() const;
   std::string ImpliedDecimals() const;
   bool ColNameHeader() const;
+  // Whether the section describes any column, however well.
+  bool HasColumns() const;
 
-  // With their names in upper case; every number is a Double.
+  // With their names in upper case; every number is a Double. A column whose width is given as
+  // less than 1 throws kInvalidFileFormat.
   FieldHeader Columns() const;
   // That of the first date column, in upper case and with its delimiters: "MM/DD/YYYY".
   std::string DateFormat() const;
@@ -46,7 +49,8 @@ class TextIni {
 };
 
 // Describes a text table from its field rows, unless its section already has columns or its
-// directory is missing or read only. Other failures go to the error function.
+// directory is missing or read only. Other failures go to the error function, and its Abort throws
+// Abandoned.
 void TextINICheck(Library& library, const TableRow& table);
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 
 #include "main/tables/implied_decimals.h"
 #include "main/tables/line_parser.h"
+#include "main/tables/text_width.h"
 #include "platform/system/encoding.h"
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
@@ -23,7 +24,7 @@ constexpr int64_t kLongLine = 4 << 10;
 }  // namespace
 
 TextReader::TextReader(const TableDescription& description, FieldHeader header)
-    : TransferTable(description, LayOut(std::move(header))),
+    : TransferTable(description, LayOutText(std::move(header), description)),
       lines_(std::in_place, FilePath(description.location())),
       first_offset_(lines_->position()),
       reads_([this](Read& read) { return Fill(read); }),

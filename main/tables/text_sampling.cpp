@@ -111,6 +111,18 @@ FieldHeader GuessFields(User& user, const TableDescription& table) {
   return fields;
 }
 
+std::optional<std::vector<std::string>> ReadNamesLine(const TableDescription& table) {
+  const Path file = FilePath(table.location());
+  if (!table.FirstRowFields || table.AsciiFormat == TextFormat::kFixedLength || !IsFile(file)) {
+    return std::nullopt;
+  }
+  std::optional<std::vector<std::string>> names;
+  ForFirstLines(file, 1, [&](std::string_view line) {
+    names = SplitLine(line, table.FieldDelimiter, table.SurroundChar, kMostFields);
+  });
+  return names;
+}
+
 int CountLines(const Path& file, int most) {
   int count = 0;
   ForFirstLines(file, most, [&](std::string_view) { ++count; });

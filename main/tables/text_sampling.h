@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "main/common/user.h"
 #include "main/tables/table_description.h"
@@ -17,6 +19,10 @@ std::string dvDetectFileType(const Path& file);
 // Text fields "Field1", "Field2", ..., each as wide as its longest value. The user is told when
 // there are more than can be used.
 FieldHeader GuessFields(User& user, const TableDescription& table);
+
+// The items of the first line of a delimited file whose description says that it holds the names.
+// None for a fixed-length file, one without names, and an empty or missing one.
+std::optional<std::vector<std::string>> ReadNamesLine(const TableDescription& table);
 
 // No further than to `most`.
 int CountLines(const Path& file, int most);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "main/tables/implied_decimals.h"
+#include "main/tables/text_width.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
@@ -24,7 +25,7 @@ constexpr size_t kLongestLine = 65400;
 }  // namespace
 
 TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
-    : TransferTable(description, LayOut(std::move(header))),
+    : TransferTable(description, LayOutText(std::move(header), description)),
       fixed_(description.AsciiFormat == TextFormat::kFixedLength),
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()) {
@@ -38,11 +39,28 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
   std::iota(gHeaderOrder.begin(), gHeaderOrder.end(), 0);
   std::ranges::stable_sort(gHeaderOrder, {},
                            [this](int field) { return fields()[field].StartPos; });
+  if (fixed_) FindRoom();
 
   const std::string marks = fixed_ ? "" : description.FieldDelimiter + description.SurroundChar;
   for (const unsigned char byte : marks + "\r\n") special_[byte] = true;
 
   if (description.FirstRowFields && lines_.began_empty()) WriteNamesLine();
+}
+
+// A field whose width reaches into the next one's start has only the columns before that: the next
+// field would cover the rest, and a number's last digits with it.
+void TextWriter::FindRoom() {
+  room_.resize(fields().size());
+  for (size_t i = 0; i < gHeaderOrder.size(); ++i) {
+    const FieldHeaderEntry& field = fields()[gHeaderOrder[i]];
+    int room = field.Size;
+    for (size_t next = i + 1; next < gHeaderOrder.size(); ++next) {
+      if (cells_[gHeaderOrder[next]].kind == Cell::Kind::kUnwritable) continue;
+      room = std::min(room, fields()[gHeaderOrder[next]].StartPos - field.StartPos);
+      break;
+    }
+    room_[gHeaderOrder[i]] = room;
+  }
 }
 
 void TextWriter::StartRecord(RecordState) {
@@ -54,12 +72,12 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
   if (cell.kind == Cell::Kind::kUnwritable) return std::nullopt;
   bool rounded = false;
   if (cell.kind == Cell::Kind::kNumber) {
-    rounded = FormatNumber(fields()[field], value, cell.text);
+    rounded = FormatNumber(field, value, cell.text);
   } else {
     FormatText(value, cell.text);
   }
   const std::optional<Alteration::Kind> defused = Defuse(cell);
-  const std::optional<Alteration::Kind> fitted = Fit(fields()[field], cell.text);
+  const std::optional<Alteration::Kind> fitted = Fit(field, cell.text);
   if (fitted || defused) return Alteration{fitted ? *fitted : *defused, cell.text};
   if (rounded) return Alteration{Alteration::Kind::kRounded, cell.text};
   return std::nullopt;
@@ -67,8 +85,8 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
 
 // A number that is missing stays so: it is not made a zero. True when the number had more
 // decimals than the field.
-bool TextWriter::FormatNumber(const FieldHeaderEntry& field, const Value& value,
-                              std::string& text) {
+bool TextWriter::FormatNumber(int position, const Value& value, std::string& text) {
+  const FieldHeaderEntry& field = fields()[position];
   if (value.IsMissing() || (value.IsText() && IsBlank(value.text()))) {
     text.clear();
     return false;
@@ -87,7 +105,7 @@ bool TextWriter::FormatNumber(const FieldHeaderEntry& field, const Value& value,
     rounded = AppendFixed(number_, number, decimals);
   }
   if (implied > 0) RemoveImpliedPoint(number_, implied);
-  if (fixed_ && std::ssize(number_) > field.Size) ThrowOverflow(field, number_);
+  if (fixed_ && std::ssize(number_) > room_[position]) ThrowOverflow(field, number_);
   text.swap(number_);
   return rounded;
 }
@@ -127,15 +145,14 @@ std::optional<Alteration::Kind> TextWriter::Defuse(Cell& cell) const {
   return changed ? std::optional(Alteration::Kind::kHoldsDelimiter) : std::nullopt;
 }
 
-std::optional<Alteration::Kind> TextWriter::Fit(const FieldHeaderEntry& field,
-                                                std::string& text) const {
+std::optional<Alteration::Kind> TextWriter::Fit(int field, std::string& text) const {
   std::optional<Alteration::Kind> alteration;
   if (const CodePage* page = lines_.code_page(); page && !page->CanEncode(text)) {
     text = page->Decode(page->Encode(text));
     alteration = Alteration::Kind::kCharacterLost;
   }
-  if (fixed_ && std::ssize(text) > field.Size && std::cmp_greater(Length(text), field.Size)) {
-    text.resize(Left(text, field.Size).size());
+  if (fixed_ && std::ssize(text) > room_[field] && std::cmp_greater(Length(text), room_[field])) {
+    text.resize(Left(text, room_[field]).size());
     alteration = Alteration::Kind::kTooLong;
   }
   return alteration;
@@ -197,7 +214,7 @@ void TextWriter::ComposeFixed() {
     const Cell& cell = cells_[field];
     if (cell.kind == Cell::Kind::kUnwritable) continue;
     const size_t start = fields()[field].StartPos - 1;
-    const size_t width = fields()[field].Size;
+    const size_t width = room_[field];
     if (length > start) {
       line_.resize(Left(line_, start).size());
     } else {

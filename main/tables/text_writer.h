@@ -39,10 +39,11 @@ class TextWriter final : public TransferTable {
   void StoreRecord() override { dvWriteExtRec(); }
   void CloseFile() override { lines_.Close(); }
 
-  bool FormatNumber(const FieldHeaderEntry& field, const Value& value, std::string& text);
+  void FindRoom();
+  bool FormatNumber(int field, const Value& value, std::string& text);
   void FormatText(const Value& value, std::string& text) const;
   std::optional<Alteration::Kind> Defuse(Cell& cell) const;
-  std::optional<Alteration::Kind> Fit(const FieldHeaderEntry& field, std::string& text) const;
+  std::optional<Alteration::Kind> Fit(int field, std::string& text) const;
 
   void WriteNamesLine();
   void dvWriteExtRec();
@@ -54,6 +55,7 @@ class TextWriter final : public TransferTable {
   LineWriter lines_;
   std::vector<Cell> cells_;
   std::vector<int> gHeaderOrder;     // the fields by their start positions
+  std::vector<int> room_;            // in a fixed-length line, the width that each field has
   std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
   std::string line_;
   std::string number_;

@@ -24,9 +24,7 @@ std::optional<int> TransferTable::FindField(std::string_view name) const {
 }
 
 int TransferTable::FieldPosition(std::string_view name) const {
-  if (const std::optional<int> position = FindField(name)) return *position;
-  throw Error(db::kNameNotFound,
-              fmt::format("Field name '{}' not found!", Upper(Unbracketed(name))));
+  return qv::FieldPosition(gFieldHeader, name, description_.RealName);
 }
 
 bool TransferTable::dvMoveFirst() {

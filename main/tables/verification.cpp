@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "main/common/connect.h"
 #include "main/common/tokens.h"
 #include "main/library/field_rows.h"
+#include "main/library/field_uses.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
 #include "main/tables/text_ini.h"
+#include "main/tables/text_sampling.h"
 #include "platform/database/engine.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -27,29 +30,64 @@ db::FieldType RowType(const FieldHeaderEntry& field) {
   return field.Attributes & db::kAutoIncrement ? db::FieldType::kCounter : field.Type;
 }
 
+std::string Changes(const FieldRow& before, const FieldRow& after) {
+  std::vector<std::string> changes;
+  if (before.field_type != after.field_type) {
+    changes.push_back(fmt::format("type {} to {}", static_cast<int>(before.field_type),
+                                  static_cast<int>(after.field_type)));
+  }
+  if (before.field_size != after.field_size) {
+    changes.push_back(fmt::format("size {} to {}", before.field_size, after.field_size));
+  }
+  if (before.physical_order != after.physical_order) {
+    changes.push_back(
+        fmt::format("position {} to {}", before.physical_order, after.physical_order));
+  }
+  return "Changed to match the table: " + Join(changes, ", ");
+}
+
+// A row to be saved or removed once every table has passed, with the note that tells of it.
+struct Step {
+  Side side;
+  FieldRow row;
+  FieldNote note;
+};
+
 // One verification. A step that has told the user why the setup cannot be used throws Abandoned.
+// Every table is compared before the library is changed, so that a refusal leaves it as it was.
 class Verifier {
  public:
   Verifier(OpenTables& tables, std::string_view setup_id, VerifyFor purpose,
-           const std::optional<TableRow>& only)
+           const std::optional<TableRow>& only, std::vector<FieldNote>* notes)
       : tables_(tables),
         library_(tables.library()),
         setup_id_(setup_id),
         for_run_(purpose == VerifyFor::kRun),
-        only_(only) {}
+        only_(only),
+        notes_(notes) {}
 
   void Verify();
 
  private:
+  enum class Presence { kThere, kNotToCompare, kToBeMade };
+
   void VerifySide(Side side, bool compare);
   TableRow TableOf(const std::string& table_id) const;
-  bool IsThereToCompare(const TableRow& table);
+  Presence PresenceOf(const TableRow& table);
+  void Make(const TableRow& table);
   FieldHeader RealFields(const TableRow& table);
   void Compare(const TableRow& table, const FieldHeader& real);
+  void DecideOnGone(const TableRow& table, const std::vector<FieldRow>& gone);
+  void CheckNamesLine(const TableRow& table, std::vector<FieldRow> columns);
   void Correct(const TableRow& table, const FieldRow& row, const FieldHeaderEntry& field,
                int position);
+  void Apply();
   void AddNewFields(const TableRow& table);
   bool IsWanted(std::string_view table_id) const { return !only_ || only_->table_id == table_id; }
+  void Note(FieldNote note) const {
+    if (notes_) notes_->push_back(std::move(note));
+  }
+  [[noreturn]] void RefuseFormat(const TableRow& table) const;
   [[noreturn]] void Refuse(std::string text, std::string title) const;
 
   OpenTables& tables_;
@@ -57,12 +95,18 @@ class Verifier {
   std::string setup_id_;
   bool for_run_;
   const std::optional<TableRow>& only_;
+  std::vector<FieldNote>* notes_;
+  std::vector<TableRow> to_be_made_;
+  std::vector<Step> corrections_;
+  std::vector<Step> removals_;
 };
 
 void Verifier::Verify() {
   const std::optional<SetupRow> setup = library_.FindSetup(setup_id_);
   VerifySide(Side::kSource, true);
   VerifySide(Side::kDestination, !(setup && setup->IsExport()));  // an export makes its own
+  for (const TableRow& table : to_be_made_) Make(table);
+  Apply();
 
   std::vector<TableRow> verified;
   for (const TableRow& table : library_.TablesOf(setup_id_)) {
@@ -95,7 +139,9 @@ void Verifier::VerifySide(Side side, bool compare) {
     done.push_back(row.table_id);
 
     const TableRow table = TableOf(row.table_id);
-    if (!IsThereToCompare(table)) continue;
+    const Presence presence = PresenceOf(table);
+    if (presence == Presence::kToBeMade) to_be_made_.push_back(table);
+    if (presence != Presence::kThere) continue;
     const std::string stamp = LastUpdatedStamp(tables_, table.location());
     if (stamp.empty() || (stamp == table.last_verified && !only_)) continue;
     if (const FieldHeader real = RealFields(table); !real.empty()) Compare(table, real);
@@ -112,11 +158,11 @@ TableRow Verifier::TableOf(const std::string& table_id) const {
       "Notice");
 }
 
-bool Verifier::IsThereToCompare(const TableRow& table) {
-  if (TableDescription(table).IsHostSupplied()) return false;
+Verifier::Presence Verifier::PresenceOf(const TableRow& table) {
+  if (TableDescription(table).IsHostSupplied()) return Presence::kNotToCompare;
   const TableLocation location = table.location();
   const Existence existence = dvTableexists(tables_, location);
-  if (existence == Existence::kExists) return true;
+  if (existence == Existence::kExists) return Presence::kThere;
 
   const bool can_be_made =
       table.destination_table && location.connect.empty() && !IsFile(location.database);
@@ -129,18 +175,25 @@ bool Verifier::IsThereToCompare(const TableRow& table) {
                "\rFile not found.\r\rPlease specify the correct path to this file.",
            "Notice");
   }
-  if (for_run_ && !BuildStructure(tables_, table, library_.FieldsOf(table))) {
+  return for_run_ ? Presence::kToBeMade : Presence::kNotToCompare;
+}
+
+// A table made from the rows can still differ from them where its driver changes a name or a size.
+void Verifier::Make(const TableRow& table) {
+  if (!BuildStructure(tables_, table, library_.FieldsOf(table))) {
     Refuse(
         fmt::format("Unable to create destination table {}.  Make sure destination path is valid.",
                     (Path(table.database_name) / table.table_name).text()),
         "Error");
   }
-  return for_run_ && !IsExternalConnect(location.connect);
+  if (IsExternalConnect(table.database_connect)) return;
+  if (const FieldHeader real = RealFields(table); !real.empty()) Compare(table, real);
 }
 
 // None for a text file that cannot be given a description: guessed names would match nothing.
 FieldHeader Verifier::RealFields(const TableRow& table) {
-  if (IsTextConnect(table.database_connect)) {
+  const bool is_text = IsTextConnect(table.database_connect);
+  if (is_text) {
     TextINICheck(library_, table);
     if (TextIni(table.location()).Columns().empty()) return {};
   }
@@ -160,30 +213,77 @@ void Verifier::Compare(const TableRow& table, const FieldHeader& real) {
   // TEXT.INI need not list a field that is left out. The file has its column all the same, so the
   // positions of those that are listed are then not the file's.
   bool positions_hold = true;
+  std::vector<FieldRow> columns;  // of a text file, as they will be read
   for (const FieldRow& row : library_.FieldsOf(table)) {
     if (!IsPhysical(row)) continue;
     if (const std::optional<int> position = FindField(real, row.field_name)) {
       present.emplace_back(row, *position);
     } else if (!row.include && IsTextConnect(table.database_connect)) {
       positions_hold = false;
+      columns.push_back(row);
     } else {
       gone.push_back(row);
     }
   }
-  if (!gone.empty() && !tables_.overrides.structure_change.value_or(false)) {
-    Refuse(fmt::format("{}\r{} Table is not in the expected format.\r\rPlease verify that the "
-                       "correct file was selected.",
-                       Upper(table.real_name), table.destination_table ? "Destination" : "Source"),
-           "Error");
-  }
-
-  db::Transaction transaction(tables_.services().engine);
+  if (!gone.empty()) DecideOnGone(table, gone);
   for (const auto& [row, position] : present) {
-    Correct(table, row, real[position], positions_hold ? position : row.physical_order);
+    const int kept = positions_hold ? position : row.physical_order;
+    Correct(table, row, real[position], kept);
+    columns.push_back(row);
+    columns.back().physical_order = kept;
   }
-  for (const FieldRow& row : gone) SetupFieldRemove(library_, table.side(), row);
-  if (!gone.empty()) SetupFieldOrderFix(library_, setup_id_, table.side());
-  transaction.Commit();
+  // The editor goes on to add the fields that have no row, which moves the others.
+  if (for_run_ && IsTextConnect(table.database_connect)) CheckNamesLine(table, std::move(columns));
+}
+
+// A text file is read by position: its fields take its columns in the order of their positions,
+// whatever TEXT.INI says, and that was written from the rows themselves. Where the file names its
+// columns, each name must be that of the field that takes the column, or the values would land in
+// the wrong fields. No field is dropped to mend this, for the others would then move over.
+void Verifier::CheckNamesLine(const TableRow& table, std::vector<FieldRow> columns) {
+  const std::optional<std::vector<std::string>> names = ReadNamesLine(TableDescription(table));
+  if (!names) return;
+  if (table.destination_table)
+    std::erase_if(columns, [](const FieldRow& row) { return !row.include; });
+  std::ranges::stable_sort(columns, {}, &FieldRow::physical_order);
+  bool differs = false;
+  for (size_t column = 0; column < columns.size(); ++column) {
+    const std::string_view name = column < names->size() ? Trim((*names)[column]) : "";
+    if (EqualsNoCase(name, Unbracketed(columns[column].field_name))) continue;
+    Note({table.table_alias, columns[column].field_name,
+          name.empty()
+              ? fmt::format("The file's names line has no name in its column {}", column + 1)
+              : fmt::format("The file's names line has {} in its column {}", name, column + 1)});
+    differs = true;
+  }
+  if (differs) RefuseFormat(table);
+}
+
+// Only a host may let a run drop fields, and then only those that nothing else stands on. A field
+// that carries data may go, as the host wished, but the log says what no longer arrives.
+void Verifier::DecideOnGone(const TableRow& table, const std::vector<FieldRow>& gone) {
+  const bool may_drop = tables_.overrides.structure_change.value_or(false);
+  bool refused = !may_drop;
+  for (const FieldRow& row : gone) {
+    std::vector<std::string> uses =
+        may_drop ? FieldUses(library_, row) : std::vector<std::string>{};
+    // A text file is read by position: without the row, the fields after it would take the
+    // columns before theirs.
+    if (may_drop && IsTextConnect(table.database_connect)) {
+      uses.emplace_back("the place of its column in the file");
+    }
+    FieldNote note{table.table_alias, row.field_name, "Not found in the table"};
+    if (!uses.empty()) note.what += ", and kept for " + Join(uses, " and ");
+    if (!may_drop || !uses.empty()) {
+      Note(std::move(note));
+      refused = true;
+      continue;
+    }
+    note.what += CarriesData(library_, row) ? ". Removed from the setup: no value passes through it"
+                                            : ". Removed from the setup";
+    removals_.push_back({table.side(), row, std::move(note)});
+  }
+  if (refused) RefuseFormat(table);
 }
 
 void Verifier::Correct(const TableRow& table, const FieldRow& row, const FieldHeaderEntry& field,
@@ -201,8 +301,24 @@ void Verifier::Correct(const TableRow& table, const FieldRow& row, const FieldHe
   corrected.physical_order = position;
   if (corrected.field_type != row.field_type || corrected.field_size != row.field_size ||
       corrected.physical_order != row.physical_order) {
-    library_.Detail(table.side()).Save(corrected);
+    FieldNote note{table.table_alias, row.field_name, Changes(row, corrected)};
+    corrections_.push_back({table.side(), std::move(corrected), std::move(note)});
   }
+}
+
+void Verifier::Apply() {
+  if (corrections_.empty() && removals_.empty()) return;
+  db::Transaction transaction(tables_.services().engine);
+  for (const Step& step : corrections_) library_.Detail(step.side).Save(step.row);
+  std::set<Side> renumbered;
+  for (const Step& step : removals_) {
+    SetupFieldRemove(library_, step.side, step.row);
+    renumbered.insert(step.side);
+  }
+  for (const Side side : renumbered) SetupFieldOrderFix(library_, setup_id_, side);
+  transaction.Commit();
+  for (const Step& step : corrections_) Note(step.note);
+  for (const Step& step : removals_) Note(step.note);
 }
 
 void Verifier::AddNewFields(const TableRow& table) {
@@ -211,12 +327,17 @@ void Verifier::AddNewFields(const TableRow& table) {
   }
   const std::vector<FieldRow> rows = library_.FieldsOf(table);
   const FieldHeader real = RealFields(table);
+  std::vector<std::string> too_long;
   for (int position = 0; position < std::ssize(real); ++position) {
     const FieldHeaderEntry& field = real[position];
     const bool has_row = std::ranges::any_of(rows, [&](const FieldRow& row) {
       return EqualsNoCase(Unbracketed(row.field_name), field.Name);
     });
     if (has_row) continue;
+    if (!FitsFieldRow(field.Name)) {
+      too_long.push_back(Upper(field.Name));
+      continue;
+    }
     FieldRow row =
         SetupFieldAdd(library_, table, {field.Name, field.Type, field.Size, field.Attributes});
     if (!IsTextConnect(table.database_connect)) continue;
@@ -225,6 +346,21 @@ void Verifier::AddNewFields(const TableRow& table) {
     row.field_start_pos = field.StartPos;
     library_.Detail(table.side()).Save(row);
   }
+  // The others are added all the same: the setup can do without a field it cannot name.
+  if (too_long.empty()) return;
+  tables_.services().user.ShowMessage(
+      fmt::format("These fields of {} have names longer than {} characters, and cannot be added to "
+                  "the {}:\r{}",
+                  Upper(table.table_alias), kLongestFieldName,
+                  tables_.services().settings.gSetupAlias, Join(too_long, "\r")),
+      Icon::kExclamation, "Notice");
+}
+
+void Verifier::RefuseFormat(const TableRow& table) const {
+  Refuse(fmt::format("{}\r{} Table is not in the expected format.\r\rPlease verify that the "
+                     "correct file was selected.",
+                     Upper(table.real_name), table.destination_table ? "Destination" : "Source"),
+         "Error");
 }
 
 void Verifier::Refuse(std::string text, std::string title) const {
@@ -235,14 +371,14 @@ void Verifier::Refuse(std::string text, std::string title) const {
 }  // namespace
 
 bool VerifySetup(OpenTables& tables, std::string_view setup_id, VerifyFor purpose,
-                 const std::optional<TableRow>& only) {
+                 const std::optional<TableRow>& only, std::vector<FieldNote>* notes) {
   Services& services = tables.services();
   const Hourglass hourglass(services.user);
   if (!services.run.gInTransfer) {
     services.user.SetStatusLine(fmt::format("Verifing {}...", services.settings.gSetupAlias));
   }
-  const Outcome outcome =
-      services.Attempt("VerifySetup", [&] { Verifier(tables, setup_id, purpose, only).Verify(); });
+  const Outcome outcome = services.Attempt(
+      "VerifySetup", [&] { Verifier(tables, setup_id, purpose, only, notes).Verify(); });
   if (!services.run.gInTransfer) services.user.SetStatusLine("Ready");
   return outcome == Outcome::kDone;
 }

@@ -1,16 +1,29 @@
 #include "main/tables/worksheet_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qv {
+namespace {
+
+// A field that the sheet has lost is left out, so that whoever asks for it is told, as a database
+// table would tell. An empty column would pass for a column of empty cells.
+FieldHeader FieldsInSheet(FieldHeader header, const FieldHeader& variables) {
+  if (header.empty()) return variables;
+  std::erase_if(
+      header, [&](const FieldHeaderEntry& field) { return !qv::FindField(variables, field.Name); });
+  return header;
+}
+
+}  // namespace
 
 WorksheetReader::WorksheetReader(const TableDescription& description, FieldHeader header,
                                  WorksheetInput sheet)
-    : TransferTable(description, LayOut(header.empty() ? sheet.variables : std::move(header))),
+    : TransferTable(description, LayOut(FieldsInSheet(std::move(header), sheet.variables))),
       input_(std::move(sheet.input)),
       values_(fields().size()) {
   for (const FieldHeaderEntry& field : fields()) {
-    variables_.push_back(qv::FindField(sheet.variables, field.Name));
+    variables_.push_back(*qv::FindField(sheet.variables, field.Name));
   }
 }
 
@@ -26,7 +39,7 @@ int64_t WorksheetReader::dvRecordCount() {
 bool WorksheetReader::dvReadRecord() {
   if (!input_->qv_readRecord()) return false;
   for (size_t field = 0; field < values_.size(); ++field) {
-    if (variables_[field]) input_->qv_CopyVarDataStr(*variables_[field], values_[field]);
+    input_->qv_CopyVarDataStr(variables_[field], values_[field]);
   }
   return true;
 }

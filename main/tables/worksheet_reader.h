@@ -12,8 +12,8 @@
 
 namespace qv {
 
-// Each field reads the column of its name, wherever that stands, and is empty when there is none.
-// Numbers and dates come as such, never as text.
+// Each field reads the column of its name, wherever that stands; one that the sheet lacks is not
+// among the fields. Numbers and dates come as such, never as text.
 class WorksheetReader final : public TransferTable {
  public:
   // Without a header the fields are the sheet's own.
@@ -28,7 +28,7 @@ class WorksheetReader final : public TransferTable {
   void CloseFile() override { input_.reset(); }
 
   std::optional<wks::Input> input_;
-  std::vector<std::optional<int>> variables_;  // for each field
+  std::vector<int> variables_;  // for each field
   std::vector<Value> values_;
 };
 

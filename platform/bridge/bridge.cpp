@@ -48,7 +48,7 @@ void Bridge::Route(Transaction transaction) {
     return sender.Answer(Packet::Kind::kRefuse);
   }
   const auto [node, socket] = SplitDestination(packet.item.c_str());
-  if (node != kBroadcastNode && !IsSameName(node, node_)) return Reply(sender, KXERR_UNKNOWN_NODE);
+  if (node != kBroadcastNode && !IsSameName(node, node_)) return Refuse(sender, KXERR_UNKNOWN_NODE);
 
   // With the node in front, the header may have had no room for the end of the socket's name.
   SetName(message->header.destination, socket);
@@ -59,7 +59,7 @@ void Bridge::Route(Transaction transaction) {
     if (!(message->header.flags & SEND_ASYNC)) AwaitReply(std::move(sender), std::move(receiver));
   } catch (const DdeError& error) {
     const bool unknown = error.failure() == DdeFailure::kNoConversation;
-    Reply(sender, unknown ? uint32_t{KXERR_NO_SOCKET} : MapError(error.failure()));
+    Refuse(sender, unknown ? uint32_t{KXERR_NO_SOCKET} : MapError(error.failure()));
   }
 }
 
@@ -68,7 +68,7 @@ void Bridge::AwaitReply(Conversation sender, Conversation receiver) {
   relay->for_reply.emplace(loop_, relay->receiver.descriptor(), [this, relay] {
     const std::optional<Packet> answer = relay->receiver.Receive();
     if (!answer && !relay->receiver.ended()) return;
-    Reply(relay->sender, ReplyIn(answer));
+    PassOn(relay->sender, ReplyIn(answer));
     relays_.erase(relay);
   });
   relay->for_giving_up.emplace(loop_, relay->sender.descriptor(), [this, relay] {

@@ -24,11 +24,12 @@ void SocketControl::OnReceiveMessage(Receiver receiver) {
   });
 }
 
+// Flags comes first: what the last send left in it must not outlive a refused Dest.
 void SocketControl::Send(const std::string& Dest, const std::string& Msg, Delivery delivery) {
+  Set("Flags", static_cast<int32_t>(delivery));
   Set("Msg", Msg);
   Set("MsgLen", static_cast<int32_t>(Msg.size()));
   Set("Dest", Dest);
-  Set("Flags", static_cast<int32_t>(delivery));
   Set("Command", kSendCommand);
 }
 

@@ -32,7 +32,7 @@ class SocketControl : public Control {
   void OnReceiveMessage(Receiver receiver);
 
   // Sets the properties, then Command. A reply that is not 0 is thrown like a failure, as an Error
-  // of that number.
+  // of that number; after a send that waited, the transport's answered flag in Flags tells which.
   void Send(const std::string& Dest, const std::string& Msg,
             Delivery delivery = Delivery::kSynchronous);
 };

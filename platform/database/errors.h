@@ -8,6 +8,8 @@
 
 namespace qv::db {
 
+struct TableDef;
+
 inline constexpr int kReservedError = 3000;  // its text holds an inner number: "(-8182)"
 inline constexpr int kInvalidArgument = 3001;
 inline constexpr int kTableExists = 3010;
@@ -43,6 +45,7 @@ inline constexpr int kNoFields = 3264;
 inline constexpr int kNameNotFound = 3265;
 inline constexpr int kUnexpectedFormat = 3274;
 inline constexpr int kTableInUse = 3281;
+inline constexpr int kRequiredField = 3314;  // null in a field that is in no index
 inline constexpr int kRuleViolated = 3317;
 
 // The failures that every driver has.
@@ -53,6 +56,10 @@ Error NoCurrentIndex(std::string_view table);
 Error ReadOnly(std::string_view name);
 Error DuplicateKey(std::string_view table);
 Error NullKey(std::string_view table);
+Error RequiredField(std::string_view table, std::string_view field);
+// Engines refuse a null alike in any field that must have a value, and name the field. The null is
+// a key's only when that field is in an index; otherwise it is a required field's.
+Error NullRefused(const TableDef& def, const Error& refusal);
 Error RecordDeleted();
 Error Corrupted(std::string_view file);
 

@@ -57,9 +57,10 @@ int OpenDescriptor(const std::string& name, int flags, int permissions) {
   throw SystemError(no_directory ? ENOTDIR : reason, name);
 }
 
-// Not every file system can flush a directory, and the rename has succeeded either way.
-void RenameDurably(const std::string& from, const std::string& to) {
-  Checked(from, [&] { return rename(from.c_str(), to.c_str()); });
+// Not every file system can flush a directory, and the rename has succeeded either way. A failure
+// names `reported`.
+void RenameDurably(const std::string& from, const std::string& to, const std::string& reported) {
+  Checked(reported, [&] { return rename(from.c_str(), to.c_str()); });
   const int directory = open(fs::path(to).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
   if (directory < 0) return;
   fsync(directory);
@@ -72,6 +73,7 @@ void WriteBeside(const Path& path, int permissions, const std::function<void(Fil
   struct stat old;
   const bool exists = stat(name.c_str(), &old) == 0;
   if (exists) {
+    if (S_ISDIR(old.st_mode)) throw SystemError(EISDIR, name);
     Checked(name, [&] { return access(name.c_str(), W_OK); });
     name = fs::canonical(name);
   }
@@ -84,7 +86,7 @@ void WriteBeside(const Path& path, int permissions, const std::function<void(Fil
   if (exists) Checked(name, [&] { return fchmod(file.descriptor(), old.st_mode & 0777); });
   file.Sync();
   file.Close();
-  RenameDurably(draft, name);
+  RenameDurably(draft, name, name);
   discard.Dismiss();
 }
 
@@ -108,7 +110,10 @@ void RemoveFile(const Path& path) {
   if (unlink(name.c_str()) != 0 && errno != ENOENT) throw SystemError(errno, name);
 }
 
-void RenameFile(const Path& from, const Path& to) { RenameDurably(Locate(from), Locate(to)); }
+void RenameFile(const Path& from, const Path& to) {
+  const std::string name = Locate(from);
+  RenameDurably(name, Locate(to), name);
+}
 
 void CopyFile(const Path& from, const Path& to) {
   const File source(from, File::Mode::kRead);

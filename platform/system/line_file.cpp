@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLf = "\n";
+constexpr std::string_view kCr = "\r";
 
 }  // namespace
 
@@ -23,14 +24,18 @@ LineFile::LineFile(Path file) : file_(std::move(file)), line_end_(kCrLf) {
   if (bytes.ends_with(kEndOfFileMark)) bytes.pop_back();
   is_utf8_ = IsUtf8(bytes);
 
-  std::vector<std::string> texts = Split(DecodeText(bytes), kLf);
-  if (texts.size() > 1 && !texts.front().ends_with('\r')) line_end_ = kLf;
-  for (std::string& text : texts) {
-    const bool is_last = &text == &texts.back();
-    if (is_last && text.empty()) break;
-    const bool has_return = text.ends_with('\r');
-    if (has_return) text.pop_back();
-    lines_.push_back({std::move(text), has_return ? kCrLf : is_last ? line_end_ : kLf});
+  std::string text = DecodeText(bytes);
+  // Older Macintosh programs end lines with CR alone.
+  const bool returns_only = text.find('\n') == text.npos && text.find('\r') != text.npos;
+  const std::string_view lone_end = returns_only ? kCr : kLf;
+  std::vector<std::string> texts = Split(text, lone_end);
+  if (texts.size() > 1 && (returns_only || !texts.front().ends_with('\r'))) line_end_ = lone_end;
+  for (std::string& line : texts) {
+    const bool is_last = &line == &texts.back();
+    if (is_last && line.empty()) break;
+    const bool has_return = !returns_only && line.ends_with('\r');
+    if (has_return) line.pop_back();
+    lines_.push_back({std::move(line), has_return ? kCrLf : is_last ? line_end_ : lone_end});
   }
 }
 

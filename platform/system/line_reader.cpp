@@ -14,12 +14,20 @@ constexpr int64_t kBlockSize = 128 << 10;
 
 }  // namespace
 
+// The first block decides. A CR that ends it may be followed by an LF, and so says nothing.
+char LineReader::LineEndOf(const File& file, int64_t start, int64_t size) {
+  std::string block = file.ReadExactly(start, std::min(kBlockSize, size - start));
+  if (std::ssize(block) == kBlockSize && block.ends_with('\r')) block.pop_back();
+  return block.find('\n') == block.npos && block.find('\r') != block.npos ? '\r' : '\n';
+}
+
 LineReader::LineReader(const Path& path) : file_(path, File::Mode::kRead), size_(file_.Size()) {
   if (size_ > 0 && file_.ReadExactly(size_ - 1, 1)[0] == kEndOfFileMark) --size_;
   if (size_ >= std::ssize(kByteOrderMark) &&
       file_.ReadExactly(0, kByteOrderMark.size()) == kByteOrderMark) {
     start_ = std::ssize(kByteOrderMark);
   }
+  line_end_ = LineEndOf(file_, start_, size_);
   Seek(0);
 }
 
@@ -27,19 +35,19 @@ std::optional<std::string_view> LineReader::Next() {
   if (AtEnd()) return std::nullopt;
 
   bool too_long = false;
-  size_t end = buffer_.find('\n', next_);
+  size_t end = buffer_.find(line_end_, next_);
   while (end == buffer_.npos) {
     if (buffer_.size() - next_ > kLongestLine + 1) {
       too_long = true;
       next_ = buffer_.size();
     }
     const size_t searched = buffer_.size() - next_;
-    end = ReadBlock() ? buffer_.find('\n', searched) : buffer_.size();
+    end = ReadBlock() ? buffer_.find(line_end_, searched) : buffer_.size();
   }
   std::string_view line(buffer_.data() + next_, end - next_);
-  const bool has_line_feed = end < buffer_.size();
-  next_ = end + has_line_feed;
-  if (has_line_feed && line.ends_with('\r')) line.remove_suffix(1);
+  const bool has_end = end < buffer_.size();
+  next_ = end + has_end;
+  if (has_end && line_end_ == '\n' && line.ends_with('\r')) line.remove_suffix(1);
 
   if (too_long || line.size() > kLongestLine) {
     throw Error(kTextTooLong,

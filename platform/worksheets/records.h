@@ -32,14 +32,17 @@ struct Record {
   std::string_view data;
 };
 
-// Every format ends with a record of its own, so running out of bytes means a damaged file.
+// Every format ends with a record of its own, so running out of bytes means a damaged file. So does
+// a record longer than its format allows, whose length must have been damaged.
 class RecordReader {
  public:
-  explicit RecordReader(std::string_view bytes, size_t position = 0)
-      : all_{.data = bytes}, position_(position) {}
+  explicit RecordReader(std::string_view bytes, size_t position = 0, size_t longest = 0xFFFF)
+      : all_{.data = bytes}, position_(position), longest_(longest) {}
 
   Record Next() {
-    const Record record = {NextType(), all_.Bytes(position_ + 4, all_.Word(position_ + 2))};
+    const size_t size = all_.Word(position_ + 2);
+    if (size > longest_) ThrowDamaged();
+    const Record record = {NextType(), all_.Bytes(position_ + 4, size)};
     position_ += 4 + record.data.size();
     return record;
   }
@@ -49,6 +52,7 @@ class RecordReader {
  private:
   Record all_;
   size_t position_;
+  size_t longest_;
 };
 
 // Appends a record field by field: RecordWriter(bytes, kType).Word(row).Word(column). The size is

@@ -1,5 +1,8 @@
 // A host drives the built program.
 
+#include <fmt/format.h>
+
+#include "main/library/field_rows.h"
 #include "platform/system/text.h"
 #include "tests/host/hosted_program.h"
 #include "transport/vntrapi.h"
@@ -7,6 +10,7 @@
 namespace qv::test {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -54,6 +58,21 @@ TEST_F(Host, IsToldOfEachStepOfARunAndOfTheEnd) {
 
   on["APP_END"] = [](Arguments) { return 1; };
   EXPECT_EQ(Send("S" + Do(QV_ENDPROGRAM)), "APIERR|S|40001|Unable to end program.");
+  on.erase("APP_END");
+  EXPECT_EQ(End().status, 0);
+}
+
+TEST_F(Host, ThatAnswersWithATransportsCodeHasNotGone) {
+  on["TRANSFERROW"] = [](Arguments) { return 20502; };
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "1|Ann|\n2|Bob|\n3|Cy|\n4|Dee|\n");
+  EXPECT_THAT(events, Contains(HasSubstr("|SUCCESSFUL|4|")));
+
+  for (const uint32_t answer : {20502u, 20510u, 20511u}) {
+    on["APP_END"] = [answer](Arguments) { return answer; };
+    EXPECT_EQ(Send("S" + Do(QV_ENDPROGRAM)), "APIERR|S|40001|Unable to end program.") << answer;
+  }
   on.erase("APP_END");
   EXPECT_EQ(End().status, 0);
 }
@@ -199,23 +218,112 @@ TEST_F(Host, EvaluatesAFunctionAndMendsInvalidData) {
 TEST_F(Host, SuppliesATableAndARefusalIsNoEndOfIt) {
   people.manual_update = true;
   library.tblTables.Save(people);
-  std::string refused;
-  on["TRANSFERDATAREQUEST"] = [&](Arguments request) {
-    if (request[2] == refused) return 1;
-    Hold({{"A" + Do(QV_TABLEALIAS, {request[1]}) + Do(QV_FIELDNUM, {"1"}) +
-               Do(QV_FIELDVALUE, {"1" + request[2]}) + Do(QV_FIELDALIAS, {"Name"}) +
-               Do(QV_FIELDVALUE, {request[0]}) + Do(QV_DATAREADY, {"2"}),
-           ""}});
+  // Every record is answered well but one, which the host refuses or answers with a fault.
+  struct Answer {
+    std::string table = "people";
+    std::string field = "Name";
+  };
+  std::string spoilt_record;
+  std::optional<Answer> spoilt;  // none: the event is refused
+  const auto supply = [&](Arguments request, const Answer& answer) {
+    Send("A" + Do(QV_TABLEALIAS, {answer.table}) + Do(QV_FIELDNUM, {"1"}) +
+         Do(QV_FIELDVALUE, {"1" + request[2]}) + Do(QV_FIELDALIAS, {answer.field}) +
+         Do(QV_FIELDVALUE, {request[0]}) + Do(QV_DATAREADY, {"3"}));
+  };
+  on["TRANSFERDATAREQUEST"] = [&](Arguments request) -> uint32_t {
+    if (request[2] != spoilt_record) {
+      supply(request, {});
+    } else if (spoilt) {
+      supply(request, *spoilt);
+    } else {
+      return 1;
+    }
     return 0;
   };
+  const std::string cancelled = "TRANSFEREND|COPY|" + setup.id() + "|I|CANCELLED|";
+
   Start();
   RunSetup();
-  EXPECT_EQ(Copies(), "11|T|\n12|T|\n");
-  EXPECT_THAT(Log(), HasSubstr("STATUS:Completed"));
+  EXPECT_EQ(Copies(), "11|T|\n12|T|\n13|T|\n");
+  EXPECT_THAT(Log(), HasSubstr("STATUS:Completed,RECORDS TRANSFERRED:3"));
 
-  refused = "2";
+  const struct {
+    std::string name;
+    std::string record;
+    std::optional<Answer> answer;
+    std::string copies;
+  } cases[] = {
+      {"refused event", "2", std::nullopt, "11|T|\n"},
+      {"misspelt field", "2", Answer{.field = "Nmae"}, "11|T|\n"},
+      {"misspelt field of the first record", "1", Answer{.field = "Nmae"}, ""},
+      {"field of another table", "2", Answer{.table = "copies"}, "11|T|\n"},
+      {"table of no setup", "2", Answer{.table = "elsewhere"}, "11|T|\n"},
+  };
+  for (const auto& [name, record, answer, copies] : cases) {
+    SCOPED_TRACE(name);
+    Query("delete from copies");
+    spoilt_record = record;
+    spoilt = answer;
+    RunSetup();
+    EXPECT_EQ(Copies(), copies);
+    EXPECT_THAT(events, Contains(StartsWith(cancelled)));
+    EXPECT_THAT(Log(), AllOf(HasSubstr("STATUS:Cancelled"), Not(HasSubstr("Completed"))));
+  }
+  End();
+
+  // Unattended, the refusal is told and the program fails.
+  spoilt_record = "2";
+  spoilt = Answer{.field = "Nmae"};
+  Start("[HIDE][RUN(COPY)][CLOSE]");
+  const Finished finished = AwaitExit();
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err, HasSubstr("record 2 of people was refused: Field alias 'NMAE' not"));
+  EXPECT_THAT(Log(), AllOf(HasSubstr("ENDMESSAGE"), HasSubstr("did not supply record 2 of people."),
+                           Not(HasSubstr("Completed"))));
+
+  // Without a host there is nobody to give the records, which is no empty table.
+  const Finished alone = installation.Start(
+      fmt::format("[HIDE][RUN(COPY)][CLOSE] [LIB({})]", library.gLibraryFile.text()));
+  EXPECT_NE(alone.status, 0);
+  EXPECT_THAT(alone.err, HasSubstr("The table people is supplied by a host program"));
+  EXPECT_THAT(Log(), AllOf(HasSubstr("ENDMESSAGE\t"), HasSubstr("no host program is connected."),
+                           Not(HasSubstr("Completed"))));
+}
+
+// A host may let a verified run drop the fields that its tables have lost, and the log names each.
+TEST_F(Host, LetsARunDropLostFieldsThatNothingStandsOn) {
+  setup.ChangeHeader([](SetupRow& header) { header.verify_setup = true; });
+  Query("alter table people add column Extra varchar(4)");
+  SetupFieldAdd(library, people, {"Extra", db::FieldType::kText, 4});
+  Query("alter table people drop column Extra; alter table people drop column Name");
+  During("TRANSFERSTART", {{"S" + Do(QV_DYNAMICSETUPSTRUCTCHG, {"1"}), ""}});
+  Start();
   RunSetup();
-  EXPECT_THAT(Log(), HasSubstr("STATUS:Cancelled"));
+  EXPECT_EQ(Copies(), "1||\n2||\n3||\n4||\n");
+  EXPECT_THAT(Log(), AllOf(HasSubstr("Verify,Table:people,Field:[Name],Not found in the table. "
+                                     "Removed from the setup: no value passes through it\r\n"),
+                           HasSubstr("Verify,Table:people,Field:[Extra],Not found in the table. "
+                                     "Removed from the setup\r\n"),
+                           HasSubstr("STATUS:Completed")));
+  EXPECT_THAT(library.FieldsOf(people), ElementsAre(testing::Field(&FieldRow::field_name, "[Id]")));
+}
+
+// Dropped, the field would take its rule with it, and the run would copy every record.
+TEST_F(Host, CannotLetARunDropAFieldThatARuleUses) {
+  setup.ChangeHeader([](SetupRow& header) { header.verify_setup = true; });
+  const std::string rule = setup.AddCondition(people, "Name", "=", "Ann");
+  people.condition_id = rule;
+  library.tblTables.Save(people);
+  Query("alter table people drop column Name");
+  During("TRANSFERSTART", {{"S" + Do(QV_DYNAMICSETUPSTRUCTCHG, {"1"}), ""}});
+  Start();
+  RunSetup();
+  EXPECT_EQ(Copies(), "");
+  EXPECT_THAT(Log(), AllOf(HasSubstr("Verify,Table:people,Field:[Name],Not found in the table, "
+                                     "and kept for a selection rule\r\n"),
+                           HasSubstr("Verify Failed")));
+  EXPECT_EQ(library.FieldsOf(people).size(), 2);
+  EXPECT_EQ(library.tblConditions.Where({{&ConditionRow::condition_id, rule}}).size(), 1);
 }
 
 TEST_F(Host, ThatHasGoneCancelsTheRunAndDoesNotKeepTheProgram) {

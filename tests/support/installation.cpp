@@ -19,7 +19,8 @@ Finished Installation::Start(const std::string& command_text) const {
 }
 
 void Installation::Furnish() const {
-  const Finished finished = Start("[HIDE][RUN()][CLOSE]");
+  // The editor without a display has nothing to do, and ends at once.
+  const Finished finished = Start("[CLOSE]");
   ASSERT_EQ(finished.status, 0) << finished.err;
 }
 

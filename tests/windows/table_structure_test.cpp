@@ -263,6 +263,34 @@ TEST_F(TableStructure, ADelimitedFileIsLaidOutAndItsDestinationRearranged) {
   EXPECT_THAT(RunSetup(), ElementsAre(testing::StartsWith("1970-01-31|Ann|Lee|12.5|")));
 }
 
+// A delimited file is read by position: its later columns must not move up into the gap.
+TEST_F(TableStructure, AColumnOfADelimitedSourceThatIsDeletedKeepsItsPlace) {
+  script
+      .Window(kDialog,
+              [](QWidget& dialog) {
+                Click(dialog, "chkFirstRow");
+                Accept(dialog);
+              })
+      .Window("qvTblRelationships", [](QWidget& dialog) { dialog.close(); });
+  ASSERT_TRUE(NewSetup(kImport, TextFile("in.txt", "A,B,C,D\n1,2,3,4\n"), TextFile("out.txt", "")));
+
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_THAT(Rows(dialog), ElementsAre("A|Text|1", "B|Text|1", "C|Text|1", "D|Text|1"));
+    TypeInRow(dialog, 1, "");
+    Press(dialog, Qt::Key_Delete, Qt::ControlModifier);
+    TypeInRow(dialog, 3, "");
+    Press(dialog, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_THAT(Rows(dialog), ElementsAre("A|Text|1|Yes", "B|Text|1|No", "C|Text|1|Yes"));
+    Screenshot(dialog, "structure_left_out_column");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(ModifyTable(desk(), request.source.table_id, "", false));
+  EXPECT_THAT(home.Read("TEXT.INI"),
+              testing::HasSubstr("Col1=\"A\" Char Width 1\r\nCol2=\"B\" Char Width 1\r\n"
+                                 "Col3=\"C\" Char Width 1\r\n"));
+  EXPECT_THAT(RunSetup(), ElementsAre("1||3|"));
+}
+
 TEST_F(TableStructure, FixedLengthFieldsAreMarkedWithTheMouse) {
   const TableChoice source = TextFile("in.txt", "001Ann  xx12\n002Bob  xx34\n003Carolxx56\n");
   script.Window(kDialog, [&](QWidget& dialog) {

@@ -94,9 +94,12 @@ TEST_F(Bridge, KnowsThisMachineAndNoOther) {
   EXPECT_FALSE(runtime_.BridgeIsRunning());
 
   EXPECT_EQ(me.Send(OnThisNode(long_name), "12345"), 5);
+  EXPECT_TRUE(me.answered);
   EXPECT_EQ(me.Send(OnThisNode("me"), "back"), 0);
   EXPECT_EQ(me.Send(OnThisNode("nobody"), "x"), 20505);
+  EXPECT_FALSE(me.answered);
   EXPECT_EQ(me.Send(R"(\\no:such:node\me)", "x"), 20524);
+  EXPECT_FALSE(me.answered);
   EXPECT_EQ(me.Send(R"(\\*x\me)", "x"), 20524);
 
   KXNETMSG broadcast = {R"(\\*\me)", SEND_START_PROGRAM, 100, -1, 0, 3, "all"};

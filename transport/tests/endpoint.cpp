@@ -38,7 +38,9 @@ uint32_t Endpoint::Send(const std::string& destination, const std::string& data,
                     .timeout = options.timeout,
                     .length = static_cast<uint32_t>(data.size()),
                     .data = data.data()};
-  return API(KXNETSEND)(instance, handle, &block);
+  const uint32_t result = API(KXNETSEND)(instance, handle, &block);
+  answered = block.flags & MSG_ANSWERED;
+  return result;
 }
 
 void Endpoint::Await(size_t count) {

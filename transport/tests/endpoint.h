@@ -44,6 +44,7 @@ class Endpoint {
   uint32_t instance = 0;
   uint32_t handle = 0;
   uint32_t open_code = 0;
+  bool answered = false;              // the last send's result was the receiver's reply
   std::vector<std::string> received;  // each as "sender:data"
   std::function<uint32_t(const std::string& data)> handler;
 

@@ -73,6 +73,35 @@ TEST_F(Sending, APythonHostNeedsOnlyCtypes) {
             "initialize 0 True\necho_host says hello\nreply 5\n");
 }
 
+TEST_F(Sending, TellsAReplyThatIsACodeFromAFailure) {
+  const auto peer = Peer("peer", [](Endpoint& self) {
+    self.handler = [](const std::string& data) { return std::stoul(data); };
+    while (true) API(VNTRDISPATCH)(-1);
+  });
+  Endpoint me("me");
+  const struct {
+    std::string destination;
+    std::string reply;
+    uint16_t mode;
+    uint32_t flags;
+    uint32_t result;
+    bool answered;
+  } cases[] = {
+      {"peer", "0", MODE_DEFAULT, 0, 0, true},
+      {"peer", "20502", MODE_DEFAULT, 0, 20502, true},
+      {"peer", "20511", MODE_DEFAULT, MSG_ANSWERED, 20511, true},
+      {"peer", "20502", MODE_CLIENT, MSG_ANSWERED, 20502, false},  // not accepted, never seen
+      {"nobody", "0", MODE_DEFAULT, MSG_ANSWERED, 20511, false},
+      {"peer", "7", MODE_DEFAULT, SEND_ASYNC | MSG_ANSWERED, 0, false},
+  };
+  for (const auto& [destination, reply, mode, flags, result, answered] : cases) {
+    SCOPED_TRACE(destination + " " + reply + " in mode " + std::to_string(mode));
+    me.SetMode(mode);
+    EXPECT_EQ(me.Send(destination, reply, {flags}), result);
+    EXPECT_EQ(me.answered, answered);
+  }
+}
+
 TEST_F(Sending, StartsTheProgramOfTheSocketsName) {
   Endpoint me("me");
   EXPECT_EQ(me.Send("echo_host", "end", {SEND_START_PROGRAM}), 20002);

@@ -19,6 +19,7 @@ TEST(Ini, TheLenientReaderMatchesNamesButNeverValues) {
       {"[Defaults]\nTitle=[x]\nLibrary=/data[1]/a\n", "/data[1]/a"},
       {"[Other]\nNote=defaults\nLibrary=a\n", ""},
       {"[Defaults]\n[Other]\nLibrary=a\n", ""},
+      {"[Other]\rLibrary=b\r[Defaults]\rLibrary=a\r", "a"},
   };
   const test::TempDir dir;
   test::ScriptedUser user;
@@ -39,6 +40,7 @@ TEST(Ini, TheLenientWriterReplacesOrAdds) {
       {"[Other]\nLibrary=a\n\n\n", "[Other]\nLibrary=a\n[DEFAULTS]\nLibrary=x\n"},
       {"[Defaults]\nPath=/library\n", "[Defaults]\nLibrary=x\nPath=/library\n"},
       {"[Defaults]\nLIBRARY=a\nLibrary2=b", "[Defaults]\nLibrary=x\nLibrary=x\n"},
+      {"[Defaults]\rPath=/library\r", "[Defaults]\rLibrary=x\rPath=/library\r"},
   };
   const test::TempDir dir;
   for (const auto& [before, after] : cases) {

@@ -81,7 +81,8 @@ class CaptionHeader : public QHeaderView {
 };
 
 bool IsForUserToMend(const Error& error) {
-  constexpr int kNumbers[] = {db::kDuplicateKey, db::kNullKey, db::kRuleViolated, db::kDataChanged};
+  constexpr int kNumbers[] = {db::kDuplicateKey, db::kNullKey, db::kRequiredField,
+                              db::kRuleViolated, db::kDataChanged};
   return std::ranges::count(kNumbers, error.number()) > 0;
 }
 

@@ -202,9 +202,10 @@ TEST_F(RunTest, DuplicateAndNullKeysAreAskedAboutAndLogged) {
   EXPECT_THAT(user.shown, ElementsAre(StartsWith("RECORD 2  Duplicate Record."),
                                       HasSubstr("index key field for table 'D'. (Record 3)."),
                                       StartsWith("RECORD 4"), HasSubstr("(Record 7)")));
-  EXPECT_THAT(Exceptions(), ElementsAre("2,Duplicate record skipped", StartsWith("3,Null"),
-                                        "4,Duplicate record skipped", "5,Duplicate record skipped",
-                                        StartsWith("7,Null")));
+  // Record 7 was not skipped: the run ended there.
+  EXPECT_THAT(Exceptions(),
+              ElementsAre("2,Duplicate record skipped", StartsWith("3,Null"),
+                          "4,Duplicate record skipped", "5,Duplicate record skipped"));
   EXPECT_EQ(Status(), "Cancelled 6");
 }
 

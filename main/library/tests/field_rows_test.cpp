@@ -68,7 +68,7 @@ TEST_F(FieldRows, NothingPointsAtTheFieldThatTakesARemovedNumber) {
   Remove(source, "B");
 
   EXPECT_EQ(setup.Field(source, "Sum").field_name, "\"\"+[{2}]");
-  EXPECT_THAT(Relations(), ElementsAre("L =", "O ="));
+  EXPECT_THAT(Relations(), ElementsAre("L =", "U ="));
   EXPECT_THAT(library.tblConditions.All(), IsEmpty());
   EXPECT_THAT(library.tblReplacements.All(), IsEmpty());
 }
@@ -93,6 +93,12 @@ TEST_F(FieldRows, AnAddedFieldGetsAnAliasOfItsOwn) {
   const db::FieldDef long_name{std::string(45, 'n')};
   SetupFieldAdd(library, source, long_name);
   EXPECT_EQ(SetupFieldAdd(library, source, long_name).field_alias, fmt::format("{:n<38}-2", ""));
+
+  // A row cannot hold a longer name in its brackets; the error says so rather than the engine.
+  const size_t rows = library.FieldsOf(source).size();
+  EXPECT_THAT([&] { SetupFieldAdd(library, source, {std::string(65, 'w')}); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("longer than 64 characters")));
+  EXPECT_EQ(library.FieldsOf(source).size(), rows);
 }
 
 TEST_F(FieldRows, ATableAliasIsAskedForUntilItIsFree) {

@@ -16,6 +16,7 @@
 #include "main/tables/structure/query_terms.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
+#include "main/tables/text_width.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -306,6 +307,8 @@ void StructureDraft::Show(StructureRows rows) {
   }
   DriverTypes types(library(), table);
   for (StructureRow& row : rows) {
+    // The positions that follow from the sizes must be those that the file is read at.
+    if (IsText(table)) row.size = TextWidth(AsHeaderEntry(row), TableDescription(table).DateFormat);
     if (types.Describe(row)) continue;
     user().ShowMessage(types.MissingTypeText(row), Icon::kExclamation, "Error");
     throw Abandoned();

@@ -45,6 +45,18 @@ bool DecimalsFit(const StructureRow& field) {
   return field.decimals == 0 || field.decimals <= std::min(field.size - 2, kMostDecimals);
 }
 
+// A new row, so that what named the deleted field goes with it.
+StructureRow LeftOutColumn(const StructureRow& field) {
+  return {.name = field.name,
+          .alias = field.alias,
+          .type = field.type,
+          .type_name = field.type_name,
+          .size = field.size,
+          .size_text = field.size_text,
+          .order = field.order,
+          .include = false};
+}
+
 }  // namespace
 
 void FieldGrid::Fill(DriverTypes types, StructureRows rows) {
@@ -114,12 +126,17 @@ void FieldGrid::Mark(int row, int start_pos, int size) {
 }
 
 void FieldGrid::Delete(const std::set<int>& rows) {
+  const auto deleted = [&](int row) { return rows.contains(row) && CanDelete(row); };
+  int last_kept = -1;
+  for (int row = 0; row < count(); ++row) {
+    if (!deleted(row)) last_kept = row;
+  }
   StructureRows kept;
   std::set<int> retyped;
   for (int row = 0; row < count(); ++row) {
-    if (rows.contains(row) && CanDelete(row)) continue;
+    if (deleted(row) && (!ReadsByPosition() || row > last_kept)) continue;
     if (retyped_rows_.contains(row)) retyped.insert(static_cast<int>(kept.size()));
-    kept.push_back(gStructure[row]);
+    kept.push_back(deleted(row) ? LeftOutColumn(gStructure[row]) : gStructure[row]);
   }
   changed_ |= kept.size() != gStructure.size();
   gStructure = std::move(kept);

@@ -3,6 +3,7 @@
 #include "main/tables/structure/field_grid.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "main/common/connect.h"
 #include "main/tables/structure/layout.h"
@@ -51,10 +52,16 @@ bool FieldGrid::IsShown(GridColumn column) const {
     case kOrder:
       return destination;
     case kInclude:
-      return dictionary || (destination && !request_.destination.table.existing_destination);
+      return dictionary || (destination && !request_.destination.table.existing_destination) ||
+             (ReadsByPosition() &&
+              std::ranges::any_of(gStructure, std::not_fn(&StructureRow::include)));
     default:
       return true;
   }
+}
+
+bool FieldGrid::ReadsByPosition() const {
+  return request_.ShowsSource() && IsText(table_) && !IsFixedLength(table_);
 }
 
 std::string_view FieldGrid::Caption(GridColumn column) const {

@@ -71,7 +71,8 @@ class FieldGrid {
   void ToggleInclude(int row);
   // Gives a fixed-length field its place in the line.
   void Mark(int row, int start_pos, int size);
-  // Those of them that may be deleted.
+  // Those of them that may be deleted. A column of a delimited source that others follow stays in
+  // the file, so its row stays too, left out, and the columns after it keep their places.
   void Delete(const std::set<int>& rows);
   void SetKey(const std::vector<db::IndexField>& key);
 
@@ -84,6 +85,8 @@ class FieldGrid {
   std::map<std::string, std::string> TakeRenames();
 
  private:
+  // A delimited source, whose fields are its columns in order.
+  bool ReadsByPosition() const;
   StructureRow RowOrBlank(int row) const;
   void Store(int row, StructureRow field);
   bool IsUniqueFieldName(std::string_view name, int row) const;

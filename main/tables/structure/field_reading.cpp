@@ -53,8 +53,7 @@ void NameAsAliased(StructureRows& rows) {
 // Columns that were described in another format say nothing about this one.
 bool IsDescribed(const TableRow& table) {
   const TextIni ini(table.location());
-  return !ini.Columns().empty() &&
-         ParseTextFormat(ini.Format()) == ParseTextFormat(table.ascii_format);
+  return ini.HasColumns() && ParseTextFormat(ini.Format()) == ParseTextFormat(table.ascii_format);
 }
 
 // The size of a database's number counts its bytes, which are too few for its digits.

@@ -57,8 +57,9 @@ void ResolveQueriedFields(Library& library, const TableRow& table) {
   std::vector<ConditionRow> terms = TermsOf(library, table);
   if (terms.empty()) return;
   std::map<std::string, int> numbers;
+  // A column that a source leaves out is there only to keep the others in their places.
   for (const FieldRow& field : library.FieldsOf(table)) {
-    numbers.try_emplace(Upper(field.field_alias), field.field_order);
+    if (field.include) numbers.try_emplace(Upper(field.field_alias), field.field_order);
   }
   for (ConditionRow& term : terms) {
     Resolve(term, table, numbers) ? library.tblConditions.Save(term)

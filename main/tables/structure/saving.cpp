@@ -84,7 +84,7 @@ std::optional<Definition> OtherDefinition(StructureDraft& draft) {
     return std::nullopt;
 
   Definition other{draft.NewRow(side)};
-  if (IsText(other.table) && TextIni(other.table.location()).Columns().empty()) {
+  if (IsText(other.table) && !TextIni(other.table.location()).HasColumns()) {
     ModelOnSource(draft, other);
   } else {
     other.fields = draft.FieldsAsFound(other.table);
@@ -215,8 +215,9 @@ void Saver::WriteTextIni(const Definition& definition) {
   ini.SetLayout(table);
   ini.SetImpliedDecimals(table.implied_decimals);
   int column = 0;
+  // A source has the columns that it leaves out too; a destination is written without them.
   for (const StructureRow& field : definition.fields) {
-    if (request_.at_run_time || !field.include) continue;
+    if (request_.at_run_time || (!field.include && table.destination_table)) continue;
     ini.UpdateTextINILine(tables_.services().user, table, ++column, AsHeaderEntry(field));
   }
   try {

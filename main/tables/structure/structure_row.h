@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/library/field_rows.h"
 #include "main/library/rows.h"
 #include "main/tables/table_description.h"
 #include "platform/database/table_def.h"
@@ -14,9 +15,6 @@ namespace qv {
 
 // The order numbers leave room to put a field between two others.
 inline constexpr int kOrderStep = 10;
-
-// A field row holds the name in square brackets.
-inline constexpr size_t kLongestFieldName = 64;
 
 struct StructureRow {
   std::string name;  // without square brackets

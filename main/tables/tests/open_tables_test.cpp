@@ -241,7 +241,8 @@ TEST_F(WorksheetTest, ReadsTheChosenBlockByName) {
   writer.Close();
 
   const Value none;
-  const Records all = {{1, "a", none}, {none, none, none}, {3, "c", none}};
+  // A field that the sheet lacks is not among the table's fields, so that asking for it fails.
+  const Records all = {{1, "a"}, {none, none}, {3, "c"}};
   const struct {
     const char* range;
     bool skip_blanks;
@@ -263,6 +264,9 @@ TEST_F(WorksheetTest, ReadsTheChosenBlockByName) {
     user.shown.clear();
     const auto table = tables.OpenForReading(TableDescription(row), {{"sum"}, {"code"}, {"gone"}});
     EXPECT_EQ(table ? std::optional(ReadAll(*table)) : std::nullopt, c.records);
+    if (table) {
+      EXPECT_THROW(table->FieldPosition("gone"), Error);
+    }
     EXPECT_EQ(user.shown.size(), c.message != nullptr);
     EXPECT_THAT(user.shown, testing::Each(HasSubstr(c.message ? c.message : "")));
   }

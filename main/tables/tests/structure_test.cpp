@@ -203,6 +203,15 @@ TEST_F(Structure, TheFieldsOfAFixedLengthSourceEndWithItsLine) {
   EXPECT_THAT(Shown({kAlias, kStartPos, kSize}), ElementsAre("Field1|1|14", "Rest|15|6"));
 }
 
+// Rows that were made for a database give a date its bytes, and a text of no size no width.
+TEST_F(Structure, ATextFileIsShownInTheWidthsThatItIsReadIn) {
+  TableRow fixed = TextTable(home.Write("in.txt", "2026-01-15abc\n"));
+  fixed.ascii_format = "Fixed Length";
+  const TableRow source = setup.AddSource(fixed, {{"DUE", kDate, 8}, {"CODE", kText, 0}});
+  Modify(source);
+  EXPECT_THAT(Shown({kAlias, kSize, kStartPos}), ElementsAre("DUE|10|1", "CODE|255|11"));
+}
+
 TEST_F(Structure, NamesFromTheFirstRowAreMadeUsable) {
   New(kImport, Side::kSource, TextFile("in.txt", "No.,Sum,SUM,sum,,[x]\n1,2,3,4,5,6\n"));
   Set(1, kType, "Numeric");
@@ -239,15 +248,17 @@ TEST_F(Structure, AFieldKeepsWhatIsItsOwnWhenOthersComeAndGo) {
   setup.AddCondition(source, "A", "=", "gone");
   setup.AddCondition(source, "C", "=", "kept");
 
+  // The file keeps the column, so the field's row stays, left out, for the others to follow.
   Modify(source).grid.Delete({0});
-  Set(1, kAlias, "Renamed");
-  for (const int row : {2, 3}) {
+  Set(2, kAlias, "Renamed");
+  for (const int row : {3, 4}) {
     Set(row, kAlias, fmt::format("New{}", row));
     Set(row, kSize, "7");
   }
   qvTableOK(*draft);
 
-  EXPECT_THAT(Links(source), ElementsAre("B>B", "Renamed>C", "New2>", "New3>", "Both()>"));
+  EXPECT_THAT(Links(source), ElementsAre("A>", "B>B", "Renamed>C", "New3>", "New4>", "Both()>"));
+  EXPECT_FALSE(setup.Field(source, "A").include);
   EXPECT_THAT(Links(lookup), ElementsAre("A>", "B>", "C>"));
   const FieldRow renamed = setup.Field(source, "Renamed");
   EXPECT_TRUE(renamed.upper_case);
@@ -257,6 +268,17 @@ TEST_F(Structure, AFieldKeepsWhatIsItsOwnWhenOthersComeAndGo) {
   const auto terms = library.tblConditions.All();
   ASSERT_EQ(terms.size(), 1u);
   EXPECT_EQ(terms[0].field_order, renamed.field_order);
+}
+
+// It is still read, but sends nothing anywhere.
+TEST_F(Structure, ASourceFieldThatIsLeftOutLosesItsLink) {
+  const TableRow source = setup.AddSource(TextTable(home.Write("in.txt", "")), abc);
+  setup.LinkSameNames(source, setup.AddDestination(TextTable(home / "out.txt"), abc));
+  Modify(source).grid.Delete({0});
+  EXPECT_TRUE(draft->grid.IsShown(kInclude));
+  draft->grid.ToggleInclude(1);
+  qvTableOK(*draft);
+  EXPECT_THAT(Links(source), ElementsAre("A>", "B>", "C>C"));
 }
 
 TEST_F(Structure, OnlyTheLinksToThisDestinationFollowItsFields) {
@@ -308,11 +330,12 @@ TEST_F(Structure, AQueryOnUnsavedFieldsFollowsThemIntoTheLibrary) {
   draft->grid.Delete({0});
   qvTableOK(*draft);
 
+  // The first column stays in the file, left out, so the others are numbered after it.
   const auto terms = library.tblConditions.All();
   ASSERT_EQ(terms.size(), 1u);
   EXPECT_EQ(
       fmt::format("{} {} {}", terms[0].field_order, terms[0].field_value, terms[0].temp_field),
-      "2 1 ");
+      "3 2 ");
   EXPECT_EQ(library.FindTable(request.source.table_id)->condition_id, "9");
 }
 

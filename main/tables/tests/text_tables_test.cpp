@@ -141,6 +141,34 @@ TEST_F(TextTableTest, EstimatesItsCountAndReturnsToAPosition) {
   EXPECT_FALSE(IsFile(home / "TEXT.INI"));
 }
 
+// Lines that end with CR alone, as older Macintosh programs write them, are lines like any others,
+// whether the reading thread took them apart or not, and after a return to one of them.
+TEST_F(TextTableTest, ReadsLinesThatEndWithCarriageReturnsAlone) {
+  {
+    std::string text = "a,b\r";
+    for (int n = 1; n <= 3000; ++n) text += fmt::format("{},x\r", n);
+    const auto table = Reader(text);
+    ASSERT_TRUE(table->dvMoveFirst());
+    ASSERT_TRUE(table->dvMoveNext());
+    const TransferTable::Position second = table->position();
+    int records = 2;
+    for (; table->dvMoveNext(); ++records) {
+      ASSERT_EQ(table->dvFv(0), Value(std::to_string(records + 1)));
+    }
+    EXPECT_EQ(records, 3000);
+    EXPECT_EQ(table->dvRecordCount(), 3000);
+    ASSERT_TRUE(table->ReturnTo(second));
+    EXPECT_EQ(table->dvFv(0), Value("2"));
+    ASSERT_TRUE(table->dvMoveNext());
+    EXPECT_EQ(table->dvFv(0), Value("3"));
+  }
+  row.ascii_format = "Fixed Length";
+  row.first_row_fields = false;
+  const auto table = Reader("Zoë 1\rAl  2\r",
+                            {{.Name = "name", .Size = 4}, {.Name = "n", .Size = 1, .StartPos = 5}});
+  EXPECT_EQ(ReadAll(*table), Records({{"Zoë ", "1"}, {"Al  ", "2"}}));
+}
+
 TEST_F(TextTableTest, GuessesFieldsWithoutADescription) {
   home.Write("a.txt", "x,\"1,2\",\nlonger,3,,surplus\n");
   EXPECT_EQ(dvTabledefsfield(tables, TableDescription(row)),
@@ -222,6 +250,8 @@ TEST_F(TextTableTest, ContinuesAFileInItsOwnWay) {
        "\xEF\xBB\xBF"
        "A\r\néЖ\r\n"},
       {"A\r\nü", "A\r\nü\r\néЖ\r\n"},
+      {"A\rü", "A\rü\réЖ\r"},
+      {"A\rü\r", "A\rü\réЖ\r"},
       {"A\r\n\xFC\r\n\x1A", "A\r\n\xFC\r\n\xE9?\r\n", true},
   };
   for (const auto& c : cases) {
@@ -312,6 +342,23 @@ TEST_F(TextTableTest, DescribesItselfInTextIniOnce) {
   EXPECT_EQ(tables.FindOpen(row.table_id), nullptr);
   EXPECT_EQ(dvTableexists(tables, row.location()), Existence::kMissing);
   EXPECT_EQ(home.Read("TEXT.INI"), "");
+}
+
+// Each field stands where the description puts it, a number or a date after a gap too.
+TEST_F(TextTableTest, DescribesAFixedLengthLineAsItIsWritten) {
+  row.ascii_format = "Fixed Length";
+  row.surround_char = "";
+  row.first_row_fields = false;
+  AddRecord(Writer({{.Name = "code", .Size = 3, .StartPos = 1},
+                    {.Name = "sum", .Type = kDouble, .Size = 5, .StartPos = 8},
+                    {.Name = "due", .Type = kDate, .Size = 8, .StartPos = 14}}),
+            {"abc", 12, "2026-01-15"});
+  EXPECT_EQ(Written(), "abc       12 2026-01-15\r\n");
+  EXPECT_THAT(home.Read("TEXT.INI"),
+              HasSubstr("Col1=\"code\" Char Width 3 Start 1\r\n"
+                        "Col2=\"sum\" Numeric Width 5 Start 8\r\n"
+                        "Col3=\"due\" Date(yyyy-mm-dd) width 10 Start 14\r\n"));
+  EXPECT_EQ(TextIni(row.location()).Columns().at(2).StartPos, 14);
 }
 
 }  // namespace

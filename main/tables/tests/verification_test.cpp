@@ -16,6 +16,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
+MATCHER_P2(Note, field, what, "") { return arg.field == field && arg.what == what; }
+
 class VerificationTest : public TablesTest {
  protected:
   bool Verify(VerifyFor purpose) { return VerifySetup(tables, setup.id(), purpose); }
@@ -55,8 +57,53 @@ TEST_F(VerificationTest, DropsAFieldThatIsGoneOnlyWhenAllowed) {
   EXPECT_THAT(Rows(source), ElementsAre("1:[Zip]:5", "2:[Name]:20"));
 
   tables.overrides.structure_change = true;
-  ASSERT_TRUE(Verify(VerifyFor::kRun));
+  setup.LinkSameNames(source, destination);
+  std::vector<FieldNote> notes;
+  ASSERT_TRUE(VerifySetup(tables, setup.id(), VerifyFor::kRun, {}, &notes));
   EXPECT_THAT(Rows(source), ElementsAre("1:[Name]:30"));
+  EXPECT_THAT(notes, ElementsAre(Note("[Name]",
+                                      "Changed to match the table: size 20 to 30, position 1 to 0"),
+                                 Note("[Zip]",
+                                      "Not found in the table. Removed from the setup: no "
+                                      "value passes through it")));
+}
+
+// Without the field, a relation would lose its keys and overwrite, a rule would select other
+// records, and a calculation would compute something else.
+TEST_F(VerificationTest, NeverDropsAFieldThatSomethingStandsOn) {
+  tables.overrides.structure_change = true;
+  setup.Relate(source, destination, "U", {{"Zip", "Zip"}});
+  setup.AddCondition(source, "Zip", "=", "02110");
+  setup.AddCalculated(source, "Zip code", "[{1}]");
+  library.tblTables.Change({{&TableRow::table_id, source.table_id}},
+                           [](TableRow& row) { row.index_expr = "+[ZIP]"; });
+  const std::vector<std::string> rows = Rows(source);
+  MakeTable({"Src", {{"Name", kText, 30}}});
+
+  std::vector<FieldNote> notes;
+  EXPECT_FALSE(VerifySetup(tables, setup.id(), VerifyFor::kRun, {}, &notes));
+  EXPECT_THAT(notes, ElementsAre(Note("[Zip]",
+                                      "Not found in the table, and kept for a relation "
+                                      "key and a selection rule and a calculated field "
+                                      "and an index")));
+  EXPECT_EQ(Rows(source), rows);
+  const RelationRow relation = library.tblRelationships.All().at(0);
+  EXPECT_EQ(relation.update_type + relation.field_order1 + relation.field_order2, "U[1][1]");
+  EXPECT_EQ(library.tblConditions.All().size(), 1);
+}
+
+// Read by position, the fields after it would take the columns before theirs.
+TEST_F(VerificationTest, NeverDropsAFieldOfATextFile) {
+  tables.overrides.structure_change = true;
+  home.Write("a.txt", "1,2\n");
+  home.Write("TEXT.INI", "[a.txt]\nCol1=A Char Width 1\nCol2=C Char Width 1\n");
+  const TableRow text = setup.AddSource(TextTable(home / "a.txt"), {{"A"}, {"B"}, {"C"}});
+  std::vector<FieldNote> notes;
+  EXPECT_FALSE(VerifySetup(tables, setup.id(), VerifyFor::kRun, text, &notes));
+  EXPECT_THAT(notes, ElementsAre(Note("[B]",
+                                      "Not found in the table, and kept for the place of "
+                                      "its column in the file")));
+  EXPECT_EQ(Rows(text).size(), 3);
 }
 
 TEST_F(VerificationTest, SaysWhatIsMissing) {

@@ -32,12 +32,15 @@ void Checkpoints::Stop() {
 // On the writer's thread, after a commit, when it holds no lock.
 int Checkpoints::AfterCommit(void* self, sqlite3* writer, const char* database, int frames) {
   if (std::string_view(database) != "main") return SQLITE_OK;
+  auto& checkpoints = *static_cast<Checkpoints*>(self);
   if (frames >= kFramesForWriter) {
-    // While the thread is copying, this finds the log busy, and the next commit tries again.
+    // The writer waits for a copy under way rather than find the log busy: on a busy machine the
+    // thread may take long enough for the log to grow without bound, one commit after another.
+    const std::lock_guard copying(checkpoints.copying_);
     sqlite3_wal_checkpoint_v2(writer, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
   }
-  static_cast<Checkpoints*>(self)->Committed(frames);
+  checkpoints.Committed(frames);
   return SQLITE_OK;
 }
 
@@ -76,8 +79,11 @@ void Checkpoints::CopyInTheBackground() {
       sqlite3_exec(opened, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     }
     int copied = 0;
-    sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                              &copied);
+    {
+      const std::lock_guard copying(copying_);
+      sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                &copied);
+    }
     const std::lock_guard lock(mutex_);
     copied_ = copied;
   }

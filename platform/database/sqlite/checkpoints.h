@@ -14,7 +14,8 @@ namespace qv::db {
 // Takes the place of SQLite's own checkpoints, which make a commit wait while 64 MB are copied and
 // the disk catches up. Each time 4 MB more have been committed, a thread copies them, with a
 // connection of its own, while the writer goes on. At 64 MB the writer checkpoints as SQLite would
-// have, which by then finds little left to copy, and the next transaction starts the log afresh.
+// have, after any copy under way, which by then leaves little to copy, and the next transaction
+// starts the log afresh. The log therefore never grows much past 64 MB, however slow the thread.
 //
 // A checkpoint that fails, or that a reader holds up, leaves the log as it was, to be copied by
 // the next one or when the file is closed; so does SQLite's own.
@@ -40,6 +41,7 @@ class Checkpoints {
   const std::string file_;
   std::thread thread_;
   std::mutex mutex_;
+  std::mutex copying_;  // held by whichever of the thread and the writer is copying
   std::condition_variable changed_;
   bool due_ = false;
   bool stopping_ = false;

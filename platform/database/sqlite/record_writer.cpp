@@ -140,8 +140,13 @@ int RecordWriter::BindChosen(Statement& statement, std::span<const Value> values
 
 // A statement that returns the record's key leaves it in `key`.
 void RecordWriter::Run(Statement& statement, RecordKey& key) {
-  while (statement.Step()) {
-    for (int i = 0; i < std::ssize(key); ++i) statement.Read(i, key[i]);
+  try {
+    while (statement.Step()) {
+      for (int i = 0; i < std::ssize(key); ++i) statement.Read(i, key[i]);
+    }
+  } catch (const Error& error) {
+    if (error.number() != kNullKey) throw;
+    throw NullRefused(layout_.def, error);
   }
 }
 

@@ -111,6 +111,15 @@ TEST_F(PostgresTest, RefusedRecordsCostNoOthers) {
   EXPECT_EQ(server_.Psql("select count(*), max(n) from t"), "998|999\n");
 }
 
+TEST_F(PostgresTest, TellsANullKeyFromANullInARequiredField) {
+  server_.Psql(
+      "create table t (k int not null, note text not null); create unique index byk on t(k)");
+  const auto database = Open();
+  const auto table = database->OpenTable("t");
+  EXPECT_EQ(ErrorOf([&] { Add(*table, {Value::Null(), "x"}); }), kNullKey);
+  EXPECT_EQ(ErrorOf([&] { Add(*table, {1, Value::Null()}); }), kRequiredField);
+}
+
 TEST_F(PostgresTest, RefusesABadLoginAndCommitsNothingOnceTheServerIsGone) {
   const OpenRequest bad{folder_.Write("bad.dsn", server_.DataSource()),
                         "ODBC;UID=wrong-word;PWD=wrong-word"};

@@ -116,6 +116,14 @@ TEST_F(SqliteFileTest, WritesAnotherProgramsFileByItsRules) {
             "delete\n8|7|||14\na|misfit||1|0\n");
 }
 
+TEST_F(SqliteFileTest, TellsANullKeyFromANullInARequiredField) {
+  OpenMadeBy(
+      "create table t (k int not null, note text not null); create unique index byk on t(k)");
+  auto table = database_->OpenTable("t");
+  EXPECT_EQ(ErrorOf([&] { Add(*table, {Value::Null(), "x"}); }), kNullKey);
+  EXPECT_EQ(ErrorOf([&] { Add(*table, {1, Value::Null()}); }), kRequiredField);
+}
+
 // Small pages make a log of many frames from little data.
 TEST_F(SqliteFileTest, ALongSeriesOfCommitsKeepsTheLogSmallAndLosesNothing) {
   OpenMadeBy("pragma page_size = 512; create table t (n integer primary key, note text)");

@@ -62,6 +62,20 @@ TEST(File, AReplacedFileIsPutInPlaceWhole) {
   EXPECT_EQ(dir.Read("a.ini"), "new text");
 }
 
+TEST(File, ADirectoryInTheWayIsNamedAndLeftAlone) {
+  const test::TempDir dir;
+  fs::create_directory(dir / "TEXT.INI");
+  try {
+    ReplaceFile(dir / "TEXT.INI", "[a.txt]");
+    ADD_FAILURE() << "replaced a directory";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.number(), kPathAccess);
+    EXPECT_THAT(error.what(), testing::EndsWith(dir / "TEXT.INI"));
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "TEXT.INI"));
+  EXPECT_THAT(ListFiles(dir.path()), testing::IsEmpty()) << "a draft was left behind";
+}
+
 TEST(File, FailuresHaveTheirNumbers) {
   const test::TempDir dir;
   EXPECT_ERROR(ReadFile(dir / "none"), kFileNotFound);
@@ -82,6 +96,34 @@ TEST(LineReader, KnowsLineEndsMarksAndEncodings) {
   EXPECT_THAT(RestOf(reader), ElementsAre("é", "", "a\rb", "é", "last"));
   reader.Seek(0);
   EXPECT_EQ(reader.Next(), "é");
+}
+
+// Which byte ends the lines the file shows itself, and a byte that ends none is data.
+TEST(LineReader, EndsLinesWithCarriageReturnsInAFileWithoutLineFeeds) {
+  const test::TempDir dir;
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"a,b\r1,2\r\r3,4\r", {"a,b", "1,2", "", "3,4"}},
+      {"\xEF\xBB\xBF"
+       "a\rb\x1A",
+       {"a", "b"}},
+      {"a\nb\rc", {"a", "b\rc"}},
+      {std::string((128 << 10) - 1, 'x') + "\r\nlast\r\n",
+       {std::string((128 << 10) - 1, 'x'), "last"}},
+  };
+  for (const auto& [text, lines] : kCases) {
+    LineReader reader(dir.Write("a", text));
+    EXPECT_EQ(RestOf(reader), lines) << text.substr(0, 20);
+  }
+
+  LineReader reader(dir.Write("a", "first\r" + std::string(300'000, 'w') + "\rlast"));
+  reader.Next();
+  const int64_t second = reader.position();
+  EXPECT_THAT(RestOf(reader), ElementsAre(std::string(300'000, 'w'), "last"));
+  reader.Seek(second);
+  EXPECT_EQ(reader.Next()->size(), 300'000);
 }
 
 TEST(LineReader, ReadsAcrossBlocksAndGoesOnAfterAnEndlessLine) {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qv::wks::biff {
@@ -54,6 +55,9 @@ enum RecordType : uint16_t {
   kFormulaText2 = 0x0007,
   kFormulaText3 = 0x0207,
 };
+
+// No version of the format has a longer record; the first ones have none above 2080 bytes.
+inline constexpr size_t kLongestRecord = 8224;
 
 // In a kBegin record: the version, and what it is that begins.
 inline constexpr uint16_t kVersion8 = 0x0600;

@@ -44,9 +44,42 @@ std::string_view ErrorText(uint8_t code) {
   return "#N/A";
 }
 
+// The size of a record that holds a cell, where its type fixes it. A record of another size has a
+// damaged length, and every record after it would be read from the wrong place.
+std::optional<size_t> CellRecordSize(uint16_t type, int version) {
+  switch (type) {
+    case kInteger2:
+    case kBooleanOrError2:
+      return 9;
+    case kNumber2:
+      return 15;
+    case kNumber3:
+      return 14;
+    case kPackedNumber:
+    case kSharedLabel:
+      return 10;
+    case kBooleanOrError3:
+      return 8;
+    case kDimensions:
+      return version == 8 ? 14 : 10;
+    default:
+      return std::nullopt;
+  }
+}
+
+void CheckSize(const Record& record, int version) {
+  const std::optional<size_t> size = CellRecordSize(record.type, version);
+  if (size && record.data.size() != *size) ThrowDamaged();
+  // A row, a first column, numbers of six bytes each and a last column.
+  if (record.type == kPackedNumbers && (record.data.size() < 12 || record.data.size() % 6 != 0)) {
+    ThrowDamaged();
+  }
+}
+
 class ExcelReader {
  public:
-  explicit ExcelReader(std::string_view bytes) : bytes_(bytes), records_(bytes) {}
+  explicit ExcelReader(std::string_view bytes)
+      : bytes_(bytes), records_(bytes, 0, kLongestRecord) {}
 
   Workbook Read() && {
     const Record begin = NextBegin();
@@ -109,7 +142,7 @@ class ExcelReader {
   void ReadListedSheets() {
     size_t read = 0;
     for (ListedSheet& sheet : listed_) {
-      records_ = RecordReader(bytes_, sheet.offset);
+      records_ = RecordReader(bytes_, sheet.offset, kLongestRecord);
       if (NextBegin().Word(2) == kGlobals) ThrowDamaged();
       ReadSheet(sheet.number, std::move(sheet.name));
       // Sheets that overlap could make a small file fill the memory.
@@ -123,6 +156,7 @@ class ExcelReader {
     book_.pages.push_back({.name = std::move(name)});
     sheet_ = number;
     for (Record record = records_.Next(); record.type != kEnd; record = records_.Next()) {
+      CheckSize(record, version_);
       if (IsBegin(record.type)) {
         SkipToEnd();  // a chart that lies on the sheet
       } else if (!ReadCell(record)) {

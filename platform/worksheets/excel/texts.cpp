@@ -35,11 +35,12 @@ std::string ReadBytes(Cursor& cursor, size_t length, int code_page) {
   return page->Decode(bytes);
 }
 
-// Characters are 16 bits wide, or 8 with the zeros left out. Each kContinue record says which anew.
+// Characters are 16 bits wide, or 8 with the zeros left out. Each kContinue record says which anew,
+// and some writers leave a record with nothing but that, so that the next one says it again.
 std::string ReadCharacters(Cursor& cursor, size_t length, bool wide) {
   std::string units;
   while (units.size() < 2 * length) {
-    if (cursor.AtBreak()) wide = cursor.Number(1) & kWide;
+    while (cursor.AtBreak()) wide = cursor.Number(1) & kWide;
     const size_t missing = 2 * length - units.size();
     const std::string_view piece = cursor.Piece(wide ? missing : missing / 2);
     if (wide) {

@@ -17,8 +17,6 @@ namespace {
 
 using namespace biff;
 
-constexpr size_t kLongestRecord = 8224;
-
 // Excel wants 15 styles of its own and then the default of a cell. Ours follow, one for each
 // picture of Pictures().
 constexpr int kGeneralStyle = 15;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/system/bytes.h"
@@ -18,6 +19,7 @@ struct Dialect {
   LotusVersion version;
   bool paged;          // a cell begins with column, page, row and style, not format, column and row
   bool counted_texts;  // a text has its length in front, not a zero behind
+  bool aligned_results;  // the text that a formula gave begins, as a label does, with its alignment
 };
 
 constexpr Dialect kDialects[] = {
@@ -26,8 +28,8 @@ constexpr Dialect kDialects[] = {
     {.version = kWr1},
     {.version = kWq1, .counted_texts = true},
     {.version = kWq2, .paged = true, .counted_texts = true},
-    {.version = kWb1, .paged = true},
-    {.version = kWb2, .paged = true},
+    {.version = kWb1, .paged = true, .aligned_results = true},
+    {.version = kWb2, .paged = true, .aligned_results = true},
 };
 
 const Dialect* DialectOf(std::string_view head) {
@@ -46,6 +48,8 @@ class LotusReader {
     RecordReader records(file_);
     for (Record record = records.Next(); record.type != kEnd; record = records.Next()) {
       if (record.type == kPassword) ThrowEncrypted();
+      CheckSize(record);
+      if (record.type == kDimensions && !dialect_.paged) ReadBounds(record);
       ReadCell(record);
       if (dialect_.version == kWb1 || dialect_.version == kWb2) {
         ReadDefinitionWb(record);
@@ -55,6 +59,7 @@ class LotusReader {
         ReadDefinition(record);
       }
     }
+    if (!IsPadding(file_.substr(records.position()))) ThrowDamaged();
     if (dialect_.paged) ApplyQuattroFormats(file_, book_);
     book_.Settle(DateSystem::k1900);
     return std::move(book_);
@@ -62,6 +67,51 @@ class LotusReader {
 
  private:
   static constexpr size_t kNameSize = 16;
+
+  // A length that was damaged shows in a record of a size that its type never has, in cells outside
+  // the bounds that the sheet gives, or in an end that comes before the end of the file. From there
+  // on every record would be read from the wrong place, so that the rest of the sheet is lost.
+  void CheckSize(const Record& record) const {
+    const size_t cell = dialect_.paged ? 6 : 5;
+    switch (record.type) {
+      case kInteger:
+        return ExpectSize(record, cell + 2);
+      case kNumber:
+        return ExpectSize(record, cell + 8);
+      case kDimensions:
+        if (!dialect_.paged) ExpectSize(record, 8);
+        return;
+      case kFormula:
+        // The compiled formula follows the number, with its length in front.
+        if (!dialect_.paged && !dialect_.counted_texts) {
+          ExpectSize(record, cell + 10 + record.Word(cell + 8));
+        }
+        return;
+    }
+  }
+
+  static void ExpectSize(const Record& record, size_t size) {
+    if (record.data.size() != size) ThrowDamaged();
+  }
+
+  void ReadBounds(const Record& record) {
+    bounds_ = {.first_row = record.Word(2),
+               .first_column = record.Word(0),
+               .last_row = record.Word(6),
+               .last_column = record.Word(4)};
+  }
+
+  // Bounds that are all zeros say nothing: some writers leave them so.
+  bool WithinBounds(int row, int column) const {
+    if (!bounds_ || *bounds_ == CellRange{}) return true;
+    return row >= bounds_->first_row && row <= bounds_->last_row &&
+           column >= bounds_->first_column && column <= bounds_->last_column;
+  }
+
+  // Files that were copied in blocks may have zeros or end-of-file marks behind their end.
+  static bool IsPadding(std::string_view rest) {
+    return std::ranges::all_of(rest, [](char byte) { return byte == '\0' || byte == '\x1A'; });
+  }
 
   // The text that a formula gave follows it as a cell for the same place, and so replaces it.
   void ReadCell(const Record& record) {
@@ -75,7 +125,7 @@ class LotusReader {
       case kLabel:  // its first character is its alignment
         return Put(record, book_.AddText(TextIn(record.From(value + 1))));
       case kFormulaText:
-        return Put(record, book_.AddText(TextIn(record.From(value))));
+        return Put(record, book_.AddText(TextIn(record.From(value + dialect_.aligned_results))));
     }
   }
 
@@ -84,6 +134,7 @@ class LotusReader {
       book_.PageAt(record.Byte(1))
           .cells.push_back(MakeCell(record.Word(2), record.Byte(0), content));
     } else {
+      if (!WithinBounds(record.Word(3), record.Word(1))) ThrowDamaged();
       book_.PageAt(0).cells.push_back(
           MakeCell(record.Word(3), record.Word(1), content, FormatOfByte(record.Byte(0))));
     }
@@ -144,6 +195,7 @@ class LotusReader {
   std::string_view file_;
   const Dialect& dialect_;
   uint8_t page_ = 0;
+  std::optional<CellRange> bounds_;
   Workbook book_;
 };
 

@@ -88,6 +88,7 @@ class Lotus3Reader {
     RecordReader records(file);
     default_group_ = std::max<uint8_t>(records.Next().Byte(16), 1);
     for (Record record = records.Next(); record.type != kEnd; record = records.Next()) {
+      CheckSize(record);
       ReadRecord(record);
     }
     ApplyFormats();
@@ -97,6 +98,16 @@ class Lotus3Reader {
 
  private:
   using PageAndRow = std::pair<int, int>;
+
+  // A number of a size that its type never has means a damaged length, and every record after it
+  // would be read from the wrong place.
+  static void CheckSize(const Record& record) {
+    constexpr size_t kPlace = 4;
+    const size_t size = record.type == kNumber        ? kPlace + 10
+                        : record.type == kSmallNumber ? kPlace + 2
+                                                      : record.data.size();
+    if (record.data.size() != size) ThrowDamaged();
+  }
 
   // The text that a formula gave follows it as a cell for the same place, and so replaces it.
   void ReadRecord(const Record& record) {

@@ -138,9 +138,40 @@ TEST_F(InputTest, FormulasGiveTheirStoredResults) {
             (Rows{{"A"}, {"2.5"}, {"abΩ"}, {"TRUE"}, {"#DIV/0!"}}));
 
   const double no_number = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(Read(Wk1(Rec(0x10, {0xFF, Word(0), Word(0), no_number}) +
+  EXPECT_EQ(Read(Wk1(Rec(0x10, {0xFF, Word(0), Word(0), no_number, Word(1), 3}) +
                      Rec(0x33, {0xFF, Word(0), Word(0), "text", 0}))),
             Rows{{"text"}});
+}
+
+// Where a text of the shared table breaks into the next record, that record begins with the flags
+// that say how wide its characters are. A record may hold nothing else, and so may the next one.
+TEST_F(InputTest, SharedTextsGoOnAcrossAnyNumberOfBreaks) {
+  const auto shared = [](int row, int index) {
+    return Rec(0xFD, {Word(row), Word(0), Word(0), Word(index), Word(0)});
+  };
+  const std::string texts = Rec(0xFC, {Word(3), Word(0), Word(2), Word(0), Word(5), 0, "ab"}) +
+                            Rec(0x3C, {1}) + Rec(0x3C, {1, "c", 0, 0x13, 0x20}) + Rec(0x3C, {0}) +
+                            Rec(0x3C, {0}) + Rec(0x3C, {0, "d", Word(1), 0, "e"});
+  EXPECT_EQ(Read(Biff8Sheet(texts + shared(0, 0) + shared(1, 1))), (Rows{{"abc\u2013d"}, {"e"}}));
+}
+
+// A formula whose result is a text is marked by a number that is none, and the text follows it.
+// In the files of Quattro Pro for Windows that text begins with an alignment, as a label does.
+TEST_F(InputTest, QuattroFormulasForWindowsGiveTheirTexts) {
+  const double no_number = std::numeric_limits<double>::quiet_NaN();
+  const auto formula = [&](int row) {
+    return Rec(0x10, {0, 0, Word(row), Word(0), no_number, Word(0), Word(0), Word(0), 3});
+  };
+  const auto result = [](int row, int alignment, const char* text) {
+    return Rec(0x33, {0, 0, Word(row), Word(0), alignment, text, 0});
+  };
+  for (const int version : {0x1001, 0x1002}) {
+    const std::string book = Rec(0, {Word(version)}) + Rec(0xCA, {0}) +
+                             Rec(0x0F, {0, 0, Word(0), Word(0), "'", "Town", 0}) + formula(1) +
+                             result(1, '\'', "Ely") + formula(2) + result(2, 0, "Hull") +
+                             Rec(0xCB) + Rec(1);
+    EXPECT_EQ(Read(book), (Rows{{"Town"}, {"Ely"}, {"Hull"}})) << version;
+  }
 }
 
 TEST_F(InputTest, Wk3HasPagesNamesSharedFormatsAndItsOwnCharacters) {
@@ -171,6 +202,54 @@ TEST_F(InputTest, SaysWhyAFileCannotBeRead) {
   for (const auto& [bytes, reason] : kCases) {
     EXPECT_THAT([&] { Open(bytes); }, ThrowsMessage<Error>(HasSubstr(reason)));
   }
+}
+
+// A record whose length was damaged takes the records behind it for its own, and everything after
+// it is read from the wrong place: the sheet is refused, rather than read with records missing.
+TEST_F(InputTest, ADamagedRecordLengthRefusesTheSheet) {
+  const auto with_length = [](std::string record, int size) {
+    return record.replace(2, 2, Word(size));
+  };
+  // The longest length, on a record that is followed by exactly as many bytes of whole records.
+  const auto at_most = [&](const std::string& record, const std::string& following) {
+    const size_t taken = 0xFFFF - (record.size() - 4);
+    return with_length(record, 0xFFFF) + following +
+           Rec(0xEF, {std::string(taken - following.size() - 4, '\0')});
+  };
+  std::string wk1_numbers;
+  std::string excel_numbers;
+  for (int row = 1; row <= 3000; ++row) {
+    wk1_numbers += Number(row, 0, row);
+    excel_numbers += Rec(0x203, {Word(row), Word(0), Word(0), static_cast<double>(row)});
+  }
+  const std::string wk1_start =
+      Rec(0x06, {Word(0), Word(0), Word(1), Word(3000)}) + Label(0, 0, "N") + Number(1, 0, 1);
+  const std::string excel_bounds =
+      Rec(0x200, {Word(0), Word(0), Word(3001), Word(0), Word(0), Word(1), Word(0)});
+  const std::string excel_start = Rec(0x204, {Word(0), Word(0), Word(0), Word(1), 0, "N"}) +
+                                  Rec(0x203, {Word(1), Word(0), Word(0), 1.0});
+
+  const std::pair<const char*, std::string> kCases[] = {
+      {"WK1, a cell's length at its most", Wk1(at_most(wk1_start, wk1_numbers) + wk1_numbers)},
+      {"WK1, a cell's length that takes the next cell",
+       Wk1(with_length(wk1_start, 30) + wk1_numbers)},
+      {"WK1, bounds cut short", Wk1(with_length(wk1_start, 4) + wk1_numbers)},
+      {"WK1, a cell outside the bounds", Wk1(wk1_start + wk1_numbers + Number(2, 7, 1))},
+      {"WK1, an end before the end of the file", Wk1(wk1_start) + wk1_numbers + Rec(1)},
+      {"XLS, a cell's length at its most",
+       Biff8Sheet(excel_bounds + at_most(excel_start, excel_numbers) + excel_numbers)},
+      {"XLS, a cell's length that takes the next cell",
+       Biff8Sheet(excel_bounds + with_length(excel_start, 32) + excel_numbers)},
+      {"XLS, bounds cut short", Biff8Sheet(with_length(excel_bounds, 10) + excel_start)},
+      {"WK3, a cell's length that takes the next cell",
+       Wk3(with_length(Rec(0x18, {Word(0), 0, 0, Word(2)}), 16) +
+           Rec(0x18, {Word(1), 0, 0, Word(4)}))},
+  };
+  for (const auto& [damage, bytes] : kCases) {
+    EXPECT_THAT([&] { Read(bytes); }, ThrowsMessage<Error>(HasSubstr("damaged"))) << damage;
+  }
+  EXPECT_EQ(Read(Wk1(wk1_start + wk1_numbers)).size(), 3001);
+  EXPECT_EQ(Read(Biff8Sheet(excel_bounds + excel_start + excel_numbers)).size(), 3001);
 }
 
 TEST(Input, ExcelPicturesTellDatesFromNumbers) {

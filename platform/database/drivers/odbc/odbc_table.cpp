@@ -195,7 +195,12 @@ class OdbcTable final : public Table {
       if (&other != this && other.is_partial_ && other.def().name == def().name) other.FetchRest();
     }
     is_stale_ = true;
-    return connection_.WriteRecords(std::move(write));
+    try {
+      return connection_.WriteRecords(std::move(write));
+    } catch (const Error& error) {
+      if (error.number() != kNullKey) throw;
+      throw NullRefused(def(), error);
+    }
   }
 
   OdbcConnection& connection_;
