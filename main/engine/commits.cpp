@@ -1,9 +1,14 @@
 #include "main/engine/commits.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "main/common/connect.h"
 #include "main/common/ini.h"
+#include "platform/database/errors.h"
 #include "platform/system/number.h"
 
 namespace qv {
@@ -39,6 +44,7 @@ void Commits::RecordDone() {
   try {
     // A worksheet is not there until it is closed, so the deletes wait for the end of the run.
     if (deleted_from_ && !run_.tables.MakeDestinationsDurable()) return;
+    if (deleted_from_) RequireDestinationsInPlace();
     engine.CommitTrans(deleted_from_.get());
     if (deleted_from_ || !writes_files_) safe_records_ = records_;
     engine.FreeLocks();
@@ -51,7 +57,10 @@ void Commits::RecordDone() {
 void Commits::Finish() {
   if (!run_.services.run.gInTransaction) return;
   try {
-    if (deleted_from_) run_.tables.MakeDestinationsDurable();
+    if (deleted_from_) {
+      run_.tables.MakeDestinationsDurable();
+      RequireDestinationsInPlace();
+    }
     for (const auto& table : run_.tables.tables()) {
       if (IsFileBeingWritten(table)) table->Close();
     }
@@ -60,6 +69,16 @@ void Commits::Finish() {
   } catch (const Error& error) {
     Fail(error);
   }
+}
+
+// A record is deleted only where it has arrived in a file that others can find.
+void Commits::RequireDestinationsInPlace() const {
+  const std::optional<std::string> moved = run_.tables.MovedDestination();
+  if (!moved) return;
+  throw Error(db::kDataChanged,
+              fmt::format("{} was deleted or replaced by another program during the transfer.  "
+                          "The records written to it since the last commit stay in the source.",
+                          *moved));
 }
 
 void Commits::Fail(const Error& error) {

@@ -14,6 +14,9 @@ namespace qv {
 // Where source records are deleted, the destinations are made durable first. A crash between the
 // two commits then leaves a record in both tables, never in neither.
 //
+// A destination file that another program deleted or replaced during the run fails the commit that
+// would delete its records from the source.
+//
 // A failure is reported, rolls back what was not yet committed and throws RunCancelled.
 class Commits {
  public:
@@ -30,6 +33,7 @@ class Commits {
   int64_t records() const { return records_; }
 
  private:
+  void RequireDestinationsInPlace() const;
   [[noreturn]] void Fail(const Error& error);
 
   RunContext& run_;

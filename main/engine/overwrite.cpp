@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/common/connect.h"
@@ -17,11 +18,6 @@
 
 namespace qv {
 namespace {
-
-struct Overwrite {
-  TableRow table;
-  bool exists = false;
-};
 
 void Require(bool succeeded) {
   if (!succeeded) throw RunCancelled{"Unable to overwrite file."};
@@ -41,7 +37,7 @@ std::string Question(const TableRow& table, const DriverRow& driver) {
                      table.real_name, Upper(table.database_name));
 }
 
-Overwrite Permit(RunContext& run, const RelationRow& relation) {
+Overwrites::Overwrite Ask(RunContext& run, const RelationRow& relation) {
   const TableRow table = run.tables.OverriddenRow(relation.table_id2);
   const std::optional<DriverRow> driver = run.library.DriverFor(table.database_connect);
   Require(driver.has_value());
@@ -57,17 +53,17 @@ Overwrite Permit(RunContext& run, const RelationRow& relation) {
   return {table, exists};
 }
 
-bool Clear(RunContext& run, const Overwrite& overwrite) {
-  const TableRow& table = overwrite.table;
-  // A worksheet is written whole and takes the place of the old file only when it is closed, so
-  // a run that fails before then leaves the old one as it was.
-  if (IsWorksheetConnect(table.database_connect)) return true;
+// A worksheet is written whole and takes the place of the old file only when it is closed, so
+// a run that fails before then leaves the old one as it was.
+bool NeedsClearing(const TableRow& table) { return !IsWorksheetConnect(table.database_connect); }
+
+bool Empty(RunContext& run, const TableRow& table, bool exists) {
   if (IsExternalConnect(table.database_connect)) {
     // Emptied in place, so that it keeps its owner and permissions.
     const auto empty = [&] { File(FilePath(table.location()), File::Mode::kCreate).Close(); };
-    return !overwrite.exists || run.services.Attempt("ImportExport", empty) == Outcome::kDone;
+    return !exists || run.services.Attempt("ImportExport", empty) == Outcome::kDone;
   }
-  if (overwrite.exists && run.setup.existing_export_destn) {
+  if (exists && run.setup.existing_export_destn) {
     return CopyStructure(run.tables, table.location(), table.location(), true);
   }
   std::vector<FieldRow> fields = run.library.FieldsOf(table);
@@ -75,28 +71,32 @@ bool Clear(RunContext& run, const Overwrite& overwrite) {
   return BuildStructure(run.tables, table, fields);
 }
 
-// Logs the first field row that the run needs and the table lacks, and refuses the run with it.
-// Such a field would fail the run at its first record, when the destinations are already empty.
+// Logs the first field row that the run needs and the table lacks, or has twice, and refuses the
+// run with it. Such a field would fail the run at its first record, when the destinations are
+// already empty.
 template <class Needed>
 void RequireFields(RunContext& run, const TableRow& table, Needed needed) {
   const TableDescription description(table);
-  if (IsExternalConnect(table.database_connect) || description.IsHostSupplied()) return;
+  // A text file is read by position as its field rows say, and a host's table is the host's.
+  if (IsTextConnect(table.database_connect) || description.IsHostSupplied()) return;
   const FieldHeader real = dvTabledefsfield(run.tables, description);
   if (real.empty()) return;  // cannot be opened, as the run will say
   for (const FieldRow& row : run.library.FieldsOf(table)) {
-    if (row.calculated || !row.field_name.starts_with('[') || FindField(real, row.field_name) ||
-        !needed(row)) {
-      continue;
+    if (row.calculated || !row.field_name.starts_with('[') || !needed(row)) continue;
+    try {
+      FieldPosition(real, row.field_name, description.RealName);
+    } catch (const Error& error) {
+      const bool missing = !FindField(real, row.field_name);
+      run.log.LogException(fmt::format(
+          "Table:{},Field:{},{}", table.table_alias, row.field_name,
+          missing ? "Not found in the table" : "Given to more than one field of the table"));
+      RefuseRun(run.services.user, error.what());
     }
-    run.log.LogException(
-        fmt::format("Table:{},Field:{},Not found in the table", table.table_alias, row.field_name));
-    RefuseRun(run.services.user,
-              fmt::format("Field name '{}' not found!", Upper(Unbracketed(row.field_name))));
   }
 }
 
 // The run reads what reaches a destination and what a key, a rule or a calculation names. The
-// names of a text file's fields are the setup's own, so only a database table can lack one.
+// names of a text file's fields are the setup's own, so only a table or a worksheet can lack one.
 void RequireSourceFields(RunContext& run) {
   for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
     if (stored.destination_table) continue;
@@ -107,32 +107,39 @@ void RequireSourceFields(RunContext& run) {
 }
 
 // A table that is emptied in place keeps its own fields, into which every included one is written.
-void RequireKeptFields(RunContext& run, const Overwrite& overwrite) {
+void RequireKeptFields(RunContext& run, const Overwrites::Overwrite& overwrite) {
   if (!overwrite.exists || !run.setup.existing_export_destn) return;
   RequireFields(run, overwrite.table, [](const FieldRow& row) { return row.include; });
 }
 
 }  // namespace
 
-void OverwriteDestinations(RunContext& run) {
+Overwrites Overwrites::Permit(RunContext& run) {
+  Overwrites overwrites;
   if (std::ranges::none_of(run.relations, [](const RelationRow& relation) {
         return EqualsNoCase(relation.update_type, "O");
       })) {
-    return;
+    return overwrites;
   }
   RequireSourceFields(run);
-  std::vector<Overwrite> permitted;
   for (const RelationRow& relation : run.relations) {
-    if (EqualsNoCase(relation.update_type, "O")) permitted.push_back(Permit(run, relation));
+    if (!EqualsNoCase(relation.update_type, "O")) continue;
+    Overwrite overwrite = Ask(run, relation);
+    if (NeedsClearing(overwrite.table)) overwrites.permitted_.push_back(std::move(overwrite));
   }
   run.services.user.Yield();
   run.StopIfCancelled();
-  for (const Overwrite& overwrite : permitted) RequireKeptFields(run, overwrite);
+  for (const Overwrite& overwrite : overwrites.permitted_) RequireKeptFields(run, overwrite);
+  return overwrites;
+}
 
-  for (const Overwrite& overwrite : permitted) {
+void Overwrites::Clear(RunContext& run) const {
+  for (const Overwrite& overwrite : permitted_) {
     const Hourglass hourglass(run.services.user);
     run.services.run_window.ShowStatus("Outputting new file...");
-    Require(Clear(run, overwrite));
+    run.tables.dvCloseTable(overwrite.table.location());
+    Require(Empty(run, overwrite.table, overwrite.exists));
+    run.Table(overwrite.table.table_id);
     run.services.run_window.ShowStatus("Initializing...");
   }
 }

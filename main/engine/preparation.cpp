@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,30 +145,6 @@ void CheckRelation(RunContext& run, const RelationRow& relation) {
   }
 }
 
-// The fields are bound only once the tables are open, and so after an overwrite has emptied its
-// destination. A linked field that its source has lost is therefore looked for first.
-void RequireLinkedSourceFields(RunContext& run) {
-  const bool overwrites = std::ranges::any_of(run.relations, [](const RelationRow& relation) {
-    return EqualsNoCase(relation.update_type, "O");
-  });
-  if (!overwrites) return;
-  std::map<std::string, FieldHeader> own_fields;  // by table id
-  for (const FieldMapEntry& field : run.fields.gFieldMap) {
-    if (field.Calculated || !field.IsLinked() || field.Excluded) continue;
-    const TableDescription table(run.tables.OverriddenRow(field.TableId));
-    // A text file is read by position as its field rows say, and a host's table is the host's.
-    if (IsTextConnect(table.Connect) || table.IsHostSupplied()) continue;
-    const auto [known, is_new] = own_fields.try_emplace(field.TableId);
-    if (is_new) known->second = dvTabledefsfield(run.tables, table);
-    if (known->second.empty()) continue;  // opening it tells why
-    try {
-      FieldPosition(known->second, field.FieldName, table.RealName);
-    } catch (const Error& error) {
-      FailRun(run.services, "dvFv", error);
-    }
-  }
-}
-
 void OpenRelatedTables(RunContext& run) {
   run.Table(run.setup.source_table_id, OpenAs::kPrimarySource);
   for (const RelationRow& relation : run.relations) {
@@ -189,7 +164,7 @@ void StartTransfer(RunContext& run) {
   CheckTables(run);
 }
 
-TransferTable& PrepareTransfer(RunContext& run) {
+TransferTable& PrepareTransfer(RunContext& run, Overwrites& overwrites) {
   if (run.setup.verify_setup) Verify(run);
   run.services.run_window.ShowStatus("Initializing...");
   FindPrimarySource(run);
@@ -202,8 +177,7 @@ TransferTable& PrepareTransfer(RunContext& run) {
     throw RunCancelled{"FillSrcDestnArrays failed."};
   }
 
-  RequireLinkedSourceFields(run);
-  OverwriteDestinations(run);
+  overwrites = Overwrites::Permit(run);
   OpenRelatedTables(run);
   if (!run.services.host.EventTransferInit(run.identity)) {
     throw RunCancelled{"TransferINIT event failed."};

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "main/engine/overwrite.h"
 #include "main/engine/run_context.h"
 #include "main/tables/transfer_table.h"
 
@@ -11,8 +12,9 @@ namespace qv {
 // Tells the host, which may redirect the tables, and sees that they are there.
 void StartTransfer(RunContext& run);
 
-// Checks the setup, and only then clears the destinations that are overwritten. Opens every table
-// and answers the primary source, with its query.
-TransferTable& PrepareTransfer(RunContext& run);
+// Checks the setup, and asks whether the destinations that are overwritten may be; they are opened
+// as they stand, and cleared only once the source is known to have records. Opens every table and
+// answers the primary source, with its query.
+TransferTable& PrepareTransfer(RunContext& run, Overwrites& overwrites);
 
 }  // namespace qv

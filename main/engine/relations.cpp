@@ -172,7 +172,9 @@ void Relations::Apply(RelationEntry& relation) {
 void Relations::Position(RelationEntry& relation) {
   TransferTable& table = *relation.related;
   if (relation.type == UpdateType::kLookUp) {
-    values_.LookUpMoved(table, Seek(relation));
+    const bool found = Seek(relation);
+    values_.LookUpMoved(table, found);
+    if (found) run_.log.LogUnreadValues(table);
   } else if (relation.type == UpdateType::kMerge) {
     Seek(relation) ? table.BeginEdit() : table.BeginAdd();
   } else if (table.record_state() == RecordState::kNothing) {

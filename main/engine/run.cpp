@@ -5,10 +5,12 @@
 
 #include "main/common/connect.h"
 #include "main/engine/commits.h"
+#include "main/engine/field_values.h"
 #include "main/engine/preparation.h"
 #include "main/engine/programs.h"
 #include "main/engine/run_context.h"
 #include "main/engine/run_end.h"
+#include "main/engine/source_reader.h"
 #include "main/engine/transfer.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"
@@ -47,6 +49,14 @@ Status NoRecords(RunContext& run, const TableDescription& source) {
   return Status::kNoRecords;
 }
 
+// As the record loop will find it: selected, and within the record scope.
+bool HasRecordToTransfer(RunContext& run, TransferTable& source) {
+  const ScopedValue counting(run.services.run.gRecordNo, 1);
+  FieldValues values(run);
+  SourceReader reader(run, values, source);
+  return reader.SkipToFromRow(reader.First()) != SourceReader::Found::kEnd;
+}
+
 // The program may write to the source, which is therefore opened afresh behind it.
 TransferTable& ReopenAfterProgram(RunContext& run, TransferTable& source) {
   source.Close();
@@ -55,7 +65,8 @@ TransferTable& ReopenAfterProgram(RunContext& run, TransferTable& source) {
 }
 
 void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
-  TransferTable* source = &PrepareTransfer(run);
+  Overwrites overwrites;
+  TransferTable* source = &PrepareTransfer(run, overwrites);
   run.services.run_window.ShowStatus("Initializing...");
   run.services.run_window.EnableCancel(!run.services.settings.gAppSettings.RunNoCancel);
   if (!IsBlank(run.setup.program_before)) {
@@ -65,6 +76,14 @@ void TransferAll(RunContext& run, Commits& commits, RunResult& result) {
     }
     source = &ReopenAfterProgram(run, *source);
   }
+  // Nothing is cleared before there are records to take its place, but what a host supplies cannot
+  // be looked at before the loop asks for it.
+  if (!overwrites.empty() && !source->description().IsHostSupplied() &&
+      !HasRecordToTransfer(run, *source)) {
+    result.status = NoRecords(run, source->description());
+    return;
+  }
+  overwrites.Clear(run);
 
   if (source->description().ConditionId.empty()) result.deleted_records = source->DeletedCount();
   const bool had_records = Transfer(run, *source, commits).TransferRecords();
@@ -103,6 +122,13 @@ void Run::StoreValue(TransferTable& table, std::string_view field, const Value& 
     current_->log.LogException(Describe(alteration->kind), {"", table.fields()[position].Alias,
                                                             value.ToText(), alteration->stored});
   }
+}
+
+void Run::LogSentToHost(std::string_view field_alias, std::string_view value,
+                        std::string_view received) {
+  if (!current_) return;
+  current_->log.LogException("Character not available in host message",
+                             {field_alias, "", value, received});
 }
 
 void Run::RefreshLookups() {

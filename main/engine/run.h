@@ -32,6 +32,10 @@ class Run {
 
   // Puts a value of the host's into the record that is being written, and logs what is lost of it.
   void StoreValue(TransferTable& table, std::string_view field, const Value& value);
+  // Logs a value of a field that the host is sent as it arrives there, without the characters that
+  // its message cannot hold.
+  void LogSentToHost(std::string_view field_alias, std::string_view value,
+                     std::string_view received);
 
  private:
   void RefreshLookups();

@@ -88,6 +88,7 @@ TransferTable& RunContext::Table(std::string_view table_id, OpenAs role) {
   if (table == nullptr) {
     throw RunCancelled{role == OpenAs::kSourceQuery ? "Unable to open source table." : ""};
   }
+  if (const std::optional<std::string> repair = table->TakeRepair()) log.LogException(*repair);
   return *table;
 }
 

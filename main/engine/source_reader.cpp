@@ -61,6 +61,7 @@ SourceReader::Found SourceReader::Move(bool (TransferTable::*move)()) {
 }
 
 void SourceReader::LogFlaw() {
+  run_.log.LogUnreadValues(source_);
   switch (source_.flaw()) {
     case LineFlaw::kNone:
       return;

@@ -26,7 +26,8 @@ class SourceReader : private RecordFilter {
   // The end comes after ToRow records, counted from FromRow, and nothing is read beyond it.
   Found Next();
 
-  // Logs what is odd about the line that the record in hand was read from.
+  // Logs what is odd about the line that the record in hand was read from, and each of its values
+  // that could not be read.
   void LogFlaw();
 
  private:

@@ -68,6 +68,13 @@ void TransferLog::LogException(std::string_view what, const ValueChange& change)
                            change.after));
 }
 
+void TransferLog::LogUnreadValues(const TransferTable& table) {
+  for (const db::UnreadValue& value : table.unread()) {
+    LogException("Unreadable value. Value will be set to null",
+                 {table.fields()[value.field].Alias, "", value.bytes, ""});
+  }
+}
+
 void TransferLog::LogOutOfRange(std::string_view field_alias, const Value& value) const {
   AppendToFile(
       services_.settings.gAppPath / "RANGE.LOG",

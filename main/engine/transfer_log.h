@@ -38,6 +38,8 @@ class TransferLog {
   void LogException(std::string_view what);
   void LogException(std::string_view what, const ValueChange& change);
   void LogOutOfRange(std::string_view field_alias, const Value& value) const;
+  // Each value of the table's current record that its file does not hold readably.
+  void LogUnreadValues(const TransferTable& table);
 
  private:
   const Services& services_;

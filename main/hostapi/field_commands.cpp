@@ -206,8 +206,11 @@ void LinkField(Request& request) {
   map.Relink(field.position, target - map.gDestnFields.begin());
 }
 
-void AddValue(Request& request, db::FieldType type, const Value& value) {
-  db::IsNumeric(type) ? request.AddNumber(value) : request.AddText(value.ToText());
+void AddValue(Request& request, std::string_view field_alias, db::FieldType type,
+              const Value& value) {
+  if (db::IsNumeric(type)) return request.AddNumber(value);
+  LogWhatTheHostLoses(request.desk.run, field_alias, value);
+  request.AddText(value.ToText());
 }
 
 Value ValueOfType(db::FieldType type, std::string text) {
@@ -260,7 +263,7 @@ void FieldValue(Request& request) {
   TransferTable& table = request.SelectedTable(40016);
   const bool of_destination = request.selected.is_destination;
   if (request.IsRead()) {
-    AddValue(request, field.type,
+    AddValue(request, field.alias, field.type,
              of_destination ? table.dvFv(table.FieldPosition(field.name))
                             : SourceEntry(request, field).CurrentValue);
   } else if (request.IsWrite()) {
@@ -285,7 +288,7 @@ void LinkedFieldValue(Request& request) {
     const TransferTable* table = request.desk.tables.FindOpen(entry.LinkedTableId);
     Require(table != nullptr, 40026,
             fmt::format("Table alias '{}' not found.", selected.table_alias));
-    AddValue(request, entry.DestnFieldType,
+    AddValue(request, entry.LinkedFieldAlias, entry.DestnFieldType,
              table->dvFv(table->FieldPosition(entry.DestnFieldName)));
   }
 }

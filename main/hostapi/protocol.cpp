@@ -27,6 +27,12 @@ void OutgoingMessage::Add(const Value& item) {
 
 std::string OutgoingMessage::Bytes() const { return CodePage::Windows1252().Encode(text_); }
 
+void LogWhatTheHostLoses(Run& run, std::string_view field_alias, const Value& value) {
+  const CodePage& wire = CodePage::Windows1252();
+  if (!value.IsText() || value.IsBinary() || wire.CanEncode(value.text())) return;
+  run.LogSentToHost(field_alias, value.text(), wire.Decode(wire.Encode(value.text())));
+}
+
 std::string IncomingMessage::Decode(std::string_view bytes) {
   if (bytes.ends_with('\0')) bytes.remove_suffix(1);
   return CodePage::Windows1252().Decode(bytes);

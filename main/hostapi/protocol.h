@@ -10,6 +10,7 @@
 
 #include "main/common/settings.h"
 #include "main/common/tokens.h"
+#include "main/engine/run.h"
 #include "platform/system/value.h"
 
 namespace qv {
@@ -50,5 +51,9 @@ class IncomingMessage {
 };
 
 std::string Quoted(const Settings& settings, std::string_view word);
+
+// A field's value in a message loses the characters that Windows-1252 lacks; during a run, that is
+// logged as a destination logs it.
+void LogWhatTheHostLoses(Run& run, std::string_view field_alias, const Value& value);
 
 }  // namespace qv

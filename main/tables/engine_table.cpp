@@ -20,6 +20,14 @@ std::string WithoutLostCharacters(const db::Table& table, std::string_view text)
   return held;
 }
 
+// A currency keeps four decimals in every kind of table; a field of another type may keep a fixed
+// number of its own.
+std::optional<int> RoundsTo(const db::Table& cursor, int field) {
+  constexpr int kCurrencyDecimals = 4;
+  if (cursor.def().fields[field].type == db::FieldType::kCurrency) return kCurrencyDecimals;
+  return cursor.FixedDecimals(field);
+}
+
 }  // namespace
 
 EngineTable::EngineTable(TableDescription description, std::shared_ptr<db::Database> database)
@@ -77,7 +85,7 @@ std::optional<Alteration> EngineTable::dvfvSet(int field, const Value& value) {
   RequireOpen();
   cursor_->Set(field, value);
   if (value.kind() == Value::Kind::kReal) {
-    if (const std::optional<int> decimals = cursor_->FixedDecimals(field)) {
+    if (const std::optional<int> decimals = RoundsTo(*cursor_, field)) {
       std::string stored;
       if (AppendFixed(stored, value.real(), *decimals)) {
         return Alteration{Alteration::Kind::kRounded, std::move(stored)};

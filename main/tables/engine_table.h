@@ -20,6 +20,10 @@ class EngineTable final : public TransferTable {
   void Requery(TableDescription description, const db::Sql& select);
 
   bool HasCurrentRecord() const override { return cursor_ && cursor_->HasRecord(); }
+  std::span<const db::UnreadValue> unread() const override {
+    if (!cursor_) return {};
+    return cursor_->unread();
+  }
   const Value& dvFv(int field) const override;
   int64_t dvRecordCount() override;
   int64_t DeletedCount() override;
@@ -31,6 +35,7 @@ class EngineTable final : public TransferTable {
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
   bool updatable() const override { return cursor_ && cursor_->updatable(); }
   void DeleteRecord() override;
+  std::optional<std::string> MovedFile() const override { return database_->MovedFile(); }
 
  private:
   EngineTable(TableDescription& description, std::shared_ptr<db::Database>& database,

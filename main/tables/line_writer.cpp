@@ -1,11 +1,15 @@
 #include "main/tables/line_writer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "platform/system/error.h"
 #include "platform/system/line_reader.h"
+#include "platform/system/number.h"
+#include "platform/system/text.h"
 
 namespace qv {
 namespace {
@@ -28,25 +32,80 @@ bool HoldsUtf8(const File& file, int64_t size) {
   return true;
 }
 
-}  // namespace
-
-LineWriter::LineWriter(const Path& path) : file_(path, File::Mode::kAppend), line_end_(kLineEnd) {
-  if (file_.Size() > 0) ContinueExistingText(path);
+bool HoldsNoText(const File& file, int64_t size) {
+  return size == 0 ||
+         (size == std::ssize(kByteOrderMark) && file.ReadExactly(0, size) == kByteOrderMark);
 }
 
-void LineWriter::ContinueExistingText(const Path& path) {
+// The length of the lines before the last line end; 0 without one.
+int64_t WholeLinesLength(const File& file, int64_t size, char line_end) {
+  for (int64_t end = size; end > 0;) {
+    const int64_t start = std::max<int64_t>(0, end - static_cast<int64_t>(kBlockSize));
+    const std::string block = file.ReadExactly(start, end - start);
+    if (const size_t at = block.rfind(line_end); at != block.npos) return start + at + 1;
+    end = start;
+  }
+  return 0;
+}
+
+// The durable length that a writer which did not close the file has left in its note.
+std::optional<int64_t> LeftByKilledWriter(const std::string& note) {
+  if (!IsFile(note)) return std::nullopt;
+  const std::optional<int64_t> length = ParseInteger(Trim(ReadFile(note)));
+  return length.value_or(0);
+}
+
+}  // namespace
+
+LineWriter::LineWriter(const Path& path)
+    : file_(path, File::Mode::kAppend), note_(file_.name() + ".appending"), line_end_(kLineEnd) {
+  const std::optional<int64_t> durable = LeftByKilledWriter(note_);
+  if (file_.Size() > 0) ContinueExistingText(path, durable);
+  NoteDurableLength();
+}
+
+void LineWriter::ContinueExistingText(const Path& path, std::optional<int64_t> durable) {
   const File existing(path, File::Mode::kRead);
   int64_t size = existing.Size();
   const auto last_byte = [&] { return existing.ReadExactly(size - 1, 1)[0]; };
 
   // Other programs would stop reading at the mark.
   if (last_byte() == kEndOfFileMark) file_.Truncate(--size);
-  began_empty_ = size == 0 || (size == std::ssize(kByteOrderMark) &&
-                               existing.ReadExactly(0, size) == kByteOrderMark);
-  if (began_empty_) return;
+  if (HoldsNoText(existing, size)) return;
   if (LineReader::LineEndOf(existing, 0, size) == '\r') line_end_ = kMacintoshLineEnd;
-  if (last_byte() != line_end_.back()) block_ = line_end_;
+  if (last_byte() != line_end_.back()) FinishLastLine(existing, size, durable);
+  began_empty_ = HoldsNoText(existing, size);
+  if (began_empty_) {
+    line_end_ = kLineEnd;
+    return;
+  }
   if (!HoldsUtf8(existing, size)) code_page_ = &CodePage::Windows1252();
+}
+
+void LineWriter::FinishLastLine(const File& existing, int64_t& size,
+                                std::optional<int64_t> durable) {
+  const int64_t whole = WholeLinesLength(existing, size, line_end_.back());
+  if (durable && whole >= *durable) {
+    repair_ = fmt::format(
+        "Unfinished last line removed from {}: {} bytes that a transfer which did not end had "
+        "written",
+        file_.name(), size - whole);
+    file_.Truncate(whole);
+    size = whole;
+    return;
+  }
+  repair_ = fmt::format("Last line of {} had no line end: one was added", file_.name());
+  block_ = line_end_;
+}
+
+// A file that can be written in a folder that cannot goes without the note, as it did before.
+void LineWriter::NoteDurableLength() {
+  if (note_.empty()) return;
+  try {
+    ReplaceFile(note_, std::to_string(file_.Size()));
+  } catch (const Error&) {
+    note_.clear();
+  }
 }
 
 void LineWriter::Write(std::string_view line) {
@@ -62,11 +121,13 @@ void LineWriter::Write(std::string_view line) {
 void LineWriter::Sync() {
   Flush();
   file_.Sync();
+  NoteDurableLength();
 }
 
 void LineWriter::Close() {
   Flush();
   file_.Close();
+  if (!note_.empty()) RemoveFile(note_);
 }
 
 void LineWriter::Flush() {

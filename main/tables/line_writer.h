@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,24 +17,40 @@ namespace qv {
 // ends, which may be CR alone, so that its lines stay apart when it is read again. A failure
 // leaves no part of a line in the file and loses none that was accepted, so each call can be tried
 // again.
+//
+// A file takes whole lines only. While it is open, a note beside it ("<name>.appending") holds the
+// length that the last Sync made durable, and only a writer that did not close the file, as one
+// that was killed, leaves it. A last line without its line end beyond that length was therefore
+// being written when the writer died, and it is cut off; any other, which some program wrote whole,
+// is ended.
 class LineWriter {
  public:
   explicit LineWriter(const Path& path);
+
+  // What was done to the end of the file that was found, for the log.
+  const std::optional<std::string>& repair() const { return repair_; }
 
   // Whether the file held no text when it was opened.
   bool began_empty() const { return began_empty_; }
   // Null for UTF-8.
   const CodePage* code_page() const { return code_page_; }
 
+  const std::string& name() const { return file_.name(); }
+  bool IsAtItsPath() const { return file_.IsAtItsPath(); }
+
   void Write(std::string_view line);
   void Sync();
   void Close();
 
  private:
-  void ContinueExistingText(const Path& path);
+  void ContinueExistingText(const Path& path, std::optional<int64_t> durable);
+  void FinishLastLine(const File& existing, int64_t& size, std::optional<int64_t> durable);
+  void NoteDurableLength();
   void Flush();
 
   File file_;
+  std::string note_;
+  std::optional<std::string> repair_;
   std::string block_;
   std::string_view line_end_;
   const CodePage* code_page_ = nullptr;

@@ -96,6 +96,14 @@ bool OpenTables::MakeDestinationsDurable() {
   return durable;
 }
 
+std::optional<std::string> OpenTables::MovedDestination() const {
+  for (const auto& table : gTableDef) {
+    if (!table->InUse() || !table->description().IsDestination) continue;
+    if (std::optional<std::string> moved = table->MovedFile()) return moved;
+  }
+  return std::nullopt;
+}
+
 bool OpenTables::dvCloseTable(const TableLocation& location) {
   AnnounceClosing();
   bool closed = false;

@@ -73,6 +73,8 @@ class OpenTables {
   // False when a destination cannot be durable before it is closed; a source's deletes must then
   // wait until it is.
   bool MakeDestinationsDurable();
+  // The file of a destination that another program has deleted or replaced since it was opened.
+  std::optional<std::string> MovedDestination() const;
 
   // Closes every open use of the table; true when there was one. Throws what Close does.
   bool dvCloseTable(const TableLocation& table);

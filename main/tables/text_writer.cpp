@@ -28,7 +28,8 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
     : TransferTable(description, LayOutText(std::move(header), description)),
       fixed_(description.AsciiFormat == TextFormat::kFixedLength),
       lines_(FilePath(description.location())),
-      gHeaderOrder(fields().size()) {
+      gHeaderOrder(fields().size()),
+      repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
     const bool text = field.Type == db::FieldType::kDate || field.Type == db::FieldType::kText ||
                       field.Type == db::FieldType::kMemo;
@@ -234,6 +235,11 @@ void TextWriter::ComposeFixed() {
 void TextWriter::WriteTextLine(std::string_view line) {
   RequireOpen();
   lines_.Write(line);
+}
+
+std::optional<std::string> TextWriter::MovedFile() const {
+  if (!InUse() || lines_.IsAtItsPath()) return std::nullopt;
+  return lines_.name();
 }
 
 bool TextWriter::MakeDurable() {

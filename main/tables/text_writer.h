@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/tables/line_writer.h"
@@ -24,6 +25,8 @@ class TextWriter final : public TransferTable {
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
   void WriteTextLine(std::string_view line) override;
   bool MakeDurable() override;
+  std::optional<std::string> MovedFile() const override;
+  std::optional<std::string> TakeRepair() override { return std::exchange(repair_, {}); }
 
  private:
   // One field of the record that is being put together.
@@ -59,6 +62,7 @@ class TextWriter final : public TransferTable {
   std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
   std::string line_;
   std::string number_;
+  std::optional<std::string> repair_;
 };
 
 }  // namespace qv

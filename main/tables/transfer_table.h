@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "main/tables/table_description.h"
+#include "platform/database/table.h"
 #include "platform/system/value.h"
 
 namespace qv {
@@ -77,6 +78,9 @@ class TransferTable {
   // Of the current record, from 1; the filter's refusals do not count.
   int64_t RecordNumber() const { return record_number_; }
   virtual LineFlaw flaw() const { return LineFlaw::kNone; }
+  // The values of the current record that its file does not hold readably. They read as null, and
+  // the caller logs them.
+  virtual std::span<const db::UnreadValue> unread() const { return {}; }
 
   // Of the current record, or of the one being written to an engine table. Empty without one, and
   // always for a file that is being written. A text file gives text, whatever the field's type.
@@ -120,6 +124,11 @@ class TransferTable {
   // Makes what was written to a file survive a crash. False for a worksheet, which only Close can
   // make durable. An engine table is its transaction's business.
   virtual bool MakeDurable() { return true; }
+  // A file that was written to and that another program has since deleted or put another in the
+  // place of. A worksheet is written by its name only when it is closed, so it has none.
+  virtual std::optional<std::string> MovedFile() const { return std::nullopt; }
+  // What the table had to put right in the file that it found, for the log; once.
+  virtual std::optional<std::string> TakeRepair() { return std::nullopt; }
 
   // Writes what is still held back. After a failure the table is still open and Close can be tried
   // again. Only the description and the fields outlast it.

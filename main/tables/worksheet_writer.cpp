@@ -66,12 +66,14 @@ std::optional<Alteration> WorksheetWriter::dvfvSet(int field, const Value& value
 void WorksheetWriter::StoreRecord() {
   try {
     output_.qv_WriteRecord();
+    holds_records_ = true;
   } catch (const Error& error) {
     throw WithFileName(error, description_);
   }
 }
 
 void WorksheetWriter::CloseFile() {
+  if (!holds_records_) return;
   try {
     output_.qv_closefiles();
   } catch (const Error& error) {

@@ -11,7 +11,8 @@
 
 namespace qv {
 
-// The file takes the place of any that is there, complete, when it is closed.
+// The file takes the place of any that is there, complete, when it is closed; one that was given no
+// record leaves what is there alone.
 class WorksheetWriter final : public TransferTable {
  public:
   // After telling the user of a failure it throws Abandoned.
@@ -30,6 +31,7 @@ class WorksheetWriter final : public TransferTable {
   void CloseFile() override;
 
   wks::Output output_;
+  bool holds_records_ = false;
 };
 
 }  // namespace qv

@@ -64,6 +64,10 @@ class Database {
   // Makes what was committed survive a loss of power.
   virtual void Sync() = 0;
 
+  // A file of the database that has been written to since it was opened, and that another program
+  // has since deleted or put another file in the place of. None for a server.
+  virtual std::optional<std::string> MovedFile() { return std::nullopt; }
+
   // The engine that opened it.
   Engine& engine() const { return *engine_; }
 

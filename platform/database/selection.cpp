@@ -1,5 +1,6 @@
 #include "platform/database/selection.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,18 @@ class Selection final : public Table {
     if (!table_->MoveTo(bookmark)) return Arrive(false);
     current_ = bookmark;
     for (size_t i = 0; i < positions_.size(); ++i) record()[i] = table_->Get(positions_[i]);
+    unread_.clear();
+    for (const UnreadValue& value : table_->unread()) {
+      const auto field = std::ranges::find(positions_, value.field);
+      if (field == positions_.end()) continue;
+      unread_.push_back({static_cast<int>(field - positions_.begin()), value.bytes});
+    }
     return Arrive(true);
+  }
+
+  std::span<const UnreadValue> unread() const override {
+    if (!HasRecord()) return {};
+    return unread_;
   }
 
   bool CanHold(std::string_view text) const override { return table_->CanHold(text); }
@@ -105,6 +117,7 @@ class Selection final : public Table {
   std::unique_ptr<Table> table_;
   BookmarkLister list_;
   std::vector<int> positions_;  // of our fields in the table
+  std::vector<UnreadValue> unread_;
   RowSpool bookmarks_;
   bool stale_ = true;
   int64_t next_row_ = 0;

@@ -18,6 +18,12 @@ using Bookmark = int64_t;
 
 inline constexpr size_t kMaxSeekKeys = 8;
 
+// A value of the current record that its file does not hold readably: it reads as null.
+struct UnreadValue {
+  int field;
+  std::string bytes;  // as the file holds them, for a log to show
+};
+
 // A cursor over a table or over the result of a query (a record set). It opens on its first record,
 // streams the others, and must not outlive its database. Fields are addressed by position, from 0.
 class Table {
@@ -41,6 +47,9 @@ class Table {
   // To the record of that number, from 0, in the order of a walk. The default walks there.
   virtual bool MoveToRow(int64_t row);
   bool HasRecord() const { return has_record_; }
+  // Of the current record. A format that cannot tell one damaged value from a damaged file has
+  // none: it throws kCorrupted.
+  virtual std::span<const UnreadValue> unread() const { return {}; }
 
   // Tables only. Seek goes to the first record whose leading index fields equal the keys, text
   // without regard to case. A key that is no value of its field's type throws kTypeMismatch.

@@ -67,12 +67,13 @@ double ToCurrency(const Value& value, const FieldDef& field) {
   return *ParseNumber(FixedText(number, kCurrencyDecimals));
 }
 
-double ToDouble(const Value& value, const FieldDef& field) {
+// A whole number that no double holds exactly stays whole: a format that keeps decimal digits then
+// keeps all of them, and one that keeps a double takes the nearest, as every database does.
+void StoreDouble(const Value& value, const FieldDef& field, Value& stored) {
   const double number = ToMagnitude(value, std::numeric_limits<double>::max(), field);
   const bool loses_digits =
       value.kind() == Value::Kind::kInteger && static_cast<long double>(value.integer()) != number;
-  if (loses_digits) ThrowOverflow(field);
-  return number;
+  loses_digits ? stored.SetInteger(value.integer()) : stored.SetReal(number);
 }
 
 void StoreText(const Value& value, const FieldDef& field, Value& stored) {
@@ -215,7 +216,7 @@ void Coerce(const Value& value, const FieldDef& field, Value& stored) {
       return stored.SetReal(
           Widen(static_cast<float>(ToMagnitude(value, std::numeric_limits<float>::max(), field))));
     case FieldType::kDouble:
-      return stored.SetReal(ToDouble(value, field));
+      return StoreDouble(value, field, stored);
     case FieldType::kDate:
       return stored.SetDate(value.ToDate());
     case FieldType::kText:

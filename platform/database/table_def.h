@@ -91,7 +91,8 @@ struct TableDef {
 void CheckDefinition(const TableDef& def);
 
 // Converts a value to what the field stores, or throws kOverflow, kTypeMismatch or kFieldTooSmall.
-// An empty value, and a blank text for a field that is not Text or Memo, become null.
+// An empty value, and a blank text for a field that is not Text or Memo, become null. A Double
+// keeps a whole number that no double holds exactly as that whole number, for the driver to store.
 void Coerce(const Value& value, const FieldDef& field, Value& stored);
 
 }  // namespace qv::db

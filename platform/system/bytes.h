@@ -64,4 +64,16 @@ inline std::string_view UpToZero(std::string_view bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
 
+// For a person to read: "0A FF 00".
+inline std::string HexText(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const unsigned char byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
 }  // namespace qv

@@ -48,6 +48,11 @@ std::optional<DateTime> DateTime::FromSerial(double days) {
   return DateTime(static_cast<int64_t>(milliseconds));
 }
 
+std::optional<DateTime> DateTime::FromDaysAndTime(double days) {
+  const double whole = std::trunc(days);
+  return FromSerial(whole + std::abs(days - whole));
+}
+
 DateTime DateTime::Now() {
   const time_t now = time(nullptr);
   tm local{};

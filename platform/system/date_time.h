@@ -25,6 +25,10 @@ class DateTime {
   // From the days since day 0, with the time of day as their fraction. The scale is even:
   // -0.25 is six in the evening before day 0.
   static std::optional<DateTime> FromSerial(double days);
+  // As Access files keep a date: the whole days from day 0, counted back before it, and a fraction
+  // that counts the time of day forward from midnight whatever the sign. -1.25 is six in the
+  // morning of 29 December 1899.
+  static std::optional<DateTime> FromDaysAndTime(double days);
   // What the clock on the wall shows.
   static DateTime Now();
 

@@ -243,6 +243,44 @@ void File::Close() {
   if (is_open() && close(std::exchange(descriptor_, -1)) != 0) throw SystemError(errno, name_);
 }
 
+bool File::IsAtItsPath() const {
+  const struct stat open = StatusOf(*this);
+  struct stat named {};
+  if (stat(name_.c_str(), &named) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw SystemError(errno, name_);
+  }
+  return open.st_nlink > 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+NameLock::NameLock(const Path& file) {
+  const std::string located = Locate(file);
+  const std::string name = located + ".lock";
+  // The holder before may have let go, and removed the file, between its opening and its locking.
+  do {
+    lock_ = File(name, File::Mode::kAppend);
+    if (!lock_.TryLock()) {
+      lock_ = File();
+      throw Error(kPermissionDenied,
+                  fmt::format("'{}' is being written by another user.", located));
+    }
+  } while (!lock_.IsAtItsPath());
+}
+
+NameLock& NameLock::operator=(NameLock&& other) noexcept {
+  LetGo();
+  lock_ = std::move(other.lock_);
+  return *this;
+}
+
+NameLock::~NameLock() { LetGo(); }
+
+void NameLock::LetGo() noexcept {
+  if (!lock_.is_open()) return;
+  unlink(lock_.name().c_str());
+  lock_ = File();
+}
+
 bool File::TryLock() {
   if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return true;
   if (errno == EWOULDBLOCK) return false;

@@ -81,9 +81,32 @@ class File {
   // An advisory lock on the whole file, held until it is closed; false when another holds it.
   bool TryLock();
 
+  // False once another program has deleted the file or put another in its place: what is written
+  // to it then reaches nobody.
+  bool IsAtItsPath() const;
+
  private:
   int descriptor_ = -1;
   std::string name_;
+};
+
+// A lock on a file's name rather than on its content, which a file that is written whole and then
+// renamed into place would take with it: it is held on "<name>.lock" beside the file, which goes
+// when the lock is let go and which a killed holder leaves for the next to take. Every copy of the
+// program honours it; other programs know nothing of it.
+class NameLock {
+ public:
+  NameLock() = default;
+  // Throws kPermissionDenied when another holds it.
+  explicit NameLock(const Path& file);
+  NameLock(NameLock&& other) noexcept = default;
+  NameLock& operator=(NameLock&& other) noexcept;
+  ~NameLock();
+
+ private:
+  void LetGo() noexcept;
+
+  File lock_;
 };
 
 }  // namespace qv

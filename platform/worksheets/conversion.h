@@ -124,7 +124,8 @@ class Output {
 
   // Adds the next variable, before the file is opened. Throws kSheetFull.
   void qv_AddUserVar(Variable variable);
-  // Throws when the file could not be made there.
+  // Throws when the file could not be made there, and kPermissionDenied while another copy of the
+  // program writes it. The file is the run's until it is closed or the output is let go.
   void QV_OpenOutFile(const Path& file);
 
   // Gives a variable its value in the next record; a missing value or "" leaves the cell blank.

@@ -144,6 +144,9 @@ struct Output::State {
   const OutputFormat& format;
   std::vector<Variable> variables;
   Path file;  // empty unless it is open
+  // A worksheet is written whole when it is closed, so two runs that wrote it at once would each
+  // put their records in place of the other's.
+  NameLock lock;
   Workbook book;
   std::vector<std::optional<Cell>> record;
   int next_row = 0;
@@ -172,6 +175,7 @@ void Output::qv_AddUserVar(Variable variable) {
 
 void Output::QV_OpenOutFile(const Path& file) {
   CheckCanBeMade(file);
+  state_->lock = NameLock(file);
   state_->file = file;
   state_->page().cells.clear();
   state_->next_row = 0;
@@ -223,6 +227,7 @@ void Output::qv_closefiles() {
   if (state_->file.empty()) return;
   ReplaceFile(state_->file, state_->format.write(state_->book));
   state_->file = {};
+  state_->lock = NameLock();
 }
 
 }  // namespace qv::wks

@@ -155,6 +155,31 @@ TEST_F(Host, ReadsAndChangesValuesAndSkipsAndCancels) {
   EXPECT_THAT(events, Contains(HasSubstr("|CANCELLED|3|")));
 }
 
+// A message is Windows-1252, so a value that it cannot hold arrives changed, and the log says so.
+TEST_F(Host, IsSentAValueThatItsMessageCannotHoldAndTheLogSaysWhatArrived) {
+  Query(
+      "update people set Name = 'Жанна' where Id = 2; update people set Name = 'Zoë Ёлкина Шу' "
+      "where Id = 3");
+  on["TRANSFERROW"] = [&](Arguments row) {
+    if (row[0] == "2") {
+      Hold({{"R" + Select("people", "name") + Do(QV_FIELDVALUE), "RESULTS|C?????"},
+            {"R" + Select("people", "id") + Do(QV_FIELDVALUE), "RESULTS|N2"}});
+    }
+    return 0;
+  };
+  Start();
+  RunSetup();
+  EXPECT_THAT(events, Contains(StartsWith("INVALIDDATA|String too long. Value will be truncated to "
+                                          "12 characters.|PEOPLE|NAME|Zo\xEB ?????? ??|")));
+  EXPECT_THAT(Split(Log(), "\r\n"),
+              IsSupersetOf({"EXCEPTION,RECORD 2,Character not available in host message,Src "
+                            "Field:NAME,Destn Field:,Original Value:Жанна,New Value:?????",
+                            "EXCEPTION,RECORD 3,Character not available in host message,Src "
+                            "Field:NAME,Destn Field:,Original Value:Zoë Ёлкина Шу,New "
+                            "Value:Zoë ?????? ??"}));
+  EXPECT_EQ(Copies(), "1|Ann|\n2|Жанна|\n3|Zoë Ёлкина Ш|\n4|Dee|\n");
+}
+
 TEST_F(Host, SetsTheQueryOrderAndDeletionOfOneRunOnly) {
   During("TRANSFERINIT", {{"S" + Do(QV_QUERY, {"[Id] > 2"}) + Do(QV_ORDERBY, {"Name desc"}) +
                                Do(QV_RECORDDELETE, {"-1"}),

@@ -1,6 +1,7 @@
 #include "tests/host/hosted_program.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -102,9 +103,9 @@ void HostedProgram::AwaitEvent(const std::string& word) {
   ServeUntil([&] { return HasSeen(word); });
 }
 
-void HostedProgram::RunSetup() {
+void HostedProgram::RunSetup(const std::string& name) {
   events.clear();
-  Transmit(OnTheWire("S" + Do(QV_RUN, {"COPY"})), SEND_ASYNC);
+  Transmit(OnTheWire("S" + Do(QV_RUN, {name})), SEND_ASYNC);
   ServeUntil([&] { return HasSeen("TRANSFEREND"); });
 }
 
@@ -119,6 +120,11 @@ Finished HostedProgram::AwaitExit() {
 }
 
 void HostedProgram::LeaveWithoutAWord() { KXNETCLOSESOCKET(instance_, socket_, 0); }
+
+void HostedProgram::Kill() {
+  program_->Signal(SIGKILL);
+  program_->Wait();
+}
 
 // The runtime directory of the installation is this process's too.
 DdeClient HostedProgram::Dde() const {

@@ -42,11 +42,13 @@ class HostedProgram : public testing::Test, public LibraryFixture {
   // waits for the answer to another event, as it does during its start-up.
   void AwaitEvent(const std::string& word);
   // Returns at TRANSFEREND, when the records and the log are written.
-  void RunSetup();
+  void RunSetup(const std::string& name = "COPY");
   Finished End();
   // Serves events until the program has gone.
   Finished AwaitExit();
   void LeaveWithoutAWord();
+  // Ends the program at once, as a crash would, even in the middle of an event.
+  void Kill();
   // A conversation with the program's DDE source, as another program on the desktop has it.
   DdeClient Dde() const;
 

@@ -23,8 +23,14 @@ struct FieldCase {
   std::string logged = {};
 };
 
+// A destination of the kind that these connect strings name: a table of data.mdb, a text file, or
+// a table of a directory driver such as "DBASE IV;".
+const std::string kInDataMdb = "";
+const std::string kInTextFile = "EXT;TEXT";
+
 // The cases are the columns of one record, as a run takes far longer to set up than to check.
-void Check(std::vector<FieldCase> cases, bool from_text_file) {
+void Check(std::vector<FieldCase> cases, bool from_text_file,
+           const std::string& destination = kInDataMdb) {
   RunFixture f;
   Fields from, to;
   Lines given, logged;
@@ -42,13 +48,18 @@ void Check(std::vector<FieldCase> cases, bool from_text_file) {
   }
   const TableRow source = from_text_file ? f.TextSource(from, '"' + Join(given, "\",\"") + '"')
                                          : f.TableSource("S", from, {Join(given, "|")});
-  f.Connect(source, f.TableDestination("D", to));
+  f.Connect(source, destination == kInDataMdb    ? f.TableDestination("D", to)
+                    : destination == kInTextFile ? f.TextDestination(to)
+                                                 : f.DirectoryDestination(destination, "D", to));
   for (const FieldCase& c : cases) {
     if (c.options) f.setup.Format(source, c.from.name, c.options);
   }
 
   ASSERT_TRUE(f.Go()) << Join(f.user.shown, "\n");
-  const Lines stored = Split(f.Records("D").at(0), "|");
+  const Lines stored = destination == kInDataMdb ? Split(f.Records("D").at(0), "|")
+                       : destination == kInTextFile
+                           ? Split(Split(f.home.Read("out.txt"), "\r\n").at(0), ",")
+                           : Split(f.Records("D", {f.home.path(), destination}).at(0), "|");
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(stored.at(i), cases[i].stored) << "case " << i << ": " << cases[i].given;
   }
@@ -143,6 +154,39 @@ TEST(FieldValues, TextIsConvertedAndEveryLossIsLogged) {
          {As(kDouble), "2.75", As(kLong), "3", {}, "Field has no decimals. Value will be rounded"},
          {Chars(), "n/a", As(kLong), "0", {}, "Not a number. Value will be set to zero"}},
         true);
+}
+
+// One rule for every field that holds numbers: a number beyond the field's range is an overflow,
+// and one within it takes the nearest number that the field holds, as the table's own program
+// would. A field that holds decimal digits keeps every digit of a whole number, and one of fixed
+// decimals says when it rounds.
+TEST(FieldValues, ANumberFieldTakesTheNearestNumberAndOverflowsOnlyBeyondItsRange) {
+  const std::string overflow = "Numeric overflow. Value will be set to zero";
+  const std::string rounded = "Field has fewer decimals. Value will be rounded";
+  const std::vector<FieldCase> binary = {
+      {Chars(), "9999999999999999", As(kDouble), "10000000000000000"},
+      {Chars(), "1700000000000000001", As(kDouble), "1700000000000000000"},
+      {Chars(), "12345678901234567", As(kDouble), "12345678901234568"},
+      {Chars(), "-1e309", As(kDouble), "0", {}, overflow},
+      {Chars(), "922337203685477", As(kCurrency), "922337203685477"},
+      {Chars(), "1e15", As(kCurrency), "0", {}, overflow},
+      {Chars(), "1.23456", As(kCurrency), "1.2346", {}, rounded}};
+  Check(binary, true, kInDataMdb);
+  Check(binary, true, "PARADOX 4.X;");
+  Check({{Chars(), "16777217", As(kSingle), "16777216"},
+         {Chars(), "3.5e38", As(kSingle), "0", {}, overflow}},
+        true, kInDataMdb);
+  Check({{Chars(), "9999999999999999", As(kDouble), "9999999999999999"},
+         {Chars(), "1700000000000000001", As(kDouble), "1700000000000000001"},
+         {Chars(), "-12345678901234567", As(kDouble), "-12345678901234567"},
+         {Chars(), "1e309", As(kDouble), "0", {}, overflow},
+         {Chars(), "12345678901", As(kLong), "12345678901"},
+         {Chars(), "123456789012", As(kLong), "0", {}, overflow},
+         {Chars(), "1.23456", As(kCurrency), "1.2346", {}, rounded}},
+        true, "DBASE IV;");
+  Check({{Chars(), "1700000000000000001", As(kDouble), "1700000000000000001"},
+         {Chars(), "1e309", As(kDouble), "0", {}, overflow}},
+        true, kInTextFile);
 }
 
 struct FieldValuesTest : testing::Test, RunFixture {

@@ -69,6 +69,13 @@ TableRow RunFixture::TableDestination(std::string name, const Fields& fields, co
   return setup.AddDestination(MakeTable(std::move(name), fields, records, key), fields);
 }
 
+TableRow RunFixture::DirectoryDestination(const std::string& connect, std::string name,
+                                          const Fields& fields) {
+  services.engine.OpenDatabase({home.path(), connect})->CreateTable({name, fields});
+  const std::string file = name + (Contains(connect, "PARADOX") ? ".DB" : ".DBF");
+  return setup.AddDestination(DatabaseTable(home.path(), file, connect), fields);
+}
+
 RelationRow RunFixture::Connect(const TableRow& from, const TableRow& to, std::string update_type,
                                 const std::vector<std::pair<std::string, std::string>>& keys) {
   setup.LinkSameNames(from, to);
@@ -79,8 +86,10 @@ void RunFixture::ChangeTable(const TableRow& table, const std::function<void(Tab
   library.tblTables.Change({{&TableRow::table_id, table.table_id}}, change);
 }
 
-Lines RunFixture::Records(std::string_view name) {
-  const auto database = services.engine.OpenDatabase({home / "data.mdb"});
+Lines RunFixture::Records(std::string_view name) { return Records(name, {home / "data.mdb"}); }
+
+Lines RunFixture::Records(std::string_view name, const db::OpenRequest& request) {
+  const auto database = services.engine.OpenDatabase(request);
   const auto table = database->OpenTable(name);
   Lines records;
   for (bool found = table->HasRecord(); found; found = table->MoveNext()) {

@@ -61,6 +61,8 @@ struct RunFixture {
                        std::string_view key = {});
   TableRow TableDestination(std::string name, const Fields& fields, const Lines& records = {},
                             std::string_view key = {});
+  // An empty table of a directory driver, such as "DBASE IV;", in the home.
+  TableRow DirectoryDestination(const std::string& connect, std::string name, const Fields& fields);
   // Links the fields of the same names and relates the tables.
   RelationRow Connect(const TableRow& from, const TableRow& to, std::string update_type = "A",
                       const std::vector<std::pair<std::string, std::string>>& keys = {});
@@ -70,6 +72,7 @@ struct RunFixture {
 
   // The values of each record joined by "|", with "~" for a null and dates as ISO text.
   Lines Records(std::string_view table);
+  Lines Records(std::string_view table, const db::OpenRequest& database);
   // The EXCEPTION lines of the log from the record's number on, and what follows "STATUS:".
   Lines Exceptions() const;
   std::string Status() const;

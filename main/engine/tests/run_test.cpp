@@ -53,6 +53,22 @@ struct RunTest : testing::Test, RunFixture {
   }
 
   Value& CurrentValue(size_t field) { return run.fields().gFieldMap.at(field).CurrentValue; }
+
+  // A dBASE source of three records, whose second holds a number that is no number.
+  const Fields kOldFields = {Text("NAME", 4), Typed("N", db::FieldType::kDouble)};
+  TableRow OldNumbers(std::vector<db::IndexDef> indexes = {}) {
+    {
+      const auto directory = services.engine.OpenDatabase({home.path(), "DBASE IV;"});
+      directory->CreateTable({"OLD", kOldFields, std::move(indexes)});
+      for (const char* name : {"a", "b", "c"})
+        directory->Execute({"insert into OLD values (?, 1)", {name}});
+    }  // and its files are whole
+    std::string file = home.Read("OLD.DBF");
+    constexpr size_t kSecondNumber = 3 * 32 + 1 + (1 + 4 + 24) + 1 + 4;
+    file.replace(kSecondNumber, 24, fmt::format("{:>24}", "0   ."));
+    home.Write("OLD.DBF", file);
+    return setup.AddSource(DatabaseTable(home.path(), "OLD.DBF", "DBASE IV;"), kOldFields);
+  }
 };
 
 TEST_F(RunTest, ASingleRunBeginsTheLogAndABatchAddsToIt) {
@@ -313,6 +329,27 @@ TEST_F(RunTest, ANumberThatADbaseFieldRoundsIsLogged) {
   EXPECT_THAT(Exceptions(), ElementsAre(HasSubstr("Field has fewer decimals. Value will be rounded,"
                                                   "Src Field:PRICE,Destn Field:PRICE,Original "
                                                   "Value:444.555,New Value:444.56")));
+}
+
+TEST_F(RunTest, AValueThatADbaseFileDoesNotHoldReadablyIsLoggedAndTheRestIsRead) {
+  Connect(OldNumbers(), TableDestination("D", kOldFields));
+  ASSERT_TRUE(Go());
+  EXPECT_THAT(Records("D"), ElementsAre("a|1", "b|~", "c|1"));
+  EXPECT_THAT(Exceptions(), ElementsAre("2,Unreadable value. Value will be set to null,Src "
+                                        "Field:N,Destn Field:,Original Value:0   .,New Value:"));
+}
+
+TEST_F(RunTest, AnUnreadableValueOfARecordThatIsLookedUpIsLoggedToo) {
+  const TableRow source = TextSource({Long("Id"), kOldFields[0]}, "1,c\n2,b\n");
+  const TableRow old = OldNumbers({{"PrimaryKey", {{"NAME"}}}});
+  const TableRow target = TableDestination("D", {Long("Id"), kOldFields[1]});
+  Connect(source, target);
+  setup.LinkSameNames(old, target);
+  setup.Relate(source, old, "L", {{"NAME", "NAME"}});
+  ASSERT_TRUE(Go()) << Join(user.shown, "\n");
+  EXPECT_THAT(Records("D"), ElementsAre("1|1", "2|~"));
+  EXPECT_THAT(Exceptions(), ElementsAre("2,Unreadable value. Value will be set to null,Src "
+                                        "Field:N,Destn Field:,Original Value:0   .,New Value:"));
 }
 
 TEST_F(RunTest, TheRecordsThatADbaseFileHasDeletedAreMentioned) {

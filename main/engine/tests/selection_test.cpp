@@ -64,8 +64,11 @@ TEST(Selection, EachSelectedRecordArrivesOnceFromATextFileOrATable) {
           *c.comparison ? f.setup.AddCondition(source, "N", c.comparison, c.literal) : "";
       f.ChangeTable(source, [&](TableRow& row) { row.condition_id = rule; });
       f.setup.ChangeHeader([&](SetupRow& h) { h.from_row = c.from_row, h.to_row = c.to_row; });
+      // An overwrite that selects no record has nothing to put in place of what is there.
+      const std::string before = Join(f.Records("D"), " ");
       EXPECT_TRUE(f.Go());
-      EXPECT_EQ(Join(f.Records("D"), " "), c.arrives) << kind << c.comparison << c.literal;
+      EXPECT_EQ(Join(f.Records("D"), " "), *c.arrives ? c.arrives : before)
+          << kind << c.comparison << c.literal;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 #include <utility>
 
 #include "main/common/connect.h"
@@ -138,7 +139,8 @@ void FieldGrid::Delete(const std::set<int>& rows) {
     if (retyped_rows_.contains(row)) retyped.insert(static_cast<int>(kept.size()));
     kept.push_back(deleted(row) ? LeftOutColumn(gStructure[row]) : gStructure[row]);
   }
-  changed_ |= kept.size() != gStructure.size();
+  // A column that stays, left out, is a change as much as one that goes.
+  changed_ |= std::ranges::any_of(std::views::iota(0, count()), deleted);
   gStructure = std::move(kept);
   retyped_rows_ = std::move(retyped);
   LayOutLine();

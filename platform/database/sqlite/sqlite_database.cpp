@@ -128,6 +128,13 @@ class SqliteDatabase final : public Database {
 
   void Sync() override { session_.Sync(); }
 
+  std::optional<std::string> MovedFile() override {
+    int moved = 0;
+    sqlite3_file_control(connection().handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    if (moved == 0) return std::nullopt;
+    return sqlite3_db_filename(connection().handle(), "main");
+  }
+
  private:
   void Begin() override { session_.Begin(); }
   void Commit() override { session_.Commit(); }

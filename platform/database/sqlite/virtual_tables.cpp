@@ -74,9 +74,20 @@ int CloseScan(sqlite3_vtab_cursor* base) {
   return SQLITE_OK;
 }
 
+// A query has no log to tell of a value that its file does not hold readably, so it stops there.
+const Value& Readable(const Table& table, int field) {
+  for (const UnreadValue& unread : table.unread()) {
+    if (unread.field != field) continue;
+    throw Error(kCorrupted,
+                fmt::format("Field '{}' of table '{}' holds '{}', which can't be read.",
+                            table.def().fields[field].name, table.def().name, unread.bytes));
+  }
+  return table.Get(field);
+}
+
 int AnswerColumn(sqlite3_vtab_cursor* scan, sqlite3_context* context, int field) {
   if (sqlite3_vtab_nochange(context)) return SQLITE_OK;
-  return Guard(scan->pVtab, [&] { Answer(context, CursorOf(scan).Get(field)); });
+  return Guard(scan->pVtab, [&] { Answer(context, Readable(CursorOf(scan), field)); });
 }
 
 // SQLite passes null for a field that an insert does not name, and that field keeps its default.

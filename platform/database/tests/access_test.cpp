@@ -51,6 +51,19 @@ TEST(AccessTest, ReadsWhatTheExportToolDoes) {
   }
 }
 
+// Access counts the days before 30 December 1899 backward, and their time of day forward.
+TEST(AccessTest, ADateBeforeDayZeroKeepsItsTimeOfDay) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto bytes = [](double days) { return std::string(reinterpret_cast<char*>(&days), 8); };
+  std::string file = ReadFile(Sample("testV1997.mdb"));
+  file = ReplaceAll(file, bytes(29932), bytes(-94.430034722));  // 12/12/1981
+  file = ReplaceAll(file, bytes(27293), bytes(-1.1));           // 09/21/1974
+  const TempDir folder;
+  Engine engine;
+  const auto database = engine.OpenDatabase({folder.Write("old.mdb", file)});
+  EXPECT_EQ(Walk(*database->OpenTable("Table1"), 6), "09/27/1899 10:19:15 12/29/1899 02:24:00");
+}
+
 TEST(AccessTest, ServesQueriesAndLookUpsButNoWrite) {
   SKIP_WITHOUT_SAMPLES();
   Engine engine;

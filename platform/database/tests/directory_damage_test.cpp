@@ -40,7 +40,13 @@ class DirectoryDamageTest : public testing::TestWithParam<const char*> {
   void ReadWhole() {
     try {
       const auto table = tables->OpenTable("T");
-      const size_t read = AllRecords(*table).size();
+      int64_t read = 0;
+      for (table->MoveFirst(); table->HasRecord(); table->MoveNext(), ++read) {
+        // A damaged value is one that reads as null and is named, or else the damage is thrown.
+        for (const UnreadValue& value : table->unread()) {
+          EXPECT_TRUE(table->Get(value.field).IsNull()) << value.bytes;
+        }
+      }
       EXPECT_EQ(read + table->DeletedCount(), kRecords);
       for (const IndexDef& index : table->def().indexes) table->SetIndex(index.name);
     } catch (const Error& error) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/database/drivers/directory/key_index.h"
 #include "platform/database/errors.h"
 #include "platform/database/tests/records.h"
 #include "platform/database/tests/table_directory.h"
@@ -154,6 +155,22 @@ TEST(ParadoxTest, KeepsMemosOfEverySize) {
   }
   tables.Create({"T", {{"Note", FieldType::kMemo}, {"Bytes", FieldType::kLongBinary}}}, records);
   EXPECT_EQ(tables.Records("T"), records);
+}
+
+// A number that is no number, or a time that lies beyond the calendar, is one value that cannot be
+// read: it is null and named, and the rest of the table is read.
+TEST(ParadoxTest, AValueThatCannotBeReadIsNullAndNamed) {
+  TableDirectory tables("PARADOX 4.X;");
+  tables.Create({"T", {{"A", FieldType::kText, 3}, {"N", FieldType::kDouble}}},
+                {{"a", 1.5}, {"b", 2.5}, {"c", 3.5}});
+  const std::string nan(8, '\xFF');
+  tables.folder.Write("T.DB", ReplaceAll(tables.folder.Read("T.DB"), SortableNumber(2.5), nan));
+  const Value null = Value::Null();
+  EXPECT_EQ(tables.Records("T"), (std::vector<Record>{{"a", 1.5}, {"b", null}, {"c", 3.5}}));
+  const auto table = tables->OpenTable("T");
+  table->MoveNext();
+  ASSERT_EQ(table->unread().size(), 1);
+  EXPECT_EQ(table->unread()[0].bytes, "FF FF FF FF FF FF FF FF");
 }
 
 TEST(ParadoxTest, RefusesWhatItCannotKeepValid) {

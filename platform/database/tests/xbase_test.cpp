@@ -12,6 +12,7 @@
 #include "platform/database/errors.h"
 #include "platform/database/tests/records.h"
 #include "platform/database/tests/table_directory.h"
+#include "platform/system/bytes.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
 #include "platform/system/number.h"
@@ -140,6 +141,86 @@ TEST(XbaseTest, WritesTheNumbersLastSetAndNoneThatFailedToFit) {
   table->Update();
   EXPECT_EQ(Walk(*tables->OpenTable("T"), 0), "2.5 -");
   EXPECT_EQ(Walk(*tables->OpenTable("T"), 1), "4 3");
+}
+
+// One value that is no value of its field's type is no damage to the rest of the table: it reads
+// as null, and the cursor names it so that a run can log it. A query that would have to judge it
+// cannot, and stops there.
+TEST(XbaseTest, AValueThatCannotBeReadIsNullAndNamed) {
+  for (const char* connect : kConnects) {
+    SCOPED_TRACE(connect);
+    TableDirectory tables(connect);
+    tables.Create({"T",
+                   {{"NAME", FieldType::kText, 4},
+                    {"N", FieldType::kDouble},
+                    {"DAY", FieldType::kDate},
+                    {"FLAG", FieldType::kYesNo}}},
+                  {{"a", 1, Date("2026-01-02"), true},
+                   {"b", 2, Date("2026-01-02"), true},
+                   {"c", 3, Date("2026-01-02"), true}});
+    constexpr size_t kFirstRecord = 5 * 32 + 1, kRecordSize = 1 + 4 + 24 + 8 + 1;
+    tables.Patch("T.DBF", kFirstRecord + kRecordSize + 5, fmt::format("{:>24}", "0   ."));
+    tables.Patch("T.DBF", kFirstRecord + 2 * kRecordSize + 29, "2026ab01");
+    tables.Patch("T.DBF", kFirstRecord + 2 * kRecordSize + 37, "X");
+
+    const Value null = Value::Null();
+    EXPECT_EQ(tables.Records("T"), (std::vector<Record>{{"a", 1, Date("2026-01-02"), true},
+                                                        {"b", null, Date("2026-01-02"), true},
+                                                        {"c", 3, null, null}}));
+    const auto table = tables->OpenTable("T");
+    EXPECT_TRUE(table->unread().empty());
+    table->MoveNext();
+    ASSERT_EQ(table->unread().size(), 1);
+    EXPECT_EQ(table->unread()[0].field, 1);
+    EXPECT_EQ(table->unread()[0].bytes, "0   .");
+    table->MoveNext();
+    EXPECT_EQ(table->unread().size(), 2);
+    const auto selected = tables->OpenRecordset({"select N from T where NAME <> 'a'"});
+    EXPECT_EQ(selected->unread().size(), 1);
+    EXPECT_EQ(Walk(*selected), "- 3");
+    EXPECT_EQ(ErrorOf([&] { Walk(*tables.database, {"select NAME from T where N > 0"}); }),
+              kCorrupted);
+  }
+}
+
+// Other programs write the binary types of Visual FoxPro into tables of any version. They are read
+// by their types, and such a table is not written, since its binary fields could not be.
+TEST(XbaseTest, ReadsTheTypesOfVisualFoxProInATableOfAnyVersion) {
+  for (const char* connect : kConnects) {
+    SCOPED_TRACE(connect);
+    TableDirectory tables(connect);
+    tables.Create({"T",
+                   {{"I", FieldType::kText, 4},
+                    {"B", FieldType::kText, 8},
+                    {"T", FieldType::kText, 8},
+                    {"Y", FieldType::kText, 8}}},
+                  {{"x"}});
+    constexpr size_t kFirstRecord = 5 * 32 + 1;
+    std::string record;
+    AppendLe<int32_t>(record, -7);
+    AppendLe<double>(record, 2.5);
+    AppendLe<int32_t>(record, 2'451'545);  // the Julian day of 1 January 2000
+    AppendLe<int32_t>(record, 3'600'000);
+    AppendLe<int64_t>(record, 123'456);
+    const std::string types = "IBTY";
+    for (size_t field = 0; field < types.size(); ++field) {
+      tables.Patch("T.DBF", 32 * (field + 1) + 11, types.substr(field, 1));  // the type of each
+    }
+    tables.Patch("T.DBF", kFirstRecord + 1, record);
+
+    EXPECT_EQ(tables.Records("T"),
+              (std::vector<Record>{{-7, 2.5, Date("2000-01-01 01:00"), 12.3456}}));
+    const auto table = tables->OpenTable("T");
+    EXPECT_EQ(ErrorOf([&] { Add(*table, {1}); }), kReadOnly);
+  }
+
+  // Its fields of variable length are not read, and that is no damage.
+  TableDirectory fox("FOXPRO 2.5;");
+  fox.Create({"V", {{"NAME", FieldType::kText, 4}}});
+  fox.Patch("V.DBF", 0, "\x30");
+  fox.Patch("V.DBF", 32 + 11, "V");
+  EXPECT_EQ(ErrorOf([&] { fox.Records("V"); }), kUnexpectedFormat);
+  EXPECT_THAT(ErrorTextOf([&] { fox.Records("V"); }), HasSubstr("'NAME' is of a type"));
 }
 
 // So that the run can log a number that the field rounds.

@@ -105,6 +105,17 @@ TEST(Date, SerialNumbersDoNotShiftADate) {
   EXPECT_EQ(DateTime::FromSerial(1e300), std::nullopt);
 }
 
+TEST(Date, ADayBeforeDayZeroCountsItsTimeFromMidnight) {
+  const std::pair<double, const char*> cases[] = {
+      {-1.1, "1899-12-29 02:24:00"},  {-94.430034722, "1899-09-27 10:19:15"},
+      {-0.25, "1899-12-30 06:00:00"}, {-1, "1899-12-29"},
+      {2.75, "1900-01-01 18:00:00"},  {-693593.5, "0001-01-01 12:00:00"}};
+  for (const auto& [days, text] : cases) {
+    EXPECT_EQ(IsoText(DateTime::FromDaysAndTime(days).value()), text) << days;
+  }
+  EXPECT_EQ(DateTime::FromDaysAndTime(-693594.5), std::nullopt);
+}
+
 TEST(Value, ConvertsOrSaysWhyNot) {
   EXPECT_EQ(Value(2.5).ToInteger(), 2);
   EXPECT_EQ(Value("3.5").ToInteger(), 4);

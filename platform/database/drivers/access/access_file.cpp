@@ -11,6 +11,7 @@
 
 #include "platform/database/errors.h"
 #include "platform/system/bytes.h"
+#include "platform/system/date_time.h"
 #include "platform/system/file.h"
 #include "platform/system/number.h"
 
@@ -36,6 +37,12 @@ std::span<Item*> ItemsOf(GPtrArray* array) {
 std::string Taken(char* text) {
   const std::unique_ptr<char, decltype(&g_free)> owner(text, g_free);
   return text ? text : "";
+}
+
+Value DateOf(double days) {
+  const std::optional<DateTime> date = DateTime::FromDaysAndTime(days);
+  if (!date) throw Error(kInvalidFileFormat, "A date lies beyond the year 9999.");
+  return *date;
 }
 
 // A decimal with more digits than a number of ours holds is kept whole as text.
@@ -165,7 +172,7 @@ class AccessFile::Library {
       case MDB_DOUBLE:
         return LoadLe<double>(bytes, 0);
       case MDB_DATETIME:
-        return Value(LoadLe<double>(bytes, 0)).ToDate();
+        return DateOf(LoadLe<double>(bytes, 0));
       case MDB_TEXT:
         return Decoded(bytes);
       case MDB_MEMO:

@@ -114,6 +114,13 @@ void DirectoryDatabase::Sync() {
   });
 }
 
+std::optional<std::string> DirectoryDatabase::MovedFile() {
+  for (const auto& [file, store] : stores_) {
+    if (store->is_writing() && !store->IsAtItsPath()) return file;
+  }
+  return std::nullopt;
+}
+
 void DirectoryDatabase::SyncRecords() {
   ForAll(stores_, [](TableStore& store) {
     if (store.is_writing()) store.Sync();

@@ -47,6 +47,7 @@ class DirectoryDatabase final : public FileDatabase {
   void EmptyTable(std::string_view table) override;
   // Also rebuilds the index files of the tables that were written, and throws if that fails.
   void Sync() override;
+  std::optional<std::string> MovedFile() override;
 
  private:
   friend class StoreCursor;

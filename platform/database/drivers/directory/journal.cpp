@@ -81,6 +81,11 @@ void Journal::Lock() {
   Undo(0);
 }
 
+bool Journal::IsAtItsPath() const {
+  return std::ranges::all_of(members_,
+                             [](const Member& member) { return member.file->IsAtItsPath(); });
+}
+
 void Journal::Unlock() {
   journal_.Close();
   RemoveFile(FileOf(table_file_));

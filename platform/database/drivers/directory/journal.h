@@ -32,6 +32,8 @@ class Journal {
   // what a killed writer left.
   void Lock();
   bool is_locked() const { return lock_.is_open(); }
+  // Whether each of the table's files is still the one at its path.
+  bool IsAtItsPath() const;
   // Outside a transaction only.
   void Unlock();
 

@@ -22,6 +22,7 @@ class PagedFile {
   explicit PagedFile(const Path& path) : file_(path, File::Mode::kRead) { Discard(); }
 
   const std::string& name() const { return file_.name(); }
+  bool IsAtItsPath() const { return file_.IsAtItsPath(); }
   int64_t size() const { return size_; }
 
   // Throws kCorrupted, before it allocates, when the file does not hold the bytes.

@@ -117,7 +117,7 @@ std::optional<RecordId> StoreCursor::Step() {
 bool StoreCursor::Load(RecordId id) {
   Arrive(false);  // a damaged record throws, and half of it must not pass for a record
   current_ = id;
-  return Arrive(store_->Read(id, record()));
+  return Arrive(store_->Read(id, record(), &unread_));
 }
 
 bool StoreCursor::JumpTo(std::optional<KeyIndex::Entry> entry) {

@@ -26,6 +26,11 @@ class StoreCursor final : public Table {
     return store_->FixedDecimals(field);
   }
 
+  std::span<const UnreadValue> unread() const override {
+    if (!HasRecord()) return {};
+    return unread_;
+  }
+
   bool MoveFirst() override;
   bool MoveNext() override;
   bool MoveToRow(int64_t row) override;
@@ -51,6 +56,7 @@ class StoreCursor final : public Table {
   std::shared_ptr<TableStore> store_;
   std::string index_;
   RecordId current_ = 0;
+  std::vector<UnreadValue> unread_;  // of the current record
 
   // A walk is settled when it begins: the ids of `order_`, or else all ids, below `limit_`.
   std::optional<std::vector<RecordId>> order_;

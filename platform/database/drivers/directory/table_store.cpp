@@ -60,10 +60,24 @@ Error TableStore::Refusal(std::string_view reason) const {
   return Error(kReadOnly, fmt::format("Can't write to '{}'. {}", file_, reason));
 }
 
-bool TableStore::Read(RecordId id, std::span<Value> values) {
+bool TableStore::Read(RecordId id, std::span<Value> values, std::vector<UnreadValue>* unread) {
+  if (unread) unread->clear();
   if (!Exists(id)) return false;
-  for (int field = 0; field < std::ssize(values); ++field) DecodeField(id, field, values[field]);
+  for (int field = 0; field < std::ssize(values); ++field) {
+    unread ? DecodeOrNote(field, values[field], *unread) : DecodeField(id, field, values[field]);
+  }
   return true;
+}
+
+// A value that is no value of its type spares the rest of the record.
+void TableStore::DecodeOrNote(int field, Value& value, std::vector<UnreadValue>& unread) {
+  try {
+    Decode(field, value);
+  } catch (const Error& error) {
+    if (error.number() != kInvalidFileFormat) throw;
+    value.SetNull();
+    unread.push_back({.field = field, .bytes = Shown(field)});
+  }
 }
 
 void TableStore::DecodeField(RecordId id, int field, Value& value) {

@@ -12,6 +12,7 @@
 
 #include "platform/database/drivers/directory/journal.h"
 #include "platform/database/drivers/directory/key_index.h"
+#include "platform/database/table.h"
 #include "platform/database/table_def.h"
 #include "platform/system/encoding.h"
 #include "platform/system/error.h"
@@ -37,7 +38,9 @@ class TableStore {
   // The records in the order of the file; none where that is the order of their ids.
   virtual std::optional<std::vector<RecordId>> Order() const { return std::nullopt; }
   bool Exists(RecordId id) { return id < id_limit() && Fetch(id); }
-  bool Read(RecordId id, std::span<Value> values);
+  // A value whose bytes are no value of its field's type is null, and is listed in `unread` where
+  // one is given; without one it throws kCorrupted.
+  bool Read(RecordId id, std::span<Value> values, std::vector<UnreadValue>* unread = nullptr);
 
   // Made from the records at first use and kept up from then on, so index files are never trusted.
   const KeyIndex& Keys(const std::string& index);
@@ -66,6 +69,7 @@ class TableStore {
 
   // From the first Join until Finish, which rebuilds the index files and lets go of the lock.
   bool is_writing() const { return journal_.is_locked(); }
+  bool IsAtItsPath() const { return journal_.IsAtItsPath(); }
   void Finish();
   // For a table whose files were deleted or replaced: it can still be read, as it was.
   void Retire() { retired_ = true; }
@@ -83,6 +87,8 @@ class TableStore {
   virtual bool Fetch(RecordId id) = 0;  // false for one that is deleted
   virtual void Blank() = 0;
   virtual void Decode(int field, Value& value) = 0;  // throws kInvalidFileFormat
+  // The bytes of a field of the record in hand, as a log shows them.
+  virtual std::string Shown(int field) const = 0;
   virtual void Encode(int field, const Value& value) = 0;
   virtual bool BelongsTo(const std::string& /*index*/) { return true; }
   // A format that can find a duplicate in its own file spares the memory of the keys.
@@ -114,6 +120,7 @@ class TableStore {
   void LoadKeys(Index& index);
   void ForgetKeys();
   void DecodeField(RecordId id, int field, Value& value);
+  void DecodeOrNote(int field, Value& value, std::vector<UnreadValue>& unread);
   void FetchForChange(RecordId id);
   std::string KeyInHand(const Index& index, RecordId id);
   RecordKeys KeysInHand(RecordId id);

@@ -11,6 +11,7 @@
 #include "platform/database/drivers/paradox/field_values.h"
 #include "platform/database/drivers/paradox/primary_index.h"
 #include "platform/database/errors.h"
+#include "platform/system/bytes.h"
 #include "platform/system/file.h"
 #include "platform/system/path.h"
 #include "platform/system/text.h"
@@ -61,6 +62,12 @@ void ParadoxStore::Decode(int field, Value& value) {
   if (content.empty()) return value.SetNull();
   stored.type == Type::kMemo ? code_page().AppendDecoded(value.NewText(), content)
                              : value.SetBinary(content);
+}
+
+std::string ParadoxStore::Shown(int field) const {
+  const Field& stored = header_.fields[field];
+  const std::string_view bytes = stored.In(record_);
+  return stored.type == Type::kAlpha ? code_page().Decode(UpToZero(bytes)) : HexText(bytes);
 }
 
 void ParadoxStore::Encode(int field, const Value& value) {

@@ -30,6 +30,7 @@ class ParadoxStore final : public TableStore {
   bool Fetch(RecordId id) override { return chain_.Read(id, record_); }
   void Blank() override { record_.assign(header_.record_size, '\0'); }
   void Decode(int field, Value& value) override;
+  std::string Shown(int field) const override;
   void Encode(int field, const Value& value) override;
   bool finds_duplicates() const override { return true; }
   void CheckRecord(std::optional<RecordId> id) override;

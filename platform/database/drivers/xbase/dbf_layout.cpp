@@ -104,18 +104,22 @@ bool HasValidWidth(const DbfField& field, bool visual) {
       return field.width == 8;
     case 'L':
       return field.width == 1;
+    // Other programs use these types of Visual FoxPro in tables of every version.
     case 'I':
-      return visual && field.width == 4;
+      return field.width == 4;
     case 'B':
     case 'T':
     case 'Y':
-      return visual && field.width == 8;
+      return field.width == 8;
     default:
       return field.is_memo() && field.width == (visual ? 4 : 10);
   }
 }
 
-void ReadFields(std::string_view header, DbfLayout& layout) {
+// Visual FoxPro's fields of variable length, and its blobs.
+constexpr std::string_view kUnreadTypes = "VQW";
+
+void ReadFields(const PagedFile& file, std::string_view header, DbfLayout& layout) {
   int offset = 1;
   int nullable = 0;
   int null_flags = 0;
@@ -133,11 +137,16 @@ void ReadFields(std::string_view header, DbfLayout& layout) {
       field.width = wide;
     }
     offset += field.width;
-    if (field.type == 'B' && !layout.visual) field.type = 'G';  // dBASE's binary memo
+    if (field.type == 'B' && !layout.visual && field.width != 8) field.type = 'G';  // a memo
     if (layout.visual && field.type == kNullFlagsType) {
       Expect(nullable <= field.width * 8, "Its null flags are too few.");
       null_flags = field.offset;
       continue;
+    }
+    if (layout.visual && kUnreadTypes.find(field.type) != kUnreadTypes.npos) {
+      throw Unreadable(file.name(), fmt::format("Its field '{}' is of a type of Visual FoxPro that "
+                                                "is not read: varchar, varbinary or blob.",
+                                                field.name));
     }
     if (layout.visual && (part[kFlagsAt] & kNullableFlag)) field.null_bit = nullable++;
     Expect(!field.name.empty() && HasValidWidth(field, layout.visual),
@@ -235,7 +244,7 @@ DbfLayout ReadLayout(PagedFile& file) {
                    .code_page = &CodePageOf(file, start[kLanguageAt]),
                    .header_size = LoadLe<uint16_t>(start, kHeaderSizeAt),
                    .record_size = LoadLe<uint16_t>(start, kRecordSizeAt)};
-  ReadFields(file.Read(0, layout.header_size), layout);
+  ReadFields(file, file.Read(0, layout.header_size), layout);
   return layout;
 }
 

@@ -37,6 +37,10 @@ struct DbfField {
 
   std::string_view In(std::string_view record) const { return record.substr(offset, width); }
   bool is_memo() const { return type == 'M' || type == 'G' || type == 'P'; }
+  // Held as binary numbers, as Visual FoxPro has them, rather than as text.
+  bool is_binary() const {
+    return type == 'I' || type == 'B' || type == 'T' || type == 'Y' || (is_memo() && width == 4);
+  }
   bool holds_any_double() const { return width >= kDoubleWidth && decimals > 0; }
   FieldDef def() const;
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "platform/database/drivers/directory/failures.h"
 #include "platform/database/drivers/directory/table_files.h"
 #include "platform/database/drivers/xbase/dbf_values.h"
+#include "platform/system/bytes.h"
 #include "platform/system/encoding.h"
+#include "platform/system/text.h"
 
 namespace qv::db::xbase {
 namespace {
@@ -82,7 +85,7 @@ void DbfStore::CheckFits(int field, const Value& value) const {
     Checked& checked = checked_[field];
     checked.number.reset();
     EncodeValue(stored, code_page(), value, checked.bytes);
-    checked.number = value.ToNumber();
+    checked.number = value;
   }
   if (stored.is_memo() && layout_.dialect == Dialect::kDbase3 &&
       value.text().find(kEndOfFile) != std::string::npos) {
@@ -115,6 +118,12 @@ void DbfStore::Decode(int field, Value& value) {
   stored.type == 'M' ? code_page().AppendDecoded(value.NewText(), memo) : value.SetBinary(memo);
 }
 
+std::string DbfStore::Shown(int field) const {
+  const DbfField& stored = layout_.fields[field];
+  const std::string_view bytes = stored.In(record_);
+  return stored.is_binary() ? HexText(bytes) : code_page().Decode(Trim(bytes));
+}
+
 void DbfStore::Encode(int field, const Value& value) {
   const DbfField& stored = layout_.fields[field];
   char* const place = record_.data() + stored.offset;
@@ -133,7 +142,7 @@ const std::string& DbfStore::Encoded(int field, const Value& value) {
   const Checked& checked = checked_[field];
   if (stored.is_memo() && !value.IsMissing()) {
     EncodeMemo(stored, value);
-  } else if (value.IsNumber() && value.ToNumber() == checked.number) {
+  } else if (value.IsNumber() && checked.number && value == *checked.number) {
     return checked.bytes;
   } else {
     EncodeValue(stored, code_page(), value, bytes_);
@@ -192,6 +201,9 @@ void DbfStore::WriteHeader() {
 
 void DbfStore::CheckWritable() {
   if (layout_.visual) throw Refusal("Visual FoxPro tables are only read.");
+  if (std::ranges::any_of(layout_.fields, &DbfField::is_binary)) {
+    throw Refusal("Its fields of the types of Visual FoxPro are only read.");
+  }
   for (const IndexFile& index : catalog_.files) {
     if (const std::string why = WhyNotRebuilt(index, layout_); !why.empty()) throw Refusal(why);
   }

@@ -32,6 +32,7 @@ class DbfStore final : public TableStore {
   bool Fetch(RecordId id) override;
   void Blank() override;
   void Decode(int field, Value& value) override;
+  std::string Shown(int field) const override;
   void Encode(int field, const Value& value) override;
   bool BelongsTo(const std::string& index) override;
   void CheckRecord(std::optional<RecordId> id) override;
@@ -67,7 +68,7 @@ class DbfStore final : public TableStore {
   // A number is encoded when it is set, to learn whether it fits; the record takes those bytes
   // when it is written rather than encoding the number again.
   struct Checked {
-    std::optional<double> number;  // none until the bytes are whole
+    std::optional<Value> number;  // none until the bytes are whole
     std::string bytes;
   };
   mutable std::vector<Checked> checked_;  // by field

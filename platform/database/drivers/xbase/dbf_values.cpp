@@ -26,13 +26,22 @@ bool IsFlaggedNull(const DbfField& field, std::string_view record) {
   return field.null_bit && (record[*field.null_bit / 8] >> *field.null_bit % 8 & 1);
 }
 
+// The digits of a whole number, without the zeros of its decimals.
+std::string_view WithoutZeroDecimals(std::string_view text) {
+  const size_t point = text.find('.');
+  if (point == text.npos || text.find_first_not_of('0', point + 1) != text.npos) return text;
+  return text.substr(0, point);
+}
+
 void DecodeNumber(std::string_view text, Value& value) {
   // A number that did not fit was stored as asterisks, and an empty one at times as a bare point.
   if (text.find_first_not_of("*.") == text.npos) return value.SetNull();
   std::optional<double> number = ParseNumber(text);
   if (!number) number = ParseNumber(ReplaceAll(text, ",", "."));
   Expect(number.has_value(), "It is no number.");
-  const auto whole = std::abs(*number) >= kLargestExactInteger ? ParseInteger(text) : std::nullopt;
+  const auto whole = std::abs(*number) >= kLargestExactInteger
+                         ? ParseInteger(WithoutZeroDecimals(text))
+                         : std::nullopt;
   whole ? value.SetInteger(*whole) : value.SetReal(*number);
 }
 
@@ -68,8 +77,10 @@ void DecodeBinary(char type, std::string_view bytes, Value& value) {
 }
 
 // The point moves where the digits need it, as dBASE itself does with a number that is too long.
-void AppendEveryDigit(std::string& text, double number, const DbfField& field) {
-  AppendNumber(text, number);
+void AppendEveryDigit(std::string& text, const Value& value, const DbfField& field) {
+  const double number = value.ToNumber();
+  value.kind() == Value::Kind::kInteger ? AppendInteger(text, value.integer())
+                                        : AppendNumber(text, number);
   const size_t width = field.width;
   if (text.size() > width) {
     text = fmt::format("{:.16e}", number);
@@ -81,12 +92,15 @@ void AppendEveryDigit(std::string& text, double number, const DbfField& field) {
   text.resize(std::max(text.size(), std::min(width, point + 1 + field.decimals)), '0');
 }
 
+// A whole number keeps every digit, also one that no double holds exactly.
 void EncodeNumber(const DbfField& field, const Value& value, std::string& bytes) {
-  const double number = value.ToNumber();
   if (field.holds_any_double()) {
-    AppendEveryDigit(bytes, number, field);
+    AppendEveryDigit(bytes, value, field);
+  } else if (value.kind() == Value::Kind::kInteger) {
+    AppendInteger(bytes, value.integer());
+    if (field.decimals > 0) bytes.append(".").append(field.decimals, '0');
   } else {
-    AppendFixed(bytes, number, field.decimals);
+    AppendFixed(bytes, value.ToNumber(), field.decimals);
   }
   if (std::ssize(bytes) > field.width) {
     throw Error(kOverflow, fmt::format("Overflow: {} does not fit the {} places of field '{}'.",
