@@ -5,8 +5,11 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/installation.h"
@@ -14,6 +17,7 @@
 namespace qv::test {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
@@ -111,6 +115,49 @@ TEST_F(Transfers, AnEmptySourceIsNoFailureButAMissingOneIs) {
   EXPECT_THAT(home.Read("QV.LOG"), HasSubstr(",Nobody was there to answer."));
   home.Write("people.txt", "");
   EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+}
+
+// A table that nobody is there to choose again gets the reason why it was asked for.
+TEST_F(Transfers, ATableThatNobodyCanChooseIsToldWhy) {
+  WritePeople(1);
+  const std::string data = home / "data.mdb";
+  const std::string sound = home.Read("data.mdb");
+  const struct {
+    std::string name;
+    std::function<void()> spoil;
+    std::string says;
+  } cases[] = {
+      {"damaged file", [&] { home.Write("data.mdb", std::string(8192, '\x7f')); },
+       "The file " + data + " is damaged, so its table People cannot be used"},
+      {"damaged Access file",
+       [&] {
+         const std::string access = ReadFile((SamplesDir() / "access" / "testV1997.mdb").string());
+         home.Write("data.mdb", access.substr(0, 9000));
+       },
+       "The file " + data + " is damaged, so its table People cannot be used"},
+      {"missing file", [&] { fs::remove(data); },
+       "Cannot find " + data + ", which holds the table People"},
+      {"missing table", [&] { Query("drop table People"); },
+       "Cannot find the table People in " + data},
+      {"prompted for",
+       [&] {
+         OutputOf(
+             {"sqlite3", library(),
+              "update qvTables set dicttableid = 'D1' where table_id = '92';"
+              "insert into qvDictTableExtras (Table_id, PromptImportDestn) values ('D1', -1)"});
+       },
+       "The Setup asks for its table People in " + data + " on every run"},
+  };
+  for (const auto& [name, spoil, says] : cases) {
+    SCOPED_TRACE(name);
+    if (name.find("Access") != std::string::npos && SamplesDir().empty()) continue;
+    home.Write("data.mdb", sound);
+    spoil();
+    const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+    EXPECT_NE(finished.status, 0);
+    EXPECT_THAT(finished.err, HasSubstr(says));
+    EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+  }
 }
 
 TEST_F(Transfers, ANullThatIsRefusedEndsTheRunAndTheLogSaysWhy) {

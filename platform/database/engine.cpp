@@ -83,11 +83,11 @@ void Engine::CompactDatabase(const Path& file, const Path& new_file) {
   CompactSqliteFile(file, new_file);
 }
 
-void Engine::RepairDatabase(const Path& file) {
+void Engine::RepairDatabase(const Path& file, const std::function<void(const Path&)>& finish) {
   if (FindOpen({.name = file.text()}) || FindOpen({.name = file.text(), .read_only = true})) {
     throw Error(kLockedHere, fmt::format("'{}' is still open.", file.text()));
   }
-  RepairSqliteFile(file);
+  RepairSqliteFile(file, finish);
 }
 
 void Engine::BeginTrans() {

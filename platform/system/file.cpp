@@ -164,6 +164,14 @@ void CopyFile(const Path& from, const Path& to) {
   });
 }
 
+void CopyPermissions(const Path& from, const Path& to) {
+  struct stat status;
+  const std::string source = Locate(from);
+  Checked(source, [&] { return stat(source.c_str(), &status); });
+  const std::string target = Locate(to);
+  Checked(target, [&] { return chmod(target.c_str(), status.st_mode & 0777); });
+}
+
 std::string ReadFile(const Path& path) {
   const File file(path, File::Mode::kRead);
   std::string bytes(file.Size(), '\0');

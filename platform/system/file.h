@@ -35,6 +35,9 @@ void MakeDirectories(const Path& directory);
 void RemoveFile(const Path& path);                  // a missing file counts as removed
 void RenameFile(const Path& from, const Path& to);  // replaces `to` in one step, durably
 void CopyFile(const Path& from, const Path& to);    // `to` is complete or untouched
+// Gives a file that was made from another the other's permissions, so that a copy of a private file
+// is no less private.
+void CopyPermissions(const Path& from, const Path& to);
 
 std::string ReadFile(const Path& path);
 // A reader, or a crash, sees the old content or the new. An existing file keeps its permissions.

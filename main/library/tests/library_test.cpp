@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "main/library/schema.h"
 #include "main/library/transfer_databases.h"
 #include "platform/database/errors.h"
 #include "platform/system/file.h"
@@ -162,6 +163,29 @@ TEST_F(LibraryTest, ALibraryThatAnotherProgramHasOpenIsNotCompacted) {
   EXPECT_THROW(library.Compact(), Error);
   AddSetup("A");
   EXPECT_EQ(held->OpenTable("qvSetupHeader")->RecordCount(), 1);
+}
+
+// Some of the library's own tables are named on a damaged page of the file's schema alone.
+TEST_F(LibraryTest, ARepairThatLosesTablesMakesThemAgainAndKeepsWhatItSaved) {
+  AddSetup("A");
+  library.CloseSystemFiles();
+  std::string bytes = ReadFile(library.gLibraryFile);
+  const size_t page_size = 4096;
+  const size_t page = bytes.find(R"(CREATE TABLE "qvDrivers")") / page_size * page_size;
+  bytes.replace(page, page_size, page_size, '\0');
+  home.Write("default.mdb", bytes);
+
+  user.answers = {Answer::kYes};
+  ASSERT_TRUE(library.RepairLibrary("Sure?"));
+  EXPECT_THAT(user.shown.back(), AllOf(HasSubstr("made again: "), HasSubstr("qvDrivers"),
+                                       HasSubstr("kept in the library's tables lost_and_found_")));
+  for (const db::TableDef& table : schema::AllTables()) {
+    EXPECT_TRUE(library.gLibraryDb->HasTable(table.name)) << table.name;
+  }
+  EXPECT_EQ(Sqlite("select SetupName from qvSetupHeader"), "A\n");
+  library.LoadDrivers();
+  EXPECT_EQ(library.DriverFor("")->driver_name, "Quorvel Database");
+  EXPECT_EQ(library.Parameters().alias_for_setup, "Setup");
 }
 
 TEST_F(LibraryTest, ARepairThatFailsLeavesTheFile) {

@@ -225,6 +225,18 @@ TEST_P(DirectoryTest, TouchesOnlyTheFilesOfTheTable) {
   EXPECT_THAT(ListDirectories(tables.folder.path()), ElementsAre());
 }
 
+// Its memos and indexes are no less private than the table.
+TEST_P(DirectoryTest, ATableMadeAgainKeepsThePermissionsOfTheOldOne) {
+  namespace fs = std::filesystem;
+  for (const std::string& name : ListFiles(tables.folder.path())) {
+    fs::permissions(tables / name, fs::perms(0640));
+  }
+  tables->ReplaceTable(tables->Describe("T"), {});
+  for (const std::string& name : ListFiles(tables.folder.path())) {
+    EXPECT_EQ(fs::status(tables / name).permissions(), fs::perms(0640)) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, DirectoryTest,
                          testing::Values(Format{"Dbase3", "DBASE III;", "BYID.NDX"},
                                          Format{"Dbase4", "DBASE IV;", "T.MDX"},

@@ -81,9 +81,11 @@ void StagingArea::MoveIntoPlace(const std::vector<std::string>& old_files) {
   const Path directory = Path(destination_).Parent();
   std::vector<std::string> companions = ListFiles(folder_);
   std::erase(companions, Path(table_file_).FileName());
+  // The new files are no more open than the table that they replace: memos and indexes hold its
+  // records too.
   if (!old_files.empty()) {
-    std::error_code ignored;
-    fs::permissions(table_file_, fs::status(destination_, ignored).permissions(), ignored);
+    CopyPermissions(destination_, table_file_);
+    for (const std::string& name : companions) CopyPermissions(destination_, Path(folder_) / name);
   }
 
   // The table's own file leaves first and arrives last, so that it is never found with the memos or
