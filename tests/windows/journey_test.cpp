@@ -249,11 +249,11 @@ TEST_F(Journey, ByMouse) {
   EXPECT_THAT(LinksOf(id),
               UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT", "REMARK --> NOTE"));
 
-  // A second source, which a right-button drag relates to the first.
+  // A second source, which a right-button drag relates to the first. Until then nothing can be
+  // linked from it, so nothing is offered.
   Choose(window, "Outline1", "People.Txt");
   PickTable(script, home / "shop.mdb", "RATES");
-  script.Window("qvTblStructure", Clicking("cmdOK"))
-      .Box("Automatically link all matching field names", Answer::kNo);
+  script.Window("qvTblStructure", Clicking("cmdOK"));
   Click(window, "cmdNew");
   script.Window("qvTblRelationships", [](QWidget& dialog) { dialog.close(); });
   Drag(window, "Outline1", "People.Txt\\Code", "Outline1", "Rates\\Code", Qt::RightButton);
@@ -434,8 +434,7 @@ TEST_F(Journey, ByKeyboard) {
 
   // A second table comes with Shift+Ins, and goes with Del.
   KeyTable(script, home / "shop.mdb", "RATES");
-  script.Window("qvTblStructure", [](QWidget& dialog) { Press(dialog, Qt::Key_Return); })
-      .Box("Automatically link all matching field names", Answer::kNo);
+  script.Window("qvTblStructure", [](QWidget& dialog) { Press(dialog, Qt::Key_Return); });
   Press(window, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_THAT(ItemsOf(window, "Outline1"), testing::Contains("Rates"));
   Press(window, Qt::Key_S, Qt::AltModifier);
