@@ -42,6 +42,7 @@ void TransferLog::OpenLog(std::string_view setup_name) {
   const Path path = services_.settings.gAppPath / "QV.LOG";
   const bool goes_on = services_.run.gBatchRun && IsFile(path);
   gLogFile = File(path, goes_on ? File::Mode::kAppend : File::Mode::kCreate);
+  exceptions_ = 0;
   if (goes_on) gLogFile.Write(Line(std::string(kSeparatorLength, '-')));
   gLogFile.Write(
       Line(fmt::format("START,{},{}:{}", Now(), services_.settings.gSetupAlias, setup_name)));
@@ -59,6 +60,7 @@ void TransferLog::CloseLog(std::string_view status, int64_t records, std::string
 
 void TransferLog::LogException(std::string_view what) {
   if (!gLogFile.is_open()) return;
+  ++exceptions_;
   gLogFile.Write(Line(fmt::format("EXCEPTION,RECORD {},{}", services_.run.gRecordNo, what)));
 }
 

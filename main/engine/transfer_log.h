@@ -39,9 +39,14 @@ class TransferLog {
   void LogException(std::string_view what, const ValueChange& change);
   void LogOutOfRange(std::string_view field_alias, const Value& value) const;
 
+  // The EXCEPTION lines of this run, which its end tells of: a value that was cut or a record
+  // that was skipped is otherwise known only to whoever reads the log.
+  int64_t exceptions() const { return exceptions_; }
+
  private:
   const Services& services_;
   File gLogFile;
+  int64_t exceptions_ = 0;
 };
 
 }  // namespace qv

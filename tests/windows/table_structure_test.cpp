@@ -456,6 +456,41 @@ TEST_F(TableStructure, ADictionaryTableGetsItsAliases) {
   EXPECT_EQ(library().FieldsOf(Stored(request.source)).at(0).field_alias, "Number");
 }
 
+// The proposal is the least that holds every value of the file, however far down the longest is.
+// A value that a smaller size cuts is logged, and the end of the run says how many were.
+TEST_F(TableStructure, ProposedSizesHoldTheLongestValuesAndACutIsTold) {
+  std::string lines = "ID,NAME\n";
+  for (int id = 1; id < 100; ++id) lines += fmt::format("{},Name {}\n", id, id);
+  const std::string longest = "Maximiliane von Hohenlohe-S";
+  lines += "1000," + longest + "\n";
+  const TableChoice source = TextFile("ids.txt", lines);
+  script.Window(kDialog, [](QWidget& dialog) {
+    Click(dialog, "chkFirstRow");
+    EXPECT_THAT(Rows(dialog), ElementsAre("ID|Text|4", "NAME|Text|27"));
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, source, At("Quorvel Database", "PEOPLE")));
+  const Texts records = RunSetup();
+  ASSERT_EQ(records.size(), 100u);
+  EXPECT_EQ(records.back(), "1000|" + longest);
+  EXPECT_EQ(TextOf(main_window(), "StatusMsg"), "Completed");
+
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_TRUE(IsChecked(dialog, "chkFirstRow"));
+    Accept(dialog);
+  });
+  script.Window(kDialog, [](QWidget& dialog) {
+    TypeInRow(dialog, 1, ">>10\n");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, source, At("Quorvel Database", "SHORT")));
+  script.Box("Transfer COMPLETE. \r100 records processed.\r1 exception logged in QV.LOG.");
+  EXPECT_TRUE(runtime().RunSetup(request.setup_id));
+  EXPECT_EQ(TextOf(main_window(), "StatusMsg"), "Completed.  1 exception logged in QV.LOG.");
+  EXPECT_THAT(home.Read("QV.LOG"), testing::HasSubstr("String too long"));
+}
+
 TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {
   Texts names, values;
   for (int field = 1; field <= 1200; ++field) {
