@@ -30,6 +30,8 @@ MainWindow::MainWindow(Desk& desk, Runtime& runtime)
   workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   workspace->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   desk.forms.workspace = workspace;
+  QObject::connect(workspace, &QMdiArea::subWindowActivated, this,
+                   [this] { editor_.menus.RefreshWindowList(); });
 
   // A long help text must not widen the window.
   Statusbar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
