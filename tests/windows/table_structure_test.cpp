@@ -21,6 +21,7 @@
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/conversion.h"
+#include "tests/support/command.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -489,6 +490,40 @@ TEST_F(TableStructure, ProposedSizesHoldTheLongestValuesAndACutIsTold) {
   EXPECT_TRUE(runtime().RunSetup(request.setup_id));
   EXPECT_EQ(TextOf(main_window(), "StatusMsg"), "Completed.  1 exception logged in QV.LOG.");
   EXPECT_THAT(home.Read("QV.LOG"), testing::HasSubstr("String too long"));
+}
+
+// Each number gets the dBASE width and decimals that hold its type, and its size is chosen among
+// the numeric types.
+TEST_F(TableStructure, NumbersExportedToDbaseKeepTheirWidths) {
+  const auto database = desk().services.engine.CreateDatabase(home / "data.mdb");
+  database->CreateTable({"NUMS",
+                         {{"COUNT", db::FieldType::kLong},
+                          {"PRICE", db::FieldType::kCurrency},
+                          {"SMALL", db::FieldType::kInteger},
+                          {"RATIO", db::FieldType::kDouble},
+                          {"WHOLE", db::FieldType::kDouble}}});
+  database->Execute({"insert into NUMS values (7, 12.5, -3, 0.25, 1234567890)"});
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_THAT(Rows(dialog), ElementsAre(testing::StartsWith("COUNT|Numeric|Long Integer|"),
+                                          testing::StartsWith("PRICE|Numeric|Currency|"),
+                                          testing::StartsWith("SMALL|Numeric|Integer|"),
+                                          testing::StartsWith("RATIO|Numeric|Double|"),
+                                          testing::StartsWith("WHOLE|Numeric|Double|")));
+    TypeInRow(dialog, 4, ">>l");
+    EXPECT_THAT(Rows(dialog)[4], testing::StartsWith("WHOLE|Numeric|Long Integer|"));
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, At("Quorvel Database", "NUMS"), At("dBase IV", "NUMS.DBF")));
+  RunSetup();
+  EXPECT_EQ(OutputOf({kPython, "-c",
+                      "import sys, dbfread\n"
+                      "t = dbfread.DBF(sys.argv[1])\n"
+                      "print([(f.name, f.type, f.length, f.decimal_count) for f in t.fields])\n"
+                      "for r in t: print(list(r.values()))",
+                      home / "NUMS.DBF"}),
+            "[('COUNT', 'N', 11, 0), ('PRICE', 'N', 21, 4), ('SMALL', 'N', 6, 0), "
+            "('RATIO', 'N', 24, 15), ('WHOLE', 'N', 11, 0)]\n"
+            "[7, 12.5, -3, 0.25, 1234567890]\n");
 }
 
 TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {
