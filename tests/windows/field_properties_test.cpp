@@ -388,6 +388,8 @@ TEST_F(FieldProperties, TheWindowKeepsItsSizeFromTabToTab) {
         EXPECT_EQ(dialog.window()->size(), size);
       }
     }
+    Press(dialog, Qt::Key_T, Qt::AltModifier);
+    Screenshot(dialog, "field_properties_options");
     Click(dialog, "cmdCancel");
   }));
 }

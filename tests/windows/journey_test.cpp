@@ -523,6 +523,7 @@ TEST_F(Journey, TheWindowMenuSwitchesBetweenOpenSetups) {
     for (const QAction* action : menu.actions()) texts.push_back(ui::FromQt(action->text()));
     return texts;
   };
+  QApplication::processEvents();
   EXPECT_EQ(front(), "Field Mapping - BETA");
   QAction& title = *main.findChild<QAction*>("mnuWindow");
   EXPECT_THAT(entries(*title.menu()),

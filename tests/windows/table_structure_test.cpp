@@ -511,6 +511,7 @@ TEST_F(TableStructure, NumbersExportedToDbaseKeepTheirWidths) {
                                           testing::StartsWith("WHOLE|Numeric|Double|")));
     TypeInRow(dialog, 4, ">>l");
     EXPECT_THAT(Rows(dialog)[4], testing::StartsWith("WHOLE|Numeric|Long Integer|"));
+    Screenshot(dialog, "structure_dbase_numbers");
     Accept(dialog);
   });
   ASSERT_TRUE(NewSetup(kExport, At("Quorvel Database", "NUMS"), At("dBase IV", "NUMS.DBF")));
