@@ -27,7 +27,7 @@ class UnfedDestination : public testing::Test, public Installation {
   }
 
   // People go to a dBASE file and to a worksheet; `linked` says which of them get the fields.
-  void AddSetup(bool dbf_linked, bool sheet_linked) {
+  void AddSetup(bool dbf_linked, bool sheet_linked, bool dbf_code_included = true) {
     const std::vector<db::FieldDef> fields = {{"CODE", kText, 10}, {"NAME", kText, 20}};
     SetupBuilder setup(builder_.library, "TWO", "E");
     const TableRow source = setup.AddSource(TextTable(home / "people.txt"), fields);
@@ -39,6 +39,11 @@ class UnfedDestination : public testing::Test, public Installation {
     setup.Relate(source, dbf, "O");
     setup.Relate(source, sheet, "O");
     if (dbf_linked) setup.Link(source, "CODE", dbf, "CODE");
+    if (!dbf_code_included) {
+      FieldRow code = setup.Field(dbf, "CODE");
+      code.include = false;
+      builder_.library.Detail(Side::kDestination).Save(code);
+    }
     if (sheet_linked) setup.Link(source, "NAME", sheet, "NAME");
   }
 
@@ -54,14 +59,21 @@ class UnfedDestination : public testing::Test, public Installation {
   LibraryFixture builder_;
 };
 
+// Unlinked, or linked only to a field that is left out.
 TEST_F(UnfedDestination, IsNeverWrittenAndFailsTheRun) {
-  AddSetup(/*dbf_linked=*/false, /*sheet_linked=*/true);
-  const Finished finished = Start("[HIDE][RUN(TWO)][CLOSE]");
-  EXPECT_NE(finished.status, 0);
-  EXPECT_THAT(finished.err, HasSubstr("No field is linked to destination table 'OUT'"));
-  EXPECT_EQ(DbfRecords(), "");
-  EXPECT_FALSE(IsFile(home / "OUT.XLS"));
-  EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Cancelled,RECORDS TRANSFERRED:0"));
+  for (const bool linked_but_left_out : {false, true}) {
+    SCOPED_TRACE(linked_but_left_out);
+    AddSetup(/*dbf_linked=*/linked_but_left_out, /*sheet_linked=*/true,
+             /*dbf_code_included=*/!linked_but_left_out);
+    const Finished finished = Start("[HIDE][RUN(TWO)][CLOSE]");
+    EXPECT_NE(finished.status, 0);
+    EXPECT_THAT(finished.err, HasSubstr("No field is linked to destination table 'OUT'"));
+    EXPECT_EQ(DbfRecords(), "");
+    EXPECT_FALSE(IsFile(home / "OUT.XLS"));
+    EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Cancelled,RECORDS TRANSFERRED:0"));
+    builder_.library.SetupDeleteRows(
+        builder_.library.tblSetupHeader.Get({{&SetupRow::setup_name, "TWO"}}).setup_id);
+  }
 }
 
 TEST_F(UnfedDestination, FedByOneFieldEachBothGetTheirRecords) {

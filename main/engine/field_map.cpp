@@ -89,12 +89,13 @@ void FieldMap::FillSrcDestnArrays(const Library& library, std::string_view setup
 }
 
 // A destination that no field feeds would get one empty record for each record read: a link that
-// was moved to another destination leaves its table that way.
+// was moved to another destination leaves its table that way, and so do links only to fields that
+// are left out.
 void FieldMap::RefuseUnfedDestinations(const Library& library, std::string_view setup_id) const {
   for (const TableRow& table : library.TablesOf(setup_id)) {
     if (table.side() != Side::kDestination) continue;
     const auto feeds = [&](const FieldMapEntry& field) {
-      return field.LinkedTableId == table.table_id;
+      return field.LinkedTableId == table.table_id && !field.Excluded;
     };
     if (std::ranges::none_of(gFieldMap, feeds)) {
       RefuseRun(library.services().user,
