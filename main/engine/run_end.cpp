@@ -59,20 +59,14 @@ std::string Counted(int64_t count, std::string_view noun) {
   return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
 }
 
-// Empty when the run logged no exception.
-std::string ExceptionsNote(const RunContext& run) {
-  const int64_t count = run.log.exceptions();
-  if (count == 0) return "";
-  return fmt::format("{} logged in QV.LOG.", Counted(count, "exception"));
-}
-
 void ShowResult(RunContext& run, const RunResult& result) {
   User& user = run.services.user;
   std::string text = fmt::format("\r{} processed.", Counted(run.services.run.gRecordNo, "record"));
   if (result.deleted_records > 0 && !result.cancelled()) {
     text += fmt::format("  {} were skipped.", Counted(result.deleted_records, "deleted record"));
   }
-  if (const std::string note = ExceptionsNote(run); !note.empty()) text += "\r" + note;
+  if (const std::string note = ExceptionsNote(run.log.exceptions()); !note.empty())
+    text += "\r" + note;
   if (result.cancelled()) {
     return user.ShowMessage("Transfer CANCELLED. " + text, Icon::kExclamation);
   }
@@ -82,7 +76,7 @@ void ShowResult(RunContext& run, const RunResult& result) {
 // "Cancelled" alone, since the window's status text also tells the record loop to stop.
 std::string StatusText(const RunContext& run, const RunResult& result) {
   if (result.cancelled()) return "Cancelled";
-  const std::string note = ExceptionsNote(run);
+  const std::string note = ExceptionsNote(run.log.exceptions());
   return note.empty() ? "Completed" : "Completed.  " + note;
 }
 

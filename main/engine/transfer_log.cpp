@@ -7,6 +7,7 @@
 
 #include "platform/database/engine.h"
 #include "platform/system/date_time.h"
+#include "platform/system/line_reader.h"
 
 namespace qv {
 namespace {
@@ -36,6 +37,21 @@ std::string_view Describe(Alteration::Kind kind) {
       return "Field has fewer decimals. Value will be rounded";
   }
   return {};
+}
+
+std::string ExceptionsNote(int64_t count) {
+  if (count == 0) return "";
+  return fmt::format("{} exception{} logged in QV.LOG.", count, count == 1 ? "" : "s");
+}
+
+int64_t LoggedExceptions(const Services& services) {
+  const Path path = services.settings.gAppPath / "QV.LOG";
+  if (!IsFile(path)) return 0;
+  int64_t count = 0;
+  for (LineReader lines(path); !lines.AtEnd();) {
+    if (lines.Next()->starts_with("EXCEPTION,")) ++count;
+  }
+  return count;
 }
 
 void TransferLog::OpenLog(std::string_view setup_name) {
