@@ -503,13 +503,17 @@ TEST_F(TableStructure, NumbersExportedToDbaseKeepTheirWidths) {
                           {"RATIO", db::FieldType::kDouble},
                           {"WHOLE", db::FieldType::kDouble}}});
   database->Execute({"insert into NUMS values (7, 12.5, -3, 0.25, 1234567890)"});
-  script.Window(kDialog, [](QWidget& dialog) {
+  script.Window(kDialog, [this](QWidget& dialog) {
     EXPECT_THAT(Rows(dialog), ElementsAre(testing::StartsWith("COUNT|Numeric|Long Integer|"),
                                           testing::StartsWith("PRICE|Numeric|Currency|"),
                                           testing::StartsWith("SMALL|Numeric|Integer|"),
                                           testing::StartsWith("RATIO|Numeric|Double|"),
                                           testing::StartsWith("WHOLE|Numeric|Double|")));
     TypeInRow(dialog, 4, ">>l");
+    EXPECT_THAT(Rows(dialog)[4], testing::StartsWith("WHOLE|Numeric|Long Integer|"));
+    // Enter there asks before it saves, and No leaves the choice as it is.
+    script.Box("Save changes and exit?", Answer::kNo);
+    Press(dialog, Qt::Key_Return);
     EXPECT_THAT(Rows(dialog)[4], testing::StartsWith("WHOLE|Numeric|Long Integer|"));
     Screenshot(dialog, "structure_dbase_numbers");
     Accept(dialog);
