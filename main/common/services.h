@@ -90,7 +90,6 @@ class Services {
   ErrorAnswer HandleFailure(std::string_view label, const std::exception& failure, int stage,
                             int attempt);
 
-  int gOutOfMemoryRetries = 0;
   std::chrono::nanoseconds next_yield_{0};
 };
 

@@ -15,9 +15,12 @@ namespace qv {
 // two commits then leaves a record in both tables, never in neither.
 //
 // A failure is reported, rolls back what was not yet committed and throws RunCancelled.
-class Commits {
+class Commits final : public RunTransaction {
  public:
   explicit Commits(RunContext& run) : run_(run) {}
+  Commits(const Commits&) = delete;
+  Commits& operator=(const Commits&) = delete;
+  ~Commits();
 
   void Begin();
   void SourceRecordDeleted(const TransferTable& source);
@@ -29,13 +32,20 @@ class Commits {
   // Of the records that are done, those that no failure has taken back.
   int64_t records() const { return records_; }
 
+  // For the error function: at most 2049 times in one run.
+  bool CommitToFreeMemory() override;
+
  private:
+  // False while a worksheet that is not yet saved keeps the deletes waiting.
+  bool CommitBatch();
+  void Close();
   [[noreturn]] void Fail(const Error& error);
 
   RunContext& run_;
   std::shared_ptr<db::Database> deleted_from_;
   bool writes_files_ = false;
   int free_locks_interval_ = 0;
+  int memory_commits_ = 0;
   int64_t records_ = 0;
   int64_t safe_records_ = 0;
 };
