@@ -63,16 +63,16 @@ std::string Difference(const Records& got, const Records& wanted) {
 
 std::string NameOf(int64_t id, char from) { return fmt::format("{}{:0>199}", from, id); }
 
-Records SourceRecords() {
+Records SourceRecords(int count = kSourceRecords) {
   Records records;
-  for (int id = 1; id <= kSourceRecords; ++id) records.emplace(id, NameOf(id, 's'));
+  for (int id = 1; id <= count; ++id) records.emplace(id, NameOf(id, 's'));
   return records;
 }
 
 // Beyond the source's keys, and for a merge also some of them, to be changed.
-Records EarlierRecords(Operation operation) {
+Records EarlierRecords(Operation operation, int source_records = kSourceRecords) {
   Records records;
-  for (int id = kSourceRecords + 1; id <= kSourceRecords + 50; ++id) {
+  for (int id = source_records + 1; id <= source_records + 50; ++id) {
     records.emplace(id, NameOf(id, 'e'));
   }
   if (operation == Operation::kMerge) {
@@ -167,6 +167,11 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
 
   bool IsExternal() const { return IsExternalConnect(destination_.database_connect); }
 
+  Records SourceRecords() const { return test::SourceRecords(source_records_); }
+  Records EarlierRecords(Operation operation) const {
+    return test::EarlierRecords(operation, source_records_);
+  }
+
   std::shared_ptr<db::Database> OpenDestination() {
     return engine_.OpenDatabase({destination_.database_name, destination_.database_connect});
   }
@@ -247,7 +252,8 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     }
     if (GetParam().keeps_earlier) {
       for (const auto& [id, name] : EarlierRecords(operation)) {
-        EXPECT_TRUE(arrived({id, name}) || (id <= kSourceRecords && arrived({id, NameOf(id, 's')})))
+        EXPECT_TRUE(arrived({id, name}) ||
+                    (id <= source_records_ && arrived({id, NameOf(id, 's')})))
             << "the earlier record " << id << " has gone";
       }
     }
@@ -263,7 +269,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     ASSERT_EQ(again.status, 0) << again.err;
     Records merged = SourceRecords();
     for (const Record& record : EarlierRecords(Operation::kMerge)) {
-      if (record.first > kSourceRecords) merged.insert(record);
+      if (record.first > source_records_) merged.insert(record);
     }
     EXPECT_EQ(Difference(Destination(), merged), "");
     EXPECT_EQ(Split(home.Read("back.txt"), "\r\n").size(), merged.size() + 2) << "one line each";
@@ -291,6 +297,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     return CommandFor(fmt::format("[HIDE][RUN({})][CLOSE]", SetupName(operation)));
   }
 
+  int source_records_ = kSourceRecords;
   db::Engine engine_;
   std::optional<Postgres> server_;
   LibraryFixture builder_;
@@ -328,6 +335,32 @@ TEST_P(NothingLost, AKilledRunLeavesEachRecordInItsSourceOrItsDestination) {
       // stops it, or the worksheet that the first run saved, which cannot be appended to.
       RemoveFile(home / "QV.LOG");
       ExpectNothingLost(operation, test::Run(RunOf(operation)));
+    }
+  }
+}
+
+// Our database copies its write-ahead log back on a thread of its own once the log holds 1,024
+// pages. A run long enough for that is killed just as the thread begins to write the file itself,
+// which the run only ever appends to the log, and then a few milliseconds later.
+TEST_P(NothingLost, AKillWhileTheLogIsCopiedBackLosesNothing) {
+  if (!destination_.database_connect.empty()) GTEST_SKIP() << "only our own database has the log";
+  source_records_ = 24'000;  // some 1,700 pages of the log
+  const std::string file = destination_.database_name;
+  const auto written = [&] { return std::filesystem::last_write_time(file); };
+  for (const Operation operation : {Operation::kAppend, Operation::kMove}) {
+    for (const auto delay : {0ms, 3ms, 10ms}) {
+      SCOPED_TRACE(fmt::format("{} killed {} ms into a copy", SetupName(operation), delay.count()));
+      Prepare(operation);
+      const auto before = written();
+      Child child(RunOf(operation));
+      AwaitLog(child);
+      Eventually([&] { return written() != before || !child.IsRunning(); }, 120s);
+      ASSERT_TRUE(child.IsRunning()) << "the run ended before its log was copied back";
+      EXPECT_GE(std::filesystem::file_size(file + "-wal"), 1024 * 4096) << "not the thread's copy";
+      std::this_thread::sleep_for(delay);
+      child.Signal(SIGKILL);
+      ExpectNothingLost(operation, child.Wait());
+      EXPECT_EQ(OutputOf({"sqlite3", file, "pragma integrity_check"}), "ok\n");
     }
   }
 }
