@@ -8,7 +8,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -227,6 +229,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     if (IsExternal() && !IsFile(home / destination_.real_name)) return {};
     const Finished back = Start("[HIDE][RUN(BACK)][CLOSE]");
     EXPECT_EQ(back.status, 0) << back.err;
+    if (back.status != 0) ++unreadable_;
     Records records;
     for (const std::string& line : Split(home.Read("back.txt"), "\r\n")) {
       const std::vector<std::string> fields = Split(line, ",");
@@ -236,8 +239,8 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     return records;
   }
 
-  // What any end of a run must leave.
-  void ExpectNothingLost(Operation operation, const Finished& finished) {
+  // What any end of a run must leave. Answers the number of records in neither table.
+  int ExpectNothingLost(Operation operation, const Finished& finished) {
     const bool completed = finished.status == 0 || Contains(home.Read("QV.LOG"), "Completed");
     const Records source = Source();
     const Records destination = Destination();
@@ -260,7 +263,9 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     if (completed) {
       EXPECT_TRUE(std::ranges::all_of(SourceRecords(), arrived)) << "a run that completed";
       EXPECT_TRUE(operation != Operation::kMove || source.empty());
+      if (!std::ranges::all_of(SourceRecords(), arrived)) ++false_successes_;
     }
+    return lost;
   }
 
   // A merge that is run again finds, by the index, each record that the killed one wrote.
@@ -298,6 +303,8 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
   }
 
   int source_records_ = kSourceRecords;
+  int unreadable_ = 0;       // destinations that the program could not read back
+  int false_successes_ = 0;  // runs that said they completed without every record
   db::Engine engine_;
   std::optional<Postgres> server_;
   LibraryFixture builder_;
@@ -363,6 +370,61 @@ TEST_P(NothingLost, AKillWhileTheLogIsCopiedBackLosesNothing) {
       EXPECT_EQ(OutputOf({"sqlite3", file, "pragma integrity_check"}), "ok\n");
     }
   }
+}
+
+// Every write, sync and rename of the program's own files can be made to fail (the failure seam of
+// the system folder): a run is cut at points spread over all the writes of a whole run, by a full
+// disk, by a faulty disk, or by a power cut that loses what was not yet synced.
+TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
+  if (GetParam().on_server) GTEST_SKIP() << "the server's files are not ours";
+  constexpr int kWriteCuts = 5;
+  constexpr int kSyncCuts = 2;
+  int cuts = 0;
+  int lost = 0;
+  for (const Operation operation : {Operation::kAppend, Operation::kMove}) {
+    Prepare(operation);
+    Command counted = RunOf(operation);
+    counted.environment["QUORVEL_FAIL_COUNTS"] = home / "counts";
+    RemoveFile(home / "counts");
+    ASSERT_EQ(test::Run(counted).status, 0);
+    std::map<std::string, int64_t> made;
+    for (const std::string& line : Split(home.Read("counts"), "\n")) {
+      const std::vector<std::string> words = Split(line, " ");
+      if (words.size() == 2)
+        made[words[0]] = std::max<int64_t>(made[words[0]], std::stoll(words[1]));
+    }
+    ASSERT_GT(made["write"], 0);
+
+    // Evenly spread, the last among them; every one of a few.
+    const auto spread = [](int64_t count, int cuts) {
+      std::set<int64_t> points;
+      for (int cut = 1; cut <= cuts && count > 0; ++cut)
+        points.insert(1 + (count - 1) * cut / cuts);
+      return points;
+    };
+    std::vector<std::string> plans;
+    for (const int64_t at : spread(made["write"], kWriteCuts)) {
+      plans.push_back(fmt::format("write:{}", at));
+      plans.push_back(fmt::format("power:{}", at));
+    }
+    for (const int64_t at : spread(made["sync"], kSyncCuts)) {
+      plans.push_back(fmt::format("sync:{}", at));
+    }
+    if (made["rename"] > 0) plans.push_back("rename:1");
+    for (const std::string& plan : plans) {
+      SCOPED_TRACE(
+          fmt::format("{} cut at {} of {} writes", SetupName(operation), plan, made["write"]));
+      Prepare(operation);
+      Command command = RunOf(operation);
+      command.environment["QUORVEL_FAIL"] = plan;
+      const Finished finished = test::Run(command);
+      lost += ExpectNothingLost(operation, finished);
+      ++cuts;
+    }
+  }
+  std::printf(
+      "%s: %d cut points, %d records lost, %d destinations unreadable, %d false successes\n",
+      GetParam().label, cuts, lost, unreadable_, false_successes_);
 }
 
 TEST_P(NothingLost, ARunThatFillsTheDiskFailsAndLosesNothing) {
