@@ -46,6 +46,21 @@ class Plan {
   }
   bool CutsPower() const { return failing_ == Operation::kPower; }
 
+  void RememberNamed(const char* file, int64_t offset, const std::function<Replaced()>& replaced) {
+    if (failing_ != Operation::kPower) return;
+    Replaced before = replaced();
+    const std::lock_guard lock(mutex_);
+    undos_.push_back({.file = file,
+                      .offset = offset,
+                      .before = std::move(before.bytes),
+                      .size_before = before.size});
+  }
+  void ForgetNamed(const char* file) {
+    if (failing_ != Operation::kPower) return;
+    const std::lock_guard lock(mutex_);
+    std::erase_if(undos_, [&](const Undo& undo) { return undo.file == file; });
+  }
+
   // A file is known by its name, for a descriptor may be closed, and its number used again, before
   // the power goes.
   void Remember(int descriptor, int64_t offset, size_t size) {
@@ -148,6 +163,31 @@ bool MayWrite(int descriptor, int64_t offset, size_t size) {
   return true;
 }
 
+bool MayWriteNamedFile(const char* file, int64_t offset,
+                       const std::function<Replaced()>& replaced) {
+  Plan& plan = Plan::Instance();
+  if (plan.Fails(Operation::kWrite)) {
+    std::fprintf(stderr, "QUORVEL_FAIL: %s %s\n",
+                 plan.CutsPower() ? "power cut at a write of" : "failed a write of", file);
+    if (plan.CutsPower()) plan.CutPower();
+    errno = ENOSPC;
+    return false;
+  }
+  plan.RememberNamed(file, offset, replaced);
+  return true;
+}
+
+bool MaySyncNamedFile(const char* file) {
+  Plan& plan = Plan::Instance();
+  if (plan.Fails(Operation::kSync)) {
+    std::fprintf(stderr, "QUORVEL_FAIL: failed a sync of %s\n", file);
+    errno = EIO;
+    return false;
+  }
+  plan.ForgetNamed(file);
+  return true;
+}
+
 bool MaySync(int descriptor) {
   Plan& plan = Plan::Instance();
   if (plan.Fails(Operation::kSync)) {
@@ -171,6 +211,8 @@ bool MayRename(const char* to) {
 bool MayWrite(int, int64_t, size_t) { return true; }
 bool MaySync(int) { return true; }
 bool MayRename(const char*) { return true; }
+bool MayWriteNamedFile(const char*, int64_t, const std::function<Replaced()>&) { return true; }
+bool MaySyncNamedFile(const char*) { return true; }
 #endif
 
 }  // namespace
@@ -201,5 +243,12 @@ int Rename(const char* from, const char* to) {
   if (!MayRename(to)) return -1;
   return rename(from, to);
 }
+
+bool MayWriteNamed(const char* file, int64_t offset, size_t,
+                   const std::function<Replaced()>& replaced) {
+  return MayWriteNamedFile(file, offset, replaced);
+}
+
+bool MaySyncNamed(const char* file) { return MaySyncNamedFile(file); }
 
 }  // namespace qv::seam

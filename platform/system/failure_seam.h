@@ -17,6 +17,8 @@
 #include <sys/uio.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace qv::seam {
 
@@ -26,5 +28,17 @@ ssize_t WriteAt(int descriptor, const void* bytes, size_t size, int64_t offset);
 ssize_t WriteAt(int descriptor, const iovec* pieces, int count, int64_t offset);
 int Sync(int descriptor);
 int Rename(const char* from, const char* to);
+
+// For a file layer of another's that writes by its own means (SQLite's), the same plan, by the
+// file's name: false, with errno, when the write or sync is the one to fail. `replaced` gives what
+// the write would overwrite and the file's size, for a power cut to put back; it is called only
+// when a power cut is planned.
+struct Replaced {
+  std::string bytes;
+  int64_t size = 0;
+};
+bool MayWriteNamed(const char* file, int64_t offset, size_t size,
+                   const std::function<Replaced()>& replaced);
+bool MaySyncNamed(const char* file);
 
 }  // namespace qv::seam
