@@ -8,7 +8,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -63,16 +65,16 @@ std::string Difference(const Records& got, const Records& wanted) {
 
 std::string NameOf(int64_t id, char from) { return fmt::format("{}{:0>199}", from, id); }
 
-Records SourceRecords() {
+Records SourceRecords(int count = kSourceRecords) {
   Records records;
-  for (int id = 1; id <= kSourceRecords; ++id) records.emplace(id, NameOf(id, 's'));
+  for (int id = 1; id <= count; ++id) records.emplace(id, NameOf(id, 's'));
   return records;
 }
 
 // Beyond the source's keys, and for a merge also some of them, to be changed.
-Records EarlierRecords(Operation operation) {
+Records EarlierRecords(Operation operation, int source_records = kSourceRecords) {
   Records records;
-  for (int id = kSourceRecords + 1; id <= kSourceRecords + 50; ++id) {
+  for (int id = source_records + 1; id <= source_records + 50; ++id) {
     records.emplace(id, NameOf(id, 'e'));
   }
   if (operation == Operation::kMerge) {
@@ -167,6 +169,11 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
 
   bool IsExternal() const { return IsExternalConnect(destination_.database_connect); }
 
+  Records SourceRecords() const { return test::SourceRecords(source_records_); }
+  Records EarlierRecords(Operation operation) const {
+    return test::EarlierRecords(operation, source_records_);
+  }
+
   std::shared_ptr<db::Database> OpenDestination() {
     return engine_.OpenDatabase({destination_.database_name, destination_.database_connect});
   }
@@ -222,6 +229,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     if (IsExternal() && !IsFile(home / destination_.real_name)) return {};
     const Finished back = Start("[HIDE][RUN(BACK)][CLOSE]");
     EXPECT_EQ(back.status, 0) << back.err;
+    if (back.status != 0) ++unreadable_;
     Records records;
     for (const std::string& line : Split(home.Read("back.txt"), "\r\n")) {
       const std::vector<std::string> fields = Split(line, ",");
@@ -231,8 +239,8 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     return records;
   }
 
-  // What any end of a run must leave.
-  void ExpectNothingLost(Operation operation, const Finished& finished) {
+  // What any end of a run must leave. Answers the number of records in neither table.
+  int ExpectNothingLost(Operation operation, const Finished& finished) {
     const bool completed = finished.status == 0 || Contains(home.Read("QV.LOG"), "Completed");
     const Records source = Source();
     const Records destination = Destination();
@@ -247,14 +255,17 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     }
     if (GetParam().keeps_earlier) {
       for (const auto& [id, name] : EarlierRecords(operation)) {
-        EXPECT_TRUE(arrived({id, name}) || (id <= kSourceRecords && arrived({id, NameOf(id, 's')})))
+        EXPECT_TRUE(arrived({id, name}) ||
+                    (id <= source_records_ && arrived({id, NameOf(id, 's')})))
             << "the earlier record " << id << " has gone";
       }
     }
     if (completed) {
       EXPECT_TRUE(std::ranges::all_of(SourceRecords(), arrived)) << "a run that completed";
       EXPECT_TRUE(operation != Operation::kMove || source.empty());
+      if (!std::ranges::all_of(SourceRecords(), arrived)) ++false_successes_;
     }
+    return lost;
   }
 
   // A merge that is run again finds, by the index, each record that the killed one wrote.
@@ -263,7 +274,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     ASSERT_EQ(again.status, 0) << again.err;
     Records merged = SourceRecords();
     for (const Record& record : EarlierRecords(Operation::kMerge)) {
-      if (record.first > kSourceRecords) merged.insert(record);
+      if (record.first > source_records_) merged.insert(record);
     }
     EXPECT_EQ(Difference(Destination(), merged), "");
     EXPECT_EQ(Split(home.Read("back.txt"), "\r\n").size(), merged.size() + 2) << "one line each";
@@ -291,6 +302,9 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     return CommandFor(fmt::format("[HIDE][RUN({})][CLOSE]", SetupName(operation)));
   }
 
+  int source_records_ = kSourceRecords;
+  int unreadable_ = 0;       // destinations that the program could not read back
+  int false_successes_ = 0;  // runs that said they completed without every record
   db::Engine engine_;
   std::optional<Postgres> server_;
   LibraryFixture builder_;
@@ -330,6 +344,87 @@ TEST_P(NothingLost, AKilledRunLeavesEachRecordInItsSourceOrItsDestination) {
       ExpectNothingLost(operation, test::Run(RunOf(operation)));
     }
   }
+}
+
+// Our database copies its write-ahead log back on a thread of its own once the log holds 1,024
+// pages. A run long enough for that is killed just as the thread begins to write the file itself,
+// which the run only ever appends to the log, and then a few milliseconds later.
+TEST_P(NothingLost, AKillWhileTheLogIsCopiedBackLosesNothing) {
+  if (!destination_.database_connect.empty()) GTEST_SKIP() << "only our own database has the log";
+  source_records_ = 24'000;  // some 1,700 pages of the log
+  const std::string file = destination_.database_name;
+  const auto written = [&] { return std::filesystem::last_write_time(file); };
+  for (const Operation operation : {Operation::kAppend, Operation::kMove}) {
+    for (const auto delay : {0ms, 3ms, 10ms}) {
+      SCOPED_TRACE(fmt::format("{} killed {} ms into a copy", SetupName(operation), delay.count()));
+      Prepare(operation);
+      const auto before = written();
+      Child child(RunOf(operation));
+      AwaitLog(child);
+      Eventually([&] { return written() != before || !child.IsRunning(); }, 120s);
+      ASSERT_TRUE(child.IsRunning()) << "the run ended before its log was copied back";
+      EXPECT_GE(std::filesystem::file_size(file + "-wal"), 1024 * 4096) << "not the thread's copy";
+      std::this_thread::sleep_for(delay);
+      child.Signal(SIGKILL);
+      ExpectNothingLost(operation, child.Wait());
+      EXPECT_EQ(OutputOf({"sqlite3", file, "pragma integrity_check"}), "ok\n");
+    }
+  }
+}
+
+// Every write, sync and rename of the program's own files can be made to fail (the failure seam of
+// the system folder): a run is cut at points spread over all the writes of a whole run, by a full
+// disk, by a faulty disk, or by a power cut that loses what was not yet synced.
+TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
+  if (GetParam().on_server) GTEST_SKIP() << "the server's files are not ours";
+  constexpr int kWriteCuts = 5;
+  constexpr int kSyncCuts = 2;
+  int cuts = 0;
+  int lost = 0;
+  for (const Operation operation : {Operation::kAppend, Operation::kMove}) {
+    Prepare(operation);
+    Command counted = RunOf(operation);
+    counted.environment["QUORVEL_FAIL_COUNTS"] = home / "counts";
+    RemoveFile(home / "counts");
+    ASSERT_EQ(test::Run(counted).status, 0);
+    std::map<std::string, int64_t> made;
+    for (const std::string& line : Split(home.Read("counts"), "\n")) {
+      const std::vector<std::string> words = Split(line, " ");
+      if (words.size() == 2)
+        made[words[0]] = std::max<int64_t>(made[words[0]], std::stoll(words[1]));
+    }
+    ASSERT_GT(made["write"], 0);
+
+    // Evenly spread, the last among them; every one of a few.
+    const auto spread = [](int64_t count, int cuts) {
+      std::set<int64_t> points;
+      for (int cut = 1; cut <= cuts && count > 0; ++cut)
+        points.insert(1 + (count - 1) * cut / cuts);
+      return points;
+    };
+    std::vector<std::string> plans;
+    for (const int64_t at : spread(made["write"], kWriteCuts)) {
+      plans.push_back(fmt::format("write:{}", at));
+      plans.push_back(fmt::format("power:{}", at));
+    }
+    for (const int64_t at : spread(made["sync"], kSyncCuts)) {
+      plans.push_back(fmt::format("sync:{}", at));
+    }
+    if (made["rename"] > 0) plans.push_back("rename:1");
+    for (const std::string& plan : plans) {
+      SCOPED_TRACE(
+          fmt::format("{} cut at {} of {} writes", SetupName(operation), plan, made["write"]));
+      Prepare(operation);
+      Command command = RunOf(operation);
+      command.environment["QUORVEL_FAIL"] = plan;
+      const Finished finished = test::Run(command);
+      lost += ExpectNothingLost(operation, finished);
+      ++cuts;
+    }
+  }
+  std::printf(
+      "%s: %d cut points, %d records lost, %d destinations unreadable, %d false successes\n",
+      GetParam().label, cuts, lost, unreadable_, false_successes_);
 }
 
 TEST_P(NothingLost, ARunThatFillsTheDiskFailsAndLosesNothing) {

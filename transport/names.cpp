@@ -1,10 +1,7 @@
 #include "transport/names.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 #include "platform/system/text.h"
 #include "transport/vntrapi.h"
@@ -69,16 +66,28 @@ uint32_t VALIDATEDEST(const char* destination) {
   return qv::CheckDestination(qv::TextAt(destination));
 }
 
+// Neither allocates, and an output may be an input.
 char* MAKESOCKETNAME(char* destination, const char* node, const char* socket) {
-  qv::CopyOut(fmt::format(R"(\\{}\{})", qv::TextAt(node).substr(0, KXNET_MAX_NODE),
-                          qv::TextAt(socket).substr(0, KXNET_MAX_NAME)),
-              destination, std::string_view::npos);
+  if (!destination) return nullptr;
+  char made[2 + KXNET_MAX_NODE + 1 + KXNET_MAX_NAME + 1];
+  char* end = made;
+  const auto append = [&](std::string_view text, size_t longest) {
+    end += text.copy(end, longest);
+  };
+  append(qv::kRemotePrefix, qv::kRemotePrefix.size());
+  append(qv::TextAt(node), KXNET_MAX_NODE);
+  append({&qv::kSeparator, 1}, 1);
+  append(qv::TextAt(socket), KXNET_MAX_NAME);
+  *end++ = '\0';
+  std::copy(made, end, destination);
   return destination;
 }
 
 void SPLITSOCKETNAME(const char* destination, char* node, char* socket) {
-  const std::string text(qv::TextAt(destination));  // an output may be the input
-  const qv::Destination parts = qv::SplitDestination(text);
-  qv::CopyOut(parts.node, node, KXNET_MAX_NODE);
-  qv::CopyOut(parts.socket, socket, KXNET_MAX_NAME);
+  const qv::Destination parts = qv::SplitDestination(qv::TextAt(destination));
+  char node_part[KXNET_MAX_NODE + 1], socket_part[KXNET_MAX_NAME + 1];
+  qv::CopyOut(parts.node, node_part, KXNET_MAX_NODE);
+  qv::CopyOut(parts.socket, socket_part, KXNET_MAX_NAME);
+  qv::CopyOut(node_part, node, KXNET_MAX_NODE);
+  qv::CopyOut(socket_part, socket, KXNET_MAX_NAME);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/system/guards.h"
+#include "transport/guarded.h"
 #include "transport/names.h"
 #include "transport/shared_names.h"
 #include "transport/vntrapi.h"
@@ -188,15 +189,21 @@ Returned NetInstance::AwaitReply(Conversation conversation, Moment deadline,
 }  // namespace qv
 
 void DDECALLBACK(void* instance, void* transaction) {
-  static_cast<qv::NetInstance*>(instance)->DeliverMessage(
-      std::move(*static_cast<qv::Transaction*>(transaction)));
+  if (!instance || !transaction) return;
+  qv::Guarded([&] {
+    static_cast<qv::NetInstance*>(instance)->DeliverMessage(
+        std::move(*static_cast<qv::Transaction*>(transaction)));
+  });
 }
 
 uint32_t OBJWINPROC(void* instance, uint32_t message, uintptr_t socket, void* posted) {
   if (message != WM_KXNET_EXECUTE && message != WM_KXNET_QUEUED) return 0;
-  auto& delivery = *static_cast<qv::PostedMessage*>(posted);
-  const uint32_t reply =
-      static_cast<qv::NetInstance*>(instance)->CallNotifyTarget(socket, delivery.message);
-  if (delivery.conversation) qv::Reply(*delivery.conversation, reply);
+  if (!instance || !posted) return 0;
+  qv::Guarded([&] {
+    auto& delivery = *static_cast<qv::PostedMessage*>(posted);
+    const uint32_t reply =
+        static_cast<qv::NetInstance*>(instance)->CallNotifyTarget(socket, delivery.message);
+    if (delivery.conversation) qv::Reply(*delivery.conversation, reply);
+  });
   return 0;
 }

@@ -8,9 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -18,6 +16,7 @@
 #include "platform/tasks/descriptor.h"
 #include "platform/tasks/task_directory.h"
 #include "platform/tasks/task_list.h"
+#include "transport/guarded.h"
 #include "transport/message.h"
 #include "transport/net_instance.h"
 #include "transport/send.h"
@@ -48,33 +47,10 @@ std::shared_ptr<NetInstance> FindInstanceById(uint32_t id) {
   return instance && instance->id() == id ? instance : nullptr;
 }
 
-// No exception of ours crosses the C interface.
-template <class Call>
-uint32_t CodeOf(uint32_t on_failure, const Call& call) {
-  try {
-    return call();
-  } catch (const DdeError& error) {
-    return MapError(error.failure());
-  } catch (const std::bad_alloc&) {
-    return KXERR_MEMORY;
-  } catch (const std::exception&) {
-    return on_failure;
-  }
-}
-
-// For the exports that have no code to return.
-template <class Call>
-void Attempt(const Call& call) {
-  CodeOf(0, [&] {
-    call();
-    return 0;
-  });
-}
-
 void JoinLibraryUsers() { Task().library_users.emplace(TaskDirectory(), kLibraryUsers).Join(); }
 
 // Without a runtime directory the library still loads, and KXNETINITIALIZE fails.
-[[gnu::constructor]] void InitTransportLibrary() { Attempt(JoinLibraryUsers); }
+[[gnu::constructor]] void InitTransportLibrary() { Guarded(JoinLibraryUsers); }
 
 void DestroyInstance() {
   if (const auto instance = std::exchange(Task().instance, nullptr)) instance->Close();
@@ -110,37 +86,41 @@ uint32_t CreateInstance() {
 }  // namespace
 }  // namespace qv
 
-using qv::Attempt;
 using qv::CodeOf;
 using qv::FindInstanceById;
+using qv::Guarded;
 using qv::Task;
 
 uint32_t KXNETINITIALIZE(uint32_t* instance) {
+  if (!instance) return KXERR_BAD_POINTER;
   *instance = 0;
-  if (!Task().instance) {
-    if (const uint32_t code = CodeOf(KXERR_TASK_INFORMATION, qv::CreateInstance)) return code;
-  }
-  Task().instance->terminate_requested = false;
-  *instance = Task().instance->id();
-  return 0;
+  return CodeOf(KXERR_TASK_INFORMATION, [&]() -> uint32_t {
+    if (!Task().instance) {
+      if (const uint32_t code = qv::CreateInstance()) return code;
+    }
+    Task().instance->terminate_requested = false;
+    *instance = Task().instance->id();
+    return 0;
+  });
 }
 
 uint32_t KXNETQUERYINSTANCE(int32_t task) {
-  uint32_t id = 0;
-  Attempt([&] {
-    if (qv::Roster(qv::TaskDirectory(), qv::kNetInstances).Contains(task)) id = task;
+  return Guarded(uint32_t{0}, [&]() -> uint32_t {
+    return qv::Roster(qv::TaskDirectory(), qv::kNetInstances).Contains(task) ? task : 0;
   });
-  return id;
 }
 
 uint32_t KXNETSETMODE(uint32_t instance, uint16_t mode) {
-  const auto found = FindInstanceById(instance);
-  if (!found) return KXERR_NO_INSTANCE;
-  found->mode = mode;
-  return 0;
+  return CodeOf(KXERR_SYSTEM, [&]() -> uint32_t {
+    const auto found = FindInstanceById(instance);
+    if (!found) return KXERR_NO_INSTANCE;
+    found->mode = mode;
+    return 0;
+  });
 }
 
 uint32_t KXNETOPENSOCKET(uint32_t instance, const char* name, uintptr_t notify, uint32_t* socket) {
+  if (!socket) return KXERR_BAD_POINTER;
   *socket = 0;
   if (const uint32_t code = VALIDATESOCKETNAME(name)) return code;
   return CodeOf(KXERR_REGISTER_SERVICE, [&]() -> uint32_t {
@@ -158,67 +138,79 @@ uint32_t KXNETOPENSOCKET(uint32_t instance, const char* name, uintptr_t notify, 
 }
 
 void KXNETCLOSESOCKET(uint32_t instance, uint32_t socket, uint16_t terminate) {
-  const auto found = FindInstanceById(instance);
-  if (!found) return;
-  Attempt([&] { found->FreeSocket(socket); });
-  if (terminate && !found->has_sockets()) KXNETTERMINATE(instance);
+  Guarded([&] {
+    const auto found = FindInstanceById(instance);
+    if (!found) return;
+    Guarded([&] { found->FreeSocket(socket); });
+    if (terminate && !found->has_sockets()) KXNETTERMINATE(instance);
+  });
 }
 
 void KXNETTERMINATE(uint32_t instance) {
-  if (const auto found = FindInstanceById(instance)) found->terminate_requested = true;
+  Guarded([&] {
+    if (const auto found = FindInstanceById(instance)) found->terminate_requested = true;
+  });
 }
 
 uint32_t KXNETSEND(uint32_t instance, uint32_t socket, KXNETMSG* message) {
-  const auto found = FindInstanceById(instance);
-  if (!found) return KXERR_NO_INSTANCE;
   if (!message) return KXERR_BAD_POINTER;
-  return CodeOf(KXERR_SYSTEM, [&] { return qv::Send(*found, socket, *message); });
+  return CodeOf(KXERR_SYSTEM, [&]() -> uint32_t {
+    const auto found = FindInstanceById(instance);
+    if (!found) return KXERR_NO_INSTANCE;
+    return qv::Send(*found, socket, *message);
+  });
 }
 
 uint32_t KXNETRECEIVE(uint32_t instance, uint32_t socket) {
-  const auto found = FindInstanceById(instance);
-  if (!found) return KXERR_NO_INSTANCE;
-  return CodeOf(KXERR_POST, [&] { return found->Receive(socket); });
+  return CodeOf(KXERR_POST, [&]() -> uint32_t {
+    const auto found = FindInstanceById(instance);
+    if (!found) return KXERR_NO_INSTANCE;
+    return found->Receive(socket);
+  });
 }
 
-int VNTRDESCRIPTOR() { return Task().instance ? Task().instance->loop().descriptor() : -1; }
+int VNTRDESCRIPTOR() {
+  return Guarded(-1, [] { return Task().instance ? Task().instance->loop().descriptor() : -1; });
+}
 
 int VNTRDISPATCH(int timeout_ms) {
-  const auto instance = Task().instance;
-  int count = -1;
-  Attempt([&] {
-    if (instance)
-      count = instance->Dispatch(qv::DeadlineAfter(std::chrono::milliseconds(timeout_ms)));
+  return Guarded(-1, [&] {
+    const auto instance = Task().instance;
+    if (!instance) return -1;
+    return instance->Dispatch(qv::DeadlineAfter(std::chrono::milliseconds(timeout_ms)));
   });
-  return count;
 }
 
 uint16_t VNTRCREATEWINDOW(VNTRWNDPROC procedure, void* context) {
-  uint16_t window = 0;
-  Attempt([&] {
-    if (procedure) window = Task().windows.Create(procedure, context);
-  });
-  return window;
+  if (!procedure) return 0;
+  return Guarded(uint16_t{0}, [&] { return Task().windows.Create(procedure, context); });
 }
 
-void VNTRDESTROYWINDOW(uint16_t window) { Task().windows.Destroy(window); }
+void VNTRDESTROYWINDOW(uint16_t window) {
+  Guarded([&] { Task().windows.Destroy(window); });
+}
 
 uint32_t MSGFILTERHOOK(int code, uintptr_t notify) {
   if (code != KXNET_FILTER_DDE_WAIT) return 0;
-  return Task().windows.Send(notify, WM_KXNET_WAITING).value_or(0);
+  return Guarded(uint32_t{0},
+                 [&] { return Task().windows.Send(notify, WM_KXNET_WAITING).value_or(0); });
 }
 
 int NOTIFYCALLBACK(uint16_t notification, uint32_t) {
   if (notification == KXNET_NOTIFY_TASK_EXIT) {
-    qv::DestroyInstance();
-    Task().library_users.reset();
+    Guarded([] {
+      qv::DestroyInstance();
+      Task().library_users.reset();
+    });
   }
   return 1;
 }
 
 // The kernel would free the names too, but only after it has written the core file.
 int FAULTCALLBACK() {
-  if (Task().instance) Task().instance->WithdrawNames();
+  Guarded([] {
+    if (Task().instance) Task().instance->WithdrawNames();
+  });
   return 0;
 }
 

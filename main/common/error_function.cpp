@@ -22,7 +22,6 @@ constexpr int kGridCancelled = 30308;
 constexpr int kFirstAvoidableError = 50000;
 
 constexpr int kMostAutomaticAttempts = 5;
-constexpr int kMostOutOfMemoryRetries = 2049;
 
 // These are answered without the error window and leave no record in the log.
 constexpr struct {
@@ -61,19 +60,9 @@ std::optional<ErrorAnswer> AskHost(Services& services, std::string_view label, c
   return ErrorAnswer::kAbort;
 }
 
-// Frees the memory that the run's transaction holds.
-bool RenewTransaction(Services& services) {
-  if (!services.run.gInTransaction || services.engine.transaction_depth() != 1) return false;
-  try {
-    services.engine.CommitTrans();
-    services.engine.BeginTrans();
-    return true;
-  } catch (const Error&) {
-    // What was not committed is lost, so the run must not go on as if it were there.
-    services.run.gInTransaction = false;
-    services.CancelRun();
-    return false;
-  }
+// The run's own commits free the memory that its transaction holds, in their order.
+bool CommitToFreeMemory(const RunStatus& run) {
+  return run.gInTransaction && run.transaction != nullptr && run.transaction->CommitToFreeMemory();
 }
 
 std::optional<ErrorAnswer> FixedAnswer(User& user, const Error& error, int attempt) {
@@ -183,11 +172,7 @@ ErrorAnswer Services::ErrorFunction(std::string_view label, const Error& error, 
   if (const auto answer = AskHost(*this, label, masked, stage)) return *answer;
 
   const Error shown = InnerEngineError(masked);
-  if (shown.number() == kOutOfMemory && gOutOfMemoryRetries < kMostOutOfMemoryRetries &&
-      RenewTransaction(*this)) {
-    ++gOutOfMemoryRetries;
-    return ErrorAnswer::kRetry;
-  }
+  if (shown.number() == kOutOfMemory && CommitToFreeMemory(run)) return ErrorAnswer::kRetry;
   if (const auto answer = FixedAnswer(user, shown, attempt)) return *answer;
 
   ErrorReport report = ComposeReport(settings, label, shown, show_buttons, stage);

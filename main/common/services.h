@@ -95,7 +95,6 @@ class Services {
                             int attempt);
   ErrorAnswer ShowErrorWindow(ErrorReport& report);
 
-  int gOutOfMemoryRetries = 0;
   std::chrono::nanoseconds next_yield_{0};
   // The error whose window is open; the window keeps its description up to date.
   const ErrorReport* unanswered_ = nullptr;

@@ -15,6 +15,7 @@ namespace qv {
 namespace {
 
 constexpr int kBatchSize = 449;
+constexpr int kMostMemoryCommits = 2049;
 
 bool IsFileBeingWritten(const std::unique_ptr<TransferTable>& table) {
   return table->description().IsDestination && IsExternalConnect(table->description().Connect);
@@ -33,6 +34,17 @@ void Commits::Begin() {
   writes_tables_ = std::ranges::any_of(run_.tables.tables(), IsTableBeingWritten);
   services.engine.BeginTrans();
   services.run.gInTransaction = true;
+  services.run.transaction = this;
+}
+
+Commits::~Commits() {
+  if (run_.services.run.transaction == this) run_.services.run.transaction = nullptr;
+}
+
+void Commits::Close() {
+  RunStatus& status = run_.services.run;
+  status.gInTransaction = false;
+  if (status.transaction == this) status.transaction = nullptr;
 }
 
 void Commits::SourceRecordDeleted(const TransferTable& source) {
@@ -48,19 +60,36 @@ void Commits::RecordDone() {
   if (free_locks_interval_ > 0 && records_ % free_locks_interval_ == 0) engine.FreeLocks();
   if (records_ % kBatchSize != 0) return;
   try {
-    // A worksheet is not there until it is closed, so the deletes wait for the end of the run.
-    if (deleted_from_ && !run_.tables.MakeDestinationsDurable()) return;
-    if (deleted_from_) {
-      RequireDestinationsInPlace();
-      synced_ = records_;
-    }
-    engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
-    committed_ = records_;
-    engine.FreeLocks();
-    engine.BeginTrans();
+    CommitBatch();
   } catch (const Error& error) {
     Fail(error);
   }
+}
+
+bool Commits::CommitToFreeMemory() {
+  if (memory_commits_ >= kMostMemoryCommits) return false;
+  try {
+    if (!CommitBatch()) return false;
+  } catch (const Error& error) {
+    Fail(error);
+  }
+  ++memory_commits_;
+  return true;
+}
+
+bool Commits::CommitBatch() {
+  db::Engine& engine = run_.services.engine;
+  // A worksheet is not there until it is closed, so the deletes wait for the end of the run.
+  if (deleted_from_ && !run_.tables.MakeDestinationsDurable()) return false;
+  if (deleted_from_) {
+    RequireDestinationsInPlace();
+    synced_ = records_;
+  }
+  engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
+  committed_ = records_;
+  engine.FreeLocks();
+  engine.BeginTrans();
+  return true;
 }
 
 void Commits::Finish() {
@@ -75,7 +104,7 @@ void Commits::Finish() {
     }
     written_out_ = records_;
     run_.services.engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
-    run_.services.run.gInTransaction = false;
+    Close();
   } catch (const Error& error) {
     Fail(error);
   }
@@ -122,7 +151,7 @@ int64_t Commits::KeptInFiles() {
 void Commits::Fail(const Error& error) {
   Services& services = run_.services;
   records_ = DurableRecords();
-  services.run.gInTransaction = false;
+  Close();
   if (services.engine.transaction_depth() > 0) services.engine.Rollback();
   FailRun(services, run_.Label("ImportExport"), error);
 }

@@ -19,9 +19,12 @@ namespace qv {
 //
 // A failure is reported, rolls back what was not yet committed and throws RunCancelled. The run
 // then counts the records that its destinations hold for good.
-class Commits {
+class Commits final : public RunTransaction {
  public:
   explicit Commits(RunContext& run) : run_(run) {}
+  Commits(const Commits&) = delete;
+  Commits& operator=(const Commits&) = delete;
+  ~Commits();
 
   void Begin();
   void SourceRecordDeleted(const TransferTable& source);
@@ -33,7 +36,13 @@ class Commits {
   // Of the records that are done, those that no failure has taken back.
   int64_t records() const { return records_; }
 
+  // For the error function: at most 2049 times in one run.
+  bool CommitToFreeMemory() override;
+
  private:
+  // False while a worksheet that is not yet saved keeps the deletes waiting.
+  bool CommitBatch();
+  void Close();
   void RequireDestinationsInPlace() const;
   void WriteOutFiles();
   int64_t DurableRecords();
@@ -45,6 +54,7 @@ class Commits {
   bool writes_files_ = false;
   bool writes_tables_ = false;
   int free_locks_interval_ = 0;
+  int memory_commits_ = 0;
   int64_t records_ = 0;
   // Where each kind of destination held every record that was done.
   int64_t committed_ = 0;    // the last commit that reached the tables

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/error.h"
+#include "platform/system/failure_seam.h"
 #include "platform/system/guards.h"
 
 namespace qv {
@@ -60,7 +61,7 @@ int OpenDescriptor(const std::string& name, int flags, int permissions) {
 // Not every file system can flush a directory, and the rename has succeeded either way. A failure
 // names `reported`.
 void RenameDurably(const std::string& from, const std::string& to, const std::string& reported) {
-  Checked(reported, [&] { return rename(from.c_str(), to.c_str()); });
+  Checked(reported, [&] { return seam::Rename(from.c_str(), to.c_str()); });
   const int directory = open(fs::path(to).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
   if (directory < 0) return;
   fsync(directory);
@@ -233,14 +234,14 @@ std::string File::ReadExactly(int64_t offset, size_t size) const {
 void File::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     bytes.remove_prefix(
-        Checked(name_, [&] { return write(descriptor_, bytes.data(), bytes.size()); }));
+        Checked(name_, [&] { return seam::Write(descriptor_, bytes.data(), bytes.size()); }));
   }
 }
 
 void File::WriteAt(int64_t offset, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t count =
-        Checked(name_, [&] { return pwrite(descriptor_, bytes.data(), bytes.size(), offset); });
+    const ssize_t count = Checked(
+        name_, [&] { return seam::WriteAt(descriptor_, bytes.data(), bytes.size(), offset); });
     bytes.remove_prefix(count);
     offset += count;
   }
@@ -255,7 +256,7 @@ void File::WriteAt(int64_t offset, std::span<const std::string_view> pieces) {
   for (size_t first = 0; first < rest.size();) {
     const int count = static_cast<int>(std::min<size_t>(rest.size() - first, IOV_MAX));
     auto written = static_cast<size_t>(
-        Checked(name_, [&] { return pwritev(descriptor_, &rest[first], count, offset); }));
+        Checked(name_, [&] { return seam::WriteAt(descriptor_, &rest[first], count, offset); }));
     offset += static_cast<int64_t>(written);
     for (; first < rest.size() && written >= rest[first].iov_len; ++first) {
       written -= rest[first].iov_len;
@@ -273,7 +274,7 @@ void File::Truncate(int64_t size) {
 
 void File::Sync() {
   // A pipe or a terminal has nothing to make durable.
-  if (fdatasync(descriptor_) != 0 && errno != EINVAL) throw SystemError(errno, name_);
+  if (seam::Sync(descriptor_) != 0 && errno != EINVAL) throw SystemError(errno, name_);
 }
 
 void File::Close() {

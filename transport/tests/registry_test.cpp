@@ -2,11 +2,30 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <set>
 
 #include "tests/support/command.h"
 #include "transport/tests/endpoint.h"
+
+namespace qv::test {
+namespace {
+
+// While it is set, every allocation of the process fails, the library's among them.
+bool allocations_fail = false;
+
+}  // namespace
+}  // namespace qv::test
+
+void* operator new(size_t size) {
+  void* memory = qv::test::allocations_fail ? nullptr : std::malloc(size ? size : 1);
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
 
 namespace qv::test {
 namespace {
@@ -57,6 +76,39 @@ TEST_F(Registry, MakesAndSplitsDestinations) {
   const std::string cut = huge.substr(0, 14) + "|" + huge.substr(0, 40);
   EXPECT_EQ(split(huge + "\\" + huge), cut);
   EXPECT_EQ(split(API(MAKESOCKETNAME)(made, huge.c_str(), huge.c_str())), cut);
+}
+
+TEST_F(Registry, NoFailureCrossesTheInterface) {
+  EXPECT_EQ(API(KXNETINITIALIZE)(nullptr), KXERR_BAD_POINTER);
+  uint32_t instance = 0;
+  ASSERT_EQ(API(KXNETINITIALIZE)(&instance), 0);
+  EXPECT_EQ(API(KXNETOPENSOCKET)(instance, "name", 0, nullptr), KXERR_BAD_POINTER);
+  EXPECT_EQ(API(MAKESOCKETNAME)(nullptr, "node", "name"), nullptr);
+
+  EXPECT_EQ(Forked([] {
+              const auto make = API(MAKESOCKETNAME);
+              const auto split = API(SPLITSOCKETNAME);
+              const auto initialize = API(KXNETINITIALIZE);
+              const std::string huge(99, 'x');  // longer than a string holds without allocating
+              char made[58] = "", node[15] = "", socket[41] = "";
+              uint32_t code = 0, instance = 0;
+              bool thrown = false;
+              allocations_fail = true;
+              try {
+                make(made, huge.c_str(), huge.c_str());
+                split(made, node, socket);
+                code = initialize(&instance);  // a forked child starts without an instance
+              } catch (...) {
+                thrown = true;
+              }
+              allocations_fail = false;
+              EXPECT_FALSE(thrown);
+              EXPECT_EQ(made, R"(\\)" + huge.substr(0, 14) + R"(\)" + huge.substr(0, 40));
+              EXPECT_EQ(std::string(node) + "|" + socket,
+                        huge.substr(0, 14) + "|" + huge.substr(0, 40));
+              EXPECT_EQ(code, KXERR_MEMORY);
+            }).Wait(),
+            0);
 }
 
 TEST_F(Registry, MapsDdeErrors) {

@@ -87,12 +87,24 @@ TEST_F(Errors, AutomaticRetriesEndInTheWindow) {
   }
 }
 
-TEST_F(Errors, OutOfMemoryInARunRenewsTheTransactionALimitedNumberOfTimes) {
-  services.engine.BeginTrans();
-  services.run.gInTransaction = true;
+// The run's commits decide whether memory can be freed by committing early.
+struct CommittingRun : RunTransaction {
+  bool CommitToFreeMemory() override { return ++commits < 3; }
+  int commits = 0;
+};
+
+TEST_F(Errors, OutOfMemoryIsRetriedForAsLongAsTheRunCanCommit) {
   EXPECT_EQ(Fail(kOutOfMemory), Outcome::kAbandoned);
-  EXPECT_EQ(tries, 2050);
-  EXPECT_EQ(services.engine.transaction_depth(), 1);
+  EXPECT_EQ(tries, 1);
+
+  CommittingRun transaction;
+  services.run.gInTransaction = true;
+  services.run.transaction = &transaction;
+  tries = 0;
+  EXPECT_EQ(Fail(kOutOfMemory), Outcome::kAbandoned);
+  EXPECT_EQ(tries, 3);
+  EXPECT_EQ(transaction.commits, 3);
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("(7)"), HasSubstr("(7)")));
 }
 
 TEST_F(Errors, AnInnerEngineNumberIsShownWithItsText) {

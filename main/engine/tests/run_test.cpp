@@ -30,10 +30,11 @@ struct RunTest : testing::Test, RunFixture {
   }
 
   // Moves the records of table S to the destination.
-  void Move(const Lines& records, const TableRow& destination) {
+  TableRow Move(const Lines& records, const TableRow& destination) {
     const TableRow source = TableSource("S", kFields, records);
     ChangeTable(source, [](TableRow& row) { row.delete_after_update = true; });
     Connect(source, destination);
+    return source;
   }
 
   void OnRow(std::function<RowAnswer(int64_t)> answer) {
@@ -297,6 +298,45 @@ TEST_F(RunTest, DeletesWaitForAWorksheetToBeSaved) {
   ASSERT_TRUE(Go());
   EXPECT_THAT(Records("S"), IsEmpty());
   EXPECT_EQ(tables.OpenForReading(TableDescription(sheet))->dvRecordCount(), 500);
+}
+
+// Out of memory, a run commits early to free what its transaction holds, but not the deletes of a
+// move into a worksheet that is not yet saved: then the user is asked.
+TEST_F(RunTest, ACommitForMemoryKeepsTheOrderOfTheRunsCommits) {
+  const TableRow sheet =
+      setup.AddDestination(DatabaseTable(home.path(), "out.xls", "EXT;EXCEL"), kFields);
+  const TableRow source = Move(Numbered(500), sheet);
+  setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+  setup.Format(source, "Name", [](FieldRow& row) { row.special_function = "Mark()"; });
+  host.present = true;
+  int failures = 0;
+  host.on_call = [&](const FunctionCall&) {
+    if (services.run.gRecordNo == 200 && failures++ == 0) throw std::bad_alloc();
+    if (services.run.gRecordNo == 500) {
+      EXPECT_EQ(OutputOf({"sqlite3", home / "data.mdb", "select count(*) from S"}), "500\n");
+    }
+    return true;
+  };
+  user.error_responses = {ErrorResponse::kRetry};
+  ASSERT_TRUE(Go()) << Status();
+  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("Out of memory  (7)")));
+  EXPECT_THAT(Records("S"), IsEmpty());
+}
+
+TEST_F(RunTest, EachRunMayCommitForMemory2049Times) {
+  const TableRow source = Import("1,a\n");
+  setup.Format(source, "Name", [](FieldRow& row) { row.special_function = "Mark()"; });
+  host.present = true;
+  for (const auto& [failures, shown] : {std::pair{2050, 1}, std::pair{2049, 1}}) {
+    int left = failures;
+    host.on_call = [&](const FunctionCall&) {
+      if (left-- > 0) throw std::bad_alloc();
+      return true;
+    };
+    Go();
+    EXPECT_THAT(user.shown, SizeIs(shown)) << failures;
+  }
+  EXPECT_THAT(Records("D"), ElementsAre("1|a"));
 }
 
 // A worksheet is written whole, so a second move into it would leave the first one's records in

@@ -6,6 +6,7 @@
 
 #include "platform/database/errors.h"
 #include "platform/database/sqlite/functions.h"
+#include "platform/database/sqlite/seam_vfs.h"
 #include "platform/database/sqlite/values.h"
 #include "platform/system/error.h"
 
@@ -50,6 +51,7 @@ constexpr Failure kFailures[] = {
 Connection::Connection(const std::string& file, int open_flags) : file_(file) {
   // Counting allocations takes a mutex for each. The setting holds only before SQLite's first use.
   [[maybe_unused]] static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  UseSeamVfs();
 
   sqlite3* opened = nullptr;
   const int result = sqlite3_open_v2(

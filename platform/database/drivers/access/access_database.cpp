@@ -1,12 +1,9 @@
 #include "platform/database/drivers/access/access_database.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -17,14 +14,17 @@
 #include "platform/database/errors.h"
 #include "platform/database/sqlite/sqlite_database.h"
 #include "platform/database/temporary_name.h"
+#include "platform/system/confined.h"
 #include "platform/system/file.h"
 
 namespace qv::db {
 namespace {
 
 constexpr int kExitNoSpace = 100;
-constexpr rlim_t kLeastSeconds = 3;
-constexpr rlim_t kBytesPerSecond = 500'000;
+constexpr uintmax_t kLeastSeconds = 3;
+constexpr uintmax_t kBytesPerSecond = 500'000;
+// On a busy machine the clock runs far ahead of the processor time that a process is given.
+constexpr int kClockPerProcessorSecond = 30;
 
 bool IsAccessFile(const std::string& file) {
   std::string start(20, '\0');
@@ -32,40 +32,28 @@ bool IsAccessFile(const std::string& file) {
   return start.substr(4, 15) == "Standard Jet DB" || start.substr(4, 15) == "Standard ACE DB";
 }
 
-[[noreturn]] void WorkAsChild(const std::string& file, const std::function<void()>& work) {
-  int status = EXIT_FAILURE;
+// What the child says when it ran out of temporary space.
+int WorkAsChild(const std::function<void()>& work) {
   try {
-    const rlim_t seconds = kLeastSeconds + FileSize(file) / kBytesPerSecond;
-    const rlimit time{seconds, seconds}, no_core{0, 0};
-    setrlimit(RLIMIT_CPU, &time);
-    setrlimit(RLIMIT_CORE, &no_core);
-    for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-      dup2(open("/dev/null", O_WRONLY), stream);
     work();
-    status = EXIT_SUCCESS;
+    return EXIT_SUCCESS;
   } catch (const Error& error) {
-    if (error.number() == kDiskFull || error.number() == kDiskError) status = kExitNoSpace;
-  } catch (...) {
-    // The status says it.
+    if (error.number() == kDiskFull || error.number() == kDiskError) return kExitNoSpace;
+    return EXIT_FAILURE;
   }
-  _exit(status);
 }
 
-// libmdb trusts its file, and a garbled one makes it crash or loop. So it runs in a process of its
-// own, with a limit on its time.
+// libmdb trusts its file, and a garbled one makes it crash, loop or hang. So it runs in a process
+// of its own, with limits on its time.
 void RunApart(const std::string& file, const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child < 0) throw SystemError(errno, file);
-  if (child == 0) WorkAsChild(file, work);
-
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) throw SystemError(errno, file);
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoSpace) {
+  const std::chrono::seconds seconds(kLeastSeconds + FileSize(file) / kBytesPerSecond);
+  const auto status = RunConfined(
+      {.processor = seconds, .clock = seconds * kClockPerProcessorSecond, .memory = std::nullopt},
+      [&] { return WorkAsChild(work); });
+  if (status == kExitNoSpace) {
     throw Error(kDiskFull, fmt::format("There is no temporary space to read '{}'.", file));
   }
-  if (status != 0) throw Corrupted(file);
+  if (status != EXIT_SUCCESS) throw Corrupted(file);
 }
 
 // Shows temporary copies in the engine's own format, which brings seeks and bookmarks with it: one
