@@ -13,7 +13,6 @@ add_compile_options(-fPIC)
 # Records are filled by designated initializers that name only what matters. GCC 12 sees
 # overlaps in plain string concatenation (its bug 105329).
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
-include_directories(${PROJECT_SOURCE_DIR})
 
 # bin/ is the system directory: programs and libraries find each other there.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
