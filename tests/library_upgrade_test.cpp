@@ -47,6 +47,7 @@ TEST(LibraryUpgrade, ASetupOfTheOldestLibraryRunsWithItsRulesOnceTheUserHasAgree
   const Finished unattended = program.Start(kRunSample);
   EXPECT_NE(unattended.status, 0);
   EXPECT_THAT(unattended.err, HasSubstr("will be backed up to default.OLD"));
+  EXPECT_THAT(unattended.err, HasSubstr("Start Quorvel once with a display and answer Yes"));
 
   attended.user.answers = {Answer::kYes};
   ASSERT_TRUE(LibraryUpdates(attended.library));

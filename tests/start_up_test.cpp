@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,6 +49,17 @@ class StartUp : public testing::Test, public Installation {
     return files;
   }
 
+  // Root may write anywhere, so there the program runs as somebody who may write only what the
+  // test gives them.
+  Command AsNobody(Command command) {
+    if (geteuid() != 0) return command;
+    command.arguments.insert(command.arguments.begin(),
+                             {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    EXPECT_EQ(chown(runtime_of_nobody.path().c_str(), 65534, 65534), 0);
+    command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = runtime_of_nobody.path();
+    return command;
+  }
+
   // Returns when the program serves DDE, and so has started.
   DdeClient AwaitDde() {
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), /*replace=*/1);
@@ -62,6 +74,8 @@ class StartUp : public testing::Test, public Installation {
     }));
     return client;
   }
+
+  const TempDir runtime_of_nobody;
 };
 
 TEST_F(StartUp, TheFirstStartFurnishesTheHomeAndRunsTheSample) {
@@ -83,6 +97,29 @@ TEST_F(StartUp, TheEditorSaysHowToRunASetupAndEnds) {
   const Finished finished = Start("");
   EXPECT_EQ(finished.status, 0);
   EXPECT_THAT(finished.err, HasSubstr(kRunSample));
+}
+
+// Nobody is there to close a program that has no display, so each start ends on its own, unless
+// it serves DDE.
+TEST_F(StartUp, AStartWithoutADisplayEndsWhenItsWorkIsDone) {
+  Furnish();
+  const struct {
+    std::string keywords;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"[HIDE][CLOSE]", 0, ""},
+      {"[RUNWINDOW][CLOSEONCOMPLETION]", 0, ""},
+      {"[RUN(SAMPLE)]", 0, "start it with [HIDE]"},
+      {"[RUN(NOTHING)]", 1, "start it with [HIDE]"},
+  };
+  for (const auto& [keywords, status, says] : cases) {
+    SCOPED_TRACE(keywords);
+    Child program(CommandFor(keywords));
+    const Finished finished = program.Wait(std::chrono::seconds(30));
+    EXPECT_EQ(finished.status, status);
+    EXPECT_THAT(finished.err, HasSubstr(says));
+  }
 }
 
 TEST_F(StartUp, TheCommandFileStandsInForAnEmptyCommandLine) {
@@ -140,6 +177,8 @@ TEST_F(StartUp, BadInputGetsItsMessageAndChangesNoFile) {
       {"missing named library", [] {}, "GONE.MDB\nCannot find library file.", "[LIB(gone.mdb)]"},
       {"truncated library", [&] { home.Write("default.mdb", library_bytes.substr(0, 5000)); },
        "Should I attempt to repair the library?"},
+      {"library that lost a table", [&] { Query("default.mdb", "drop table qvDrivers"); },
+       "Couldn't find table 'qvDrivers'.)  Should I attempt to repair the library?"},
       {"no database", [&] { home.Write("default.mdb", std::string(2000, 'x')); },
        "Sorry, cannot load application."},
       {"no library", [] {}, "Library file is invalid.", "[LIBRARY(" + home / "SAMPLE.MDB" + ")]"},
@@ -182,15 +221,7 @@ TEST_F(StartUp, AHomeThatCannotBeMadeIsReported) {
 
 TEST_F(StartUp, AHomeThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   Furnish();
-  Command command = CommandFor(kRunSample);
-  // Root may write anywhere, so there the program runs as somebody who may only read the home.
-  const TempDir runtime_of_nobody;
-  if (geteuid() == 0) {
-    command.arguments.insert(command.arguments.begin(),
-                             {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-    ASSERT_EQ(chown(runtime_of_nobody.path().c_str(), 65534, 65534), 0);
-    command.environment["XDG_RUNTIME_DIR"] = command.environment["TEMP"] = runtime_of_nobody.path();
-  }
+  const Command command = AsNobody(CommandFor(kRunSample));
   for (const std::string& name : ListFiles(home.path())) {
     fs::permissions(home / name, fs::perms(0444));
   }
@@ -200,9 +231,51 @@ TEST_F(StartUp, AHomeThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   const Finished finished = test::Run(command);
   fs::permissions(home.path(), fs::perms::owner_all);
   EXPECT_EQ(finished.status, 1);
-  EXPECT_THAT(finished.err, HasSubstr("Permission denied: " + home / "QUORVL.INI"));
+  // The state that the program notes in its INI file does not stop it; the log of the run does.
+  EXPECT_THAT(finished.err, HasSubstr("Permission denied: " + home / "QV.LOG"));
   EXPECT_TRUE(Files() == before);
   EXPECT_FALSE(fs::exists(home / "ERROR.LOG"));
+}
+
+// What the program notes there of its own state it can do without.
+TEST_F(StartUp, AnIniFileThatMayNotBeChangedStopsNoStart) {
+  const TempDir shared;
+  const struct {
+    std::string name;
+    std::string ini;
+    std::string keywords;
+  } cases[] = {
+      {"read-only", home / "QUORVL.INI", ""},
+      {"in a folder of somebody else's", shared / "SHARED.INI", "[INI(" + shared / "SHARED.INI)]"},
+  };
+  for (const auto& [name, ini, keywords] : cases) {
+    SCOPED_TRACE(name);
+    Furnish();
+    if (ini != home / "QUORVL.INI") fs::copy_file(home / "QUORVL.INI", ini);
+    Profile settings(ini);
+    settings.Set("DEFAULTS", "ApplicationPath", "/moved/from/here");
+    settings.Set("DEFAULTS", "Library", "/gone/old.mdb");
+    settings.Save();
+    const std::string before = ReadFile(ini);
+    const Command command = AsNobody(CommandFor(keywords + kRunSample));
+    if (geteuid() == 0) {
+      for (const std::string& file : ListFiles(home.path())) {
+        ASSERT_EQ(chown((home / file).c_str(), 65534, 65534), 0);
+      }
+      ASSERT_EQ(chown(home.path().c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(ini.c_str(), 0, 0), 0);
+    }
+    fs::permissions(ini, fs::perms(0444));
+    fs::permissions(shared.path(), fs::perms(0555));
+
+    const Finished finished = test::Run(command);
+    fs::permissions(shared.path(), fs::perms::owner_all);
+    fs::permissions(ini, fs::perms(0600));
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_THAT(home.Read("QV.LOG"), HasSubstr("STATUS:Completed"));
+    EXPECT_EQ(ReadFile(ini), before);
+    EXPECT_FALSE(fs::exists(home / "ERROR.LOG"));
+  }
 }
 
 TEST_F(StartUp, TheDaemonMustBeThere) {

@@ -3,9 +3,13 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/installation.h"
@@ -13,6 +17,7 @@
 namespace qv::test {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
@@ -112,6 +117,49 @@ TEST_F(Transfers, AnEmptySourceIsNoFailureButAMissingOneIs) {
   EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
 }
 
+// A table that nobody is there to choose again gets the reason why it was asked for.
+TEST_F(Transfers, ATableThatNobodyCanChooseIsToldWhy) {
+  WritePeople(1);
+  const std::string data = home / "data.mdb";
+  const std::string sound = home.Read("data.mdb");
+  const struct {
+    std::string name;
+    std::function<void()> spoil;
+    std::string says;
+  } cases[] = {
+      {"damaged file", [&] { home.Write("data.mdb", std::string(8192, '\x7f')); },
+       "The file " + data + " is damaged, so its table People cannot be used"},
+      {"damaged Access file",
+       [&] {
+         const std::string access = ReadFile((SamplesDir() / "access" / "testV1997.mdb").string());
+         home.Write("data.mdb", access.substr(0, 9000));
+       },
+       "The file " + data + " is damaged, so its table People cannot be used"},
+      {"missing file", [&] { fs::remove(data); },
+       "Cannot find " + data + ", which holds the table People"},
+      {"missing table", [&] { Query("drop table People"); },
+       "Cannot find the table People in " + data},
+      {"prompted for",
+       [&] {
+         OutputOf(
+             {"sqlite3", library(),
+              "update qvTables set dicttableid = 'D1' where table_id = '92';"
+              "insert into qvDictTableExtras (Table_id, PromptImportDestn) values ('D1', -1)"});
+       },
+       "The Setup asks for its table People in " + data + " on every run"},
+  };
+  for (const auto& [name, spoil, says] : cases) {
+    SCOPED_TRACE(name);
+    if (name.find("Access") != std::string::npos && SamplesDir().empty()) continue;
+    home.Write("data.mdb", sound);
+    spoil();
+    const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+    EXPECT_NE(finished.status, 0);
+    EXPECT_THAT(finished.err, HasSubstr(says));
+    EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
+  }
+}
+
 TEST_F(Transfers, ANullThatIsRefusedEndsTheRunAndTheLogSaysWhy) {
   Query(
       "drop table People; create table People (Id integer not null, Zip text, Born date not null);"
@@ -151,6 +199,28 @@ TEST_F(Transfers, ADescriptionThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(Query("select count(*) from People"), "0\n");
 }
 
+TEST_F(Transfers, ADestinationDatabaseThatAnotherProgramHoldsIsReportedAsLocked) {
+  WritePeople(3);
+  constexpr char kLocker[] = R"(
+import sqlite3, sys, time
+connection = sqlite3.connect(sys.argv[1], isolation_level=None)
+connection.executescript('pragma locking_mode = exclusive; begin exclusive; delete from People;')
+print('locked', flush=True)
+time.sleep(60)
+)";
+  Child holder(Command{{kPython, "-c", kLocker, home / "data.mdb"}});
+  Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
+  ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+  const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
+  EXPECT_NE(finished.status, 0);
+  EXPECT_THAT(finished.err, Not(HasSubstr("choose another")));
+  EXPECT_THAT(finished.err, HasSubstr("locked by another user"));
+  holder.Signal(SIGKILL);
+  holder.Wait();
+  EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
+  EXPECT_EQ(Query("select count(*) from People"), "3\n");
+}
+
 TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
   WritePeople(20000);
   const Finished finished = StartOnFullDisk("[HIDE][RUN(IN)][CLOSE]");
@@ -162,12 +232,16 @@ TEST_F(Transfers, OnAFullDiskTheLogCountsWhatTheTableHolds) {
   EXPECT_EQ(Query("pragma integrity_check"), "ok\n");
 }
 
-TEST_F(Transfers, OnAFullDiskAnExportDoesNotComplete) {
+TEST_F(Transfers, OnAFullDiskAnExportDoesNotCompleteAndCountsTheLinesItWrote) {
   WritePeople(20000);
   ASSERT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
   EXPECT_NE(StartOnFullDisk("[HIDE][RUN(OUT)][CLOSE]").status, 0);
-  EXPECT_THAT(home.Read("QV.LOG"), Not(HasSubstr("Completed")));
-  EXPECT_TRUE(home.Read("out.txt").ends_with("2001-02-03\r\n"));
+  const std::string out = home.Read("out.txt");
+  EXPECT_TRUE(out.ends_with("2001-02-03\r\n"));
+  const size_t lines = Split(out, "\r\n").size() - 1;
+  EXPECT_GT(lines, 0);
+  EXPECT_THAT(home.Read("QV.LOG"),
+              HasSubstr(fmt::format("STATUS:Cancelled,RECORDS TRANSFERRED:{}\r", lines)));
 }
 
 }  // namespace

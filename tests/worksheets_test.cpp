@@ -123,6 +123,15 @@ TEST_F(Worksheets, ARecordOrAFieldBeyondTheLastRowOrColumnFailsTheRun) {
   EXPECT_FALSE(IsFile(home / "wide.xls"));
 }
 
+// Nobody is there to agree to the folder, so none is made.
+TEST_F(Worksheets, AWorkbookForAFolderThatIsNotThereAsksForIt) {
+  home.Write("in.txt", "N\n1\n");
+  EXPECT_THAT(Transfer(Text("in.txt"), DatabaseTable(home / "new", "out.xls", "EXT;EXCEL"),
+                       {{"N", kLong, 4}}),
+              FailedSaying("Destination directory does not exist.  Shall I create it?"));
+  EXPECT_FALSE(IsDirectory(home / "new"));
+}
+
 TEST_F(Worksheets, ATextThatIsCutIsLogged) {
   const std::string note(300, 'x');
   home.Write("in.txt", "NOTE\n" + note + "\n");

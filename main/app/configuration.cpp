@@ -140,10 +140,15 @@ std::optional<std::string_view> LocaleOf(std::string_view language) {
   return std::nullopt;
 }
 
+// Only a record for whoever reads the file: the program directory is always the one it runs from,
+// so an INI file that may not be changed keeps the old value.
 void NoteApplicationPath(Services& services) {
   const Settings& settings = services.settings;
   if (EqualsNoCase(ReadDefault(services, "ApplicationPath"), settings.gAppPath.text())) return;
-  SetIniValue(settings.gIniFile, "[DEFAULTS]", "ApplicationPath", settings.gAppPath.text());
+  try {
+    SetIniValue(settings.gIniFile, "[DEFAULTS]", "ApplicationPath", settings.gAppPath.text());
+  } catch (const Error&) {
+  }
 }
 
 void ChooseTemppath(Services& services) {

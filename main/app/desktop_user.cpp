@@ -25,8 +25,11 @@ std::optional<TableChoice> DesktopUser::GetdbTable(const TableChoice& current,
                                                    const TablePrompt& prompt) {
   Desk& desk = program_.desk();
   if (desk.forms.attended()) return qv::GetdbTable(desk, current, prompt);
-  ShowMessage(fmt::format("Cannot use the table {} in {}, and nobody is there to choose another.",
-                          current.location.name, current.location.database));
+  ShowMessage(!prompt.why_asked.empty()
+                  ? prompt.why_asked
+                  : fmt::format("Cannot use the table {} in {}, and nobody is there to choose "
+                                "another.",
+                                current.location.name, current.location.database));
   return std::nullopt;
 }
 

@@ -115,14 +115,28 @@ void RequireTables(Desk& desk) {
   }
 }
 
+// A library that has lost some of its own tables is offered the repair that makes them again.
+void RequireSystemTables(Desk& desk) {
+  try {
+    desk.library.OpenSystemFiles();
+  } catch (const Error& error) {
+    if (error.number() != db::kTableNotFound) throw;
+    RepairAndOpen(desk, desk.library.gLibraryFile, error);
+  }
+}
+
 }  // namespace
 
 void OpenFirstLibrary(Desk& desk) {
   LibraryChoice choice = FindLibrary(desk);
   Open(desk, choice);
   RequireTables(desk);
-  if (choice.is_news) {
+  RequireSystemTables(desk);
+  if (!choice.is_news) return;
+  // Where the INI file may not be changed, the next start finds the same library again, or asks.
+  try {
     SetIniValue(desk.settings.gIniFile, "[DEFAULTS]", "Library", choice.file.text());
+  } catch (const Error&) {
   }
 }
 

@@ -63,7 +63,7 @@ void Program::Main() {
   start_up.qvMain();
   started_ = true;
   runtime_.ProcessCommandline(services_.settings.gCommandLine);
-  ExplainUnattendedUse();
+  EndWhereNobodyCanGoOn();
   start_up.ShowFirstWindow();
   host_.StartUpIsOver();
 }
@@ -119,15 +119,29 @@ void Program::ComeToFront() {
   window->activateWindow();
 }
 
-// An editor that nobody can see, and that has no other work, would wait for ever.
-void Program::ExplainUnattendedUse() {
+// Nobody can start a run in a window that nobody sees, so there the program ends once the command
+// text has been carried out: the editor at once, and the Transfer window, which serves DDE until it
+// is told to end, where it was asked to close. A host drives the program that it started.
+void Program::EndWhereNobodyCanGoOn() {
   const Settings& settings = services_.settings;
-  const bool has_work = settings.IsRuntime() || settings.HasKeyword("[RUN(") ||
-                        settings.HasKeyword("API[ON]") || host_.HasHost();
-  if (launch_.has_display || has_work) return;
-  ui::PrintBox("", fmt::format("There is no display for the editor. To run a {} without one:\r"
-                               "  quorvel '[HIDE][RUN(SAMPLE)][CLOSE]'",
-                               Lower(settings.gSetupAlias)));
+  if (settings.HasKeyword("API[ON]") || host_.HasHost()) return;
+  if (launch_.has_display && !settings.HasKeyword("[HIDE]")) return;
+  const bool has_run_list = settings.HasKeyword("[RUN(");
+  if (settings.IsRuntime()) {
+    const bool asks_to_close =
+        settings.HasKeyword("[CLOSE]") || settings.HasKeyword("[CLOSEONCOMPLETION]");
+    if (asks_to_close && !has_run_list) EndProgram();
+    return;
+  }
+  if (has_run_list) {
+    ui::PrintBox("",
+                 "There is no display for the editor, so the program ends after its runs. To "
+                 "keep it running without one, as a DDE source, start it with [HIDE].");
+  } else {
+    ui::PrintBox("", fmt::format("There is no display for the editor. To run a {} without one:\r"
+                                 "  quorvel '[HIDE][RUN(SAMPLE)][CLOSE]'",
+                                 Lower(settings.gSetupAlias)));
+  }
   EndProgram();
 }
 
@@ -167,6 +181,7 @@ void Program::ShutDown(bool succeeded) {
 }
 
 void Program::Exit(bool succeeded) {
+  services_.LogUnansweredError();
   host_.CloseSockets();
   instance_watch_.reset();
   instance_.reset();

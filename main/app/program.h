@@ -40,7 +40,7 @@ class Program {
   void ReadCommandText();
   void YieldToFirstCopy();
   void ComeToFront();
-  void ExplainUnattendedUse();
+  void EndWhereNobodyCanGoOn();
 
   [[noreturn]] void ShutDown(bool succeeded);
   [[noreturn]] void Exit(bool succeeded);

@@ -10,6 +10,7 @@
 #include "platform/database/errors.h"
 #include "platform/system/date_time.h"
 #include "platform/system/file.h"
+#include "platform/system/guards.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -153,17 +154,28 @@ void WriteErrorLog(const Settings& settings, const ErrorReport& report, std::str
   }
 }
 
-ErrorAnswer ShowErrorWindow(Services& services, ErrorReport& report) {
-  const ErrorResponse response = services.user.ShowError(report);
-  // In the order of ErrorResponse.
-  constexpr std::string_view kWords[] = {"Retry", "Ignore", "Abort", "End Program"};
-  WriteErrorLog(services.settings, report, kWords[static_cast<int>(response)]);
-  if (response == ErrorResponse::kEndProgram) services.user.AbandonProgram();
+// In the order of ErrorResponse.
+constexpr std::string_view kResponses[] = {"Retry", "Ignore", "Abort", "End Program"};
+
+}  // namespace
+
+ErrorAnswer Services::ShowErrorWindow(ErrorReport& report) {
+  ErrorResponse response;
+  {
+    const ScopedValue open(unanswered_, &report);
+    response = user.ShowError(report);
+  }
+  WriteErrorLog(settings, report, kResponses[static_cast<int>(response)]);
+  if (response == ErrorResponse::kEndProgram) user.AbandonProgram();
   if (response == ErrorResponse::kRetry) return ErrorAnswer::kRetry;
   return response == ErrorResponse::kIgnore ? ErrorAnswer::kIgnore : ErrorAnswer::kAbort;
 }
 
-}  // namespace
+void Services::LogUnansweredError() {
+  if (!unanswered_) return;
+  WriteErrorLog(settings, *unanswered_, kResponses[static_cast<int>(ErrorResponse::kEndProgram)]);
+  unanswered_ = nullptr;
+}
 
 ErrorAnswer Services::ErrorFunction(std::string_view label, const Error& error, bool show_buttons,
                                     int stage, int attempt) {
@@ -183,7 +195,7 @@ ErrorAnswer Services::ErrorFunction(std::string_view label, const Error& error, 
     WriteErrorLog(settings, report, "");
     return *answer;
   }
-  return ShowErrorWindow(*this, report);
+  return ShowErrorWindow(report);
 }
 
 }  // namespace qv

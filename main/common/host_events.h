@@ -82,6 +82,8 @@ class HostEvents {
   virtual ~HostEvents() = default;
 
   virtual bool HasHost() const { return false; }
+  // Why the last event could not be delivered to the host, which has gone; empty while it answers.
+  virtual std::string LostHost() const { return ""; }
 
   virtual bool EventApp_start() { return true; }
   virtual bool EventEndProgram() { return true; }

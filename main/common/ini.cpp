@@ -46,7 +46,17 @@ std::string ReadINI(std::string_view section, std::string_view key, const Path& 
   return Profile(file).Get(section, key);
 }
 
-void WriteINI(std::string_view section, std::string_view key, std::string_view value,
+bool WriteINI(std::string_view section, std::string_view key, std::string_view value,
+              const Path& file) {
+  try {
+    StoreINI(section, key, value, file);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+void StoreINI(std::string_view section, std::string_view key, std::string_view value,
               const Path& file) {
   Profile profile(file);
   profile.Set(section, key, value);

@@ -78,6 +78,10 @@ class Services {
   // when there is one, ends the run's log.
   void CancelRun(std::string_view reason = {});
 
+  // For the end of the program: an error whose window is still open when the program ends, at a
+  // signal or a DDE "[END]", gets its record in ERROR.LOG all the same.
+  void LogUnansweredError();
+
   Settings settings;
   RunStatus run;
   db::Engine engine;
@@ -89,9 +93,12 @@ class Services {
   // With error trapping off, a failure is reported bare and ends the program.
   ErrorAnswer HandleFailure(std::string_view label, const std::exception& failure, int stage,
                             int attempt);
+  ErrorAnswer ShowErrorWindow(ErrorReport& report);
 
   int gOutOfMemoryRetries = 0;
   std::chrono::nanoseconds next_yield_{0};
+  // The error whose window is open; the window keeps its description up to date.
+  const ErrorReport* unanswered_ = nullptr;
 };
 
 }  // namespace qv

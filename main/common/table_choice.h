@@ -32,6 +32,8 @@ struct TablePrompt {
   // The source that a new destination is for. It is never deleted to make room for the destination,
   // and the two cannot both be worksheets.
   std::optional<TableLocation> source;
+  // Why a run asks, with what to do about it: the answer where nobody is there to choose.
+  std::string why_asked;
 };
 
 }  // namespace qv

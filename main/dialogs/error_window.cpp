@@ -26,6 +26,9 @@ ErrorResponse ErrorWindow::ShowError(Desk& desk, ErrorReport& report) {
     return ErrorResponse::kAbort;
   }
   ErrorWindow window(desk, report);
+  // Kept up to date for an end of the program that comes while the window waits.
+  QObject::connect(window.UserDescription, &QPlainTextEdit::textChanged,
+                   [&] { report.description = ui::Text(window.UserDescription); });
   window.Ask();
   report.description = ui::Text(window.UserDescription);
   if (window.status() == "R") return ErrorResponse::kRetry;
@@ -69,7 +72,8 @@ void ErrorWindow::Present(const ErrorReport& report) {
   cmdAbort->setVisible(report.show_buttons);
   if (!report.show_buttons) cmdRetry->setText("OK");
   SetKeyButtons(cmdRetry, report.show_buttons ? cmdAbort : cmdRetry);
-  cmdRetry->setFocus();
+  // The window asks for a description first, so what is typed goes there and presses no button.
+  UserDescription->setFocus();
 }
 
 void ErrorWindow::ShowHelp() {

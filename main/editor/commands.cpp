@@ -49,7 +49,7 @@ void About(Editor& editor) { editor.desk.frame().ShowTitle(); }
 void ToggleAutoTips(Editor& editor) {
   const bool enabled = editor.menus.item("mnuAutoTip").isChecked();
   editor.desk.frame().EnableToolTips(enabled);
-  WriteINI("defaults", "AutoHelp", enabled ? "ON" : "OFF", editor.desk.settings.gIniFile);
+  StoreINI("defaults", "AutoHelp", enabled ? "ON" : "OFF", editor.desk.settings.gIniFile);
 }
 
 constexpr Command kNew = {"SetupNew", SetupNew};

@@ -20,12 +20,17 @@ bool IsFileBeingWritten(const std::unique_ptr<TransferTable>& table) {
   return table->description().IsDestination && IsExternalConnect(table->description().Connect);
 }
 
+bool IsTableBeingWritten(const std::unique_ptr<TransferTable>& table) {
+  return table->description().IsDestination && !IsExternalConnect(table->description().Connect);
+}
+
 }  // namespace
 
 void Commits::Begin() {
   Services& services = run_.services;
   free_locks_interval_ = IntVal(ReadINI("defaults", "freelocks", services.settings.gIniFile));
   writes_files_ = std::ranges::any_of(run_.tables.tables(), IsFileBeingWritten);
+  writes_tables_ = std::ranges::any_of(run_.tables.tables(), IsTableBeingWritten);
   services.engine.BeginTrans();
   services.run.gInTransaction = true;
 }
@@ -39,14 +44,18 @@ void Commits::SourceRecordDeleted(const TransferTable& source) {
 void Commits::RecordDone() {
   db::Engine& engine = run_.services.engine;
   ++records_;
+  WriteOutFiles();
   if (free_locks_interval_ > 0 && records_ % free_locks_interval_ == 0) engine.FreeLocks();
   if (records_ % kBatchSize != 0) return;
   try {
     // A worksheet is not there until it is closed, so the deletes wait for the end of the run.
     if (deleted_from_ && !run_.tables.MakeDestinationsDurable()) return;
-    if (deleted_from_) RequireDestinationsInPlace();
-    engine.CommitTrans(deleted_from_.get());
-    if (deleted_from_ || !writes_files_) safe_records_ = records_;
+    if (deleted_from_) {
+      RequireDestinationsInPlace();
+      synced_ = records_;
+    }
+    engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
+    committed_ = records_;
     engine.FreeLocks();
     engine.BeginTrans();
   } catch (const Error& error) {
@@ -64,7 +73,8 @@ void Commits::Finish() {
     for (const auto& table : run_.tables.tables()) {
       if (IsFileBeingWritten(table)) table->Close();
     }
-    run_.services.engine.CommitTrans(deleted_from_.get());
+    written_out_ = records_;
+    run_.services.engine.CommitTrans(deleted_from_.get(), [this] { committed_ = records_; });
     run_.services.run.gInTransaction = false;
   } catch (const Error& error) {
     Fail(error);
@@ -81,9 +91,37 @@ void Commits::RequireDestinationsInPlace() const {
                           *moved));
 }
 
+void Commits::WriteOutFiles() {
+  if (!writes_files_) return;
+  try {
+    if (run_.tables.WriteOutDestinations()) written_out_ = records_;
+  } catch (const Error& error) {
+    Fail(error);
+  }
+}
+
+// What a run that fails leaves in its destinations for good: the records of the last commit that
+// reached their tables, and those that their files hold whole. A moved source may hold some of them
+// still, since its deletes are committed after.
+int64_t Commits::DurableRecords() {
+  int64_t count = records_;
+  if (writes_tables_) count = std::min(count, committed_);
+  if (writes_files_) count = std::min(count, KeptInFiles());
+  return count;
+}
+
+int64_t Commits::KeptInFiles() {
+  try {
+    run_.tables.KeepWrittenOut();
+    return written_out_;
+  } catch (const Error&) {
+    return synced_;
+  }
+}
+
 void Commits::Fail(const Error& error) {
   Services& services = run_.services;
-  records_ = safe_records_;
+  records_ = DurableRecords();
   services.run.gInTransaction = false;
   if (services.engine.transaction_depth() > 0) services.engine.Rollback();
   FailRun(services, run_.Label("ImportExport"), error);

@@ -17,7 +17,8 @@ namespace qv {
 // A destination file that another program deleted or replaced during the run fails the commit that
 // would delete its records from the source.
 //
-// A failure is reported, rolls back what was not yet committed and throws RunCancelled.
+// A failure is reported, rolls back what was not yet committed and throws RunCancelled. The run
+// then counts the records that its destinations hold for good.
 class Commits {
  public:
   explicit Commits(RunContext& run) : run_(run) {}
@@ -34,14 +35,21 @@ class Commits {
 
  private:
   void RequireDestinationsInPlace() const;
+  void WriteOutFiles();
+  int64_t DurableRecords();
+  int64_t KeptInFiles();
   [[noreturn]] void Fail(const Error& error);
 
   RunContext& run_;
   std::shared_ptr<db::Database> deleted_from_;
   bool writes_files_ = false;
+  bool writes_tables_ = false;
   int free_locks_interval_ = 0;
   int64_t records_ = 0;
-  int64_t safe_records_ = 0;
+  // Where each kind of destination held every record that was done.
+  int64_t committed_ = 0;    // the last commit that reached the tables
+  int64_t written_out_ = 0;  // the files, though perhaps not yet durable
+  int64_t synced_ = 0;       // the files, made durable before a moved source's deletes
 };
 
 }  // namespace qv

@@ -59,8 +59,9 @@ bool NeedsClearing(const TableRow& table) { return !IsWorksheetConnect(table.dat
 
 bool Empty(RunContext& run, const TableRow& table, bool exists) {
   if (IsExternalConnect(table.database_connect)) {
-    const auto remove = [&] { RemoveFile(FilePath(table.location())); };
-    return !exists || run.services.Attempt("ImportExport", remove) == Outcome::kDone;
+    // Emptied in place, so that it keeps its owner and permissions.
+    const auto empty = [&] { File(FilePath(table.location()), File::Mode::kCreate).Close(); };
+    return !exists || run.services.Attempt("ImportExport", empty) == Outcome::kDone;
   }
   if (exists && run.setup.existing_export_destn) {
     return CopyStructure(run.tables, table.location(), table.location(), true);

@@ -85,8 +85,10 @@ void Announce(RunContext& run, const RunResult& result) {
   if (result.status == Status::kCompleted && run.ShowsGauge()) services.run_window.ShowGauge(100);
 
   services.run.gCurrentEvent.clear();
+  // A host that has gone cannot show the result in place of the program.
   const bool may_show = services.host.EventTransferEnd(run.identity.setup, result.cancelled(),
-                                                       services.run.gRecordNo);
+                                                       services.run.gRecordNo) ||
+                        !services.host.LostHost().empty();
   services.user.StatusBox("OFF");
   if (may_show && !IsUnattended(services)) ShowResult(run, result);
 

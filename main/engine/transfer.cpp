@@ -131,7 +131,10 @@ void Transfer::ComputeFieldsForHost() {
 
 void Transfer::AskHost() {
   const RowAnswer answer = services_.host.EventTransferRow();
-  if (answer == RowAnswer::kCancel) throw RunCancelled();
+  if (answer == RowAnswer::kCancel) {
+    const std::string lost = services_.host.LostHost();
+    throw RunCancelled{lost.empty() ? "" : "The host program did not answer: " + lost};
+  }
   if (answer == RowAnswer::kSkip) run_.record.skipped = true;
   if (links_revision_ != run_.fields.revision()) PlanLinks();
 }

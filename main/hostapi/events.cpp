@@ -107,6 +107,7 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
   const ScopedValue during(current, event.during.empty() ? current : std::string(event.during));
   try {
     Socket1->Send(session_.gApiHost, message);
+    session_.lost.clear();
     return {};
   } catch (const Error& error) {
     // After the send, the control's Flags say whether the number is the host's. A send that was
@@ -115,6 +116,7 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
                           (Socket1->GetNumber("Flags") & MSG_ANSWERED);
     if (answered) return Reply(error, Reply::From::kHost);
     const bool excused = event.busy == Busy::kIsNoRefusal && error.number() == KXERR_PENDING;
+    if (!excused) session_.lost = error.what();
     return excused ? Reply() : Reply(error, Reply::From::kFailedSend);
   }
 }

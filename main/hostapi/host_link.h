@@ -43,6 +43,7 @@ class HostLink : public HostEvents {
   void StartUpIsOver() { session_.starting = false; }
 
   bool HasHost() const override { return !session_.gApiHost.empty(); }
+  std::string LostHost() const override { return session_.lost; }
 
   bool EventApp_start() override;
   bool EventEndProgram() override;

@@ -28,6 +28,7 @@ inline constexpr int64_t kAwaitingData = -1;
 
 struct HostSession {
   std::string gApiHost;  // the host's socket; empty while there is none
+  std::string lost;      // why the last event could not be delivered; empty when it was
   std::string module_version;
   std::string EventReply;
   QPointer<ui::Form> current_window;          // the last that FORMLOAD told of

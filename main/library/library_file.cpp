@@ -1,12 +1,15 @@
 #include "main/library/library_file.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "main/common/settings.h"
 #include "main/library/library_table.h"
@@ -22,9 +25,33 @@ namespace {
 
 using DatabasePointer = std::shared_ptr<db::Database>;
 
+// A draft is named for the process that builds it, and the engine's own files lie beside it. One
+// whose process has gone was left by a kill.
+bool IsAbandonedDraft(std::string_view entry, std::string_view file) {
+  if (!entry.starts_with(file) || !entry.substr(file.size()).starts_with('.')) return false;
+  const std::string_view rest = entry.substr(file.size() + 1);
+  const size_t end = rest.find(".new");
+  if (end == 0 || end == rest.npos ||
+      rest.substr(0, end).find_first_not_of("0123456789") != rest.npos)
+    return false;
+  const std::string_view companion = rest.substr(end + 4);
+  if (!companion.empty() && companion != "-wal" && companion != "-shm" && companion != "-journal")
+    return false;
+  const pid_t builder = std::stoi(std::string(rest.substr(0, end)));
+  return kill(builder, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveAbandonedDrafts(const Path& file) {
+  const Path directory = file.Parent();
+  for (const std::string& entry : ListFiles(directory)) {
+    if (IsAbandonedDraft(entry, file.FileName())) RemoveFile(directory / entry);
+  }
+}
+
 void BuildBeside(db::Engine& engine, const Path& file, std::string_view locale,
                  const std::function<void(const DatabasePointer&)>& fill) {
   if (IsFile(file)) throw Error(db::kDatabaseExists, "Database already exists: " + file.text());
+  RemoveAbandonedDrafts(Locate(file));
   const Path draft = fmt::format("{}.{}.new", Locate(file), getpid());
   try {
     {
@@ -48,24 +75,70 @@ bool HoldsShippedRows(std::string_view table) {
       .contains(Upper(table));
 }
 
+template <class Row>
+void AddRows(db::Engine& engine, const DatabasePointer& database, const TableSchema<Row>& table,
+             const std::vector<Row>& rows) {
+  LibraryTable(engine, database, table).AddAll(rows);
+}
+
+// A new library holds these; the other tables only hold the rows of setups.
+void AddShippedRows(db::Engine& engine, const DatabasePointer& database, std::string_view table) {
+  const auto is = [&](const auto& schema) { return EqualsNoCase(table, schema.def.name); };
+  if (is(schema::Parameters())) {
+    AddRows(engine, database, schema::Parameters(),
+            {{.version = std::string(kProgramVersion),
+              .runtime_title = "Transfer",
+              .alias_for_setup = "Setup"}});
+  } else if (is(schema::Drivers())) {
+    AddRows(engine, database, schema::Drivers(), ShippedDrivers());
+  } else if (is(schema::DataTypes())) {
+    AddRows(engine, database, schema::DataTypes(), ShippedDataTypes());
+  } else if (is(schema::Functions())) {
+    AddRows(engine, database, schema::Functions(), ShippedFunctions());
+  } else if (is(schema::State())) {
+    AddRows(engine, database, schema::State(), ShippedStates());
+  } else if (is(schema::Prefix())) {
+    AddRows(engine, database, schema::Prefix(), ShippedPrefixes());
+  } else if (is(schema::Suffix())) {
+    AddRows(engine, database, schema::Suffix(), ShippedSuffixes());
+  } else if (is(schema::LastNamePrefix())) {
+    AddRows(engine, database, schema::LastNamePrefix(), ShippedLastNamePrefixes());
+  }
+}
+
+// A library from before the data dictionary options gets their table from its upgrade, which
+// changes the table of tables at the same time.
+bool IsMadeByUpgrade(db::Database& database, std::string_view table) {
+  return EqualsNoCase(table, schema::DictTableExtras().def.name) && database.HasTable("qvTables") &&
+         !database.Describe("qvTables").FindField("Wks_Range");
+}
+
 }  // namespace
 
 void CreateLibrary(db::Engine& engine, const Path& file, std::string_view locale) {
   BuildBeside(engine, file, locale, [&](const DatabasePointer& database) {
-    for (const db::TableDef& def : schema::AllTables()) database->CreateTable(def);
-
-    LibraryTable(engine, database, schema::Parameters())
-        .Add({.version = std::string(kProgramVersion),
-              .runtime_title = "Transfer",
-              .alias_for_setup = "Setup"});
-    LibraryTable(engine, database, schema::Drivers()).AddAll(ShippedDrivers());
-    LibraryTable(engine, database, schema::DataTypes()).AddAll(ShippedDataTypes());
-    LibraryTable(engine, database, schema::Functions()).AddAll(ShippedFunctions());
-    LibraryTable(engine, database, schema::State()).AddAll(ShippedStates());
-    LibraryTable(engine, database, schema::Prefix()).AddAll(ShippedPrefixes());
-    LibraryTable(engine, database, schema::Suffix()).AddAll(ShippedSuffixes());
-    LibraryTable(engine, database, schema::LastNamePrefix()).AddAll(ShippedLastNamePrefixes());
+    for (const db::TableDef& def : schema::AllTables()) {
+      database->CreateTable(def);
+      AddShippedRows(engine, database, def.name);
+    }
   });
+}
+
+std::vector<std::string> CompleteLibrary(db::Engine& engine, const Path& file) {
+  const DatabasePointer database = engine.OpenDatabase({.name = file.text()});
+  std::vector<std::string> made;
+  {
+    db::Transaction transaction(engine);
+    for (const db::TableDef& def : schema::AllTables()) {
+      if (database->HasTable(def.name) || IsMadeByUpgrade(*database, def.name)) continue;
+      database->CreateTable(def);
+      AddShippedRows(engine, database, def.name);
+      made.push_back(def.name);
+    }
+    transaction.Commit();
+  }
+  database->Sync();
+  return made;
 }
 
 void CreateLibraryLike(db::Engine& engine, db::Database& model, const Path& file,

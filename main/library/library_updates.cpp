@@ -21,13 +21,22 @@ Path BackupFile(const Path& library_file) {
 
 bool AgreesToMajorUpgrade(const Library& library, const Path& backup) {
   Services& services = library.services();
-  return services.user.Confirm(
+  const bool agreed = services.user.Confirm(
       fmt::format(
           "Your {} library is about to be updated to the current version.  Once updated, your "
           "library will no longer be compatible with earlier versions of Quorvel.  This may take a "
           "minute or two to process.  Your current {} will be backed up to {}. Continue?",
           services.settings.gSetupAlias, library.gLibraryFile.FileName(), backup.FileName()),
       "Notice", Icon::kInformation);
+  // Only a person may agree, and none was asked.
+  if (!agreed && !services.user.attended()) {
+    services.user.ShowMessage(
+        fmt::format("Nobody is there to agree, so {} stays as it was.  Start Quorvel once with a "
+                    "display and answer Yes; unattended starts can then use the library.",
+                    library.gLibraryFile.text()),
+        Icon::kInformation);
+  }
+  return agreed;
 }
 
 // What cannot be part of the transaction comes first.

@@ -3,26 +3,51 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "main/common/file_names.h"
 #include "main/library/library.h"
 #include "platform/database/errors.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
+#include "platform/system/text.h"
 
 namespace qv {
 namespace {
 
-bool RepairFile(Services& services, const Path& file) {
+// A repair gives back a library, or leaves the file as it was: what the salvage could not save of
+// the library's own tables is made again, as a new library has it.
+std::optional<std::vector<std::string>> RepairFile(Services& services, const Path& file) {
   try {
     const Hourglass hourglass(services.user);
-    services.engine.RepairDatabase(file);
-    return true;
+    std::vector<std::string> made;
+    services.engine.RepairDatabase(
+        file, [&](const Path& saved) { made = CompleteLibrary(services.engine, saved); });
+    return made;
   } catch (const Error& error) {
     services.user.ShowMessage(fmt::format(
         "{} Try exiting the program, re-load and then run repair again.", error.what()));
-    return false;
+    return std::nullopt;
   }
+}
+
+std::string RepairReport(db::Database& library, const std::vector<std::string>& made) {
+  std::string report = "Repair complete.";
+  if (!made.empty()) {
+    report += fmt::format("\rThese tables were lost, and are made again: {}.", Join(made, ", "));
+  }
+  std::vector<std::string> unplaced = library.TableNames();
+  std::erase_if(unplaced, [](const std::string& table) {
+    return !StartsWithNoCase(table, "lost_and_found");
+  });
+  if (!unplaced.empty()) {
+    report +=
+        fmt::format("\rRecords whose table could not be told are kept in the library's tables {}.",
+                    Join(unplaced, ", "));
+  }
+  return report;
 }
 
 // Throws when this program or another has the file open. Only a file that nobody has open holds the
@@ -57,12 +82,15 @@ bool Library::RepairLibrary(const std::string& question) {
   const bool was_open = DbIsOpen();
   user.CloseAllForms();
   CloseSystemFiles();
-  bool repaired = RepairFile(services_, gLibraryFile);
+  const std::optional<std::vector<std::string>> made = RepairFile(services_, gLibraryFile);
+  bool repaired = made.has_value();
   if (repaired || was_open) {
     repaired &= services_.Attempt("RepairLibrary", [&] { OpenSystemFiles(); }) == Outcome::kDone;
   }
   user.SetStatusLine("Ready");
-  if (repaired && !question.empty()) user.ShowMessage("Repair complete.", Icon::kInformation);
+  if (repaired && !question.empty()) {
+    user.ShowMessage(RepairReport(*gLibraryDb, *made), Icon::kInformation);
+  }
   return repaired;
 }
 

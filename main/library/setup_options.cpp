@@ -42,7 +42,7 @@ void StoreSetupOptions(Library& library, const SetupOptions& options) {
   library.ChangeParameters(
       [&](ParametersRow& parameters) { parameters.runtime_title = options.runtime_title; });
   transaction.Commit();
-  WriteINI(kNullsSection, kNullsKey, options.disallow_nulls ? "TRUE" : "FALSE",
+  StoreINI(kNullsSection, kNullsKey, options.disallow_nulls ? "TRUE" : "FALSE",
            services.settings.gIniFile);
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 #include "main/common/connect.h"
@@ -64,6 +65,18 @@ std::shared_ptr<db::Database> TransferDatabases::OpenDatabase(std::string_view n
     }
     return nullptr;
   }
+}
+
+void TransferDatabases::SyncAll() {
+  std::exception_ptr failure;
+  for (const Entry& entry : gDatabases) {
+    try {
+      entry.database->Sync();
+    } catch (const Error&) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::shared_ptr<db::Database> TransferDatabases::FindConnection(std::string_view name,

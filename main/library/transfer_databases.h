@@ -21,6 +21,9 @@ class TransferDatabases {
   // Null after a failure, of which the user has been told, and for text files and worksheets.
   std::shared_ptr<db::Database> OpenDatabase(std::string_view name, std::string_view connect,
                                              Messages messages = Messages::kShow);
+  // Makes what was committed to each survive a crash, and puts its tables in order; throws the
+  // first failure once every database has been tried.
+  void SyncAll();
   void CloseAll() { gDatabases.clear(); }
 
  private:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/database/errors.h"
 #include "platform/system/error.h"
 #include "platform/system/line_reader.h"
 #include "platform/system/number.h"
@@ -15,6 +16,8 @@ namespace qv {
 namespace {
 
 constexpr size_t kBlockSize = 256 << 10;
+// For a writer whose caller never asks for WriteOut.
+constexpr size_t kMostHeldBack = 16 * kBlockSize;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMacintoshLineEnd = "\r";
 
@@ -59,6 +62,10 @@ std::optional<int64_t> LeftByKilledWriter(const std::string& note) {
 
 LineWriter::LineWriter(const Path& path)
     : file_(path, File::Mode::kAppend), note_(file_.name() + ".appending"), line_end_(kLineEnd) {
+  if (!file_.TryLock()) {
+    throw Error(db::kLockedByOther,
+                fmt::format("'{}' is being written by another user.", file_.name()));
+  }
   const std::optional<int64_t> durable = LeftByKilledWriter(note_);
   if (file_.Size() > 0) ContinueExistingText(path, durable);
   NoteDurableLength();
@@ -109,7 +116,7 @@ void LineWriter::NoteDurableLength() {
 }
 
 void LineWriter::Write(std::string_view line) {
-  if (block_.size() >= kBlockSize) Flush();
+  if (block_.size() >= kMostHeldBack) Flush();
   if (code_page_) {
     code_page_->AppendEncoded(block_, line);
   } else {
@@ -118,8 +125,19 @@ void LineWriter::Write(std::string_view line) {
   block_ += line_end_;
 }
 
+bool LineWriter::WriteOut() {
+  if (block_.size() >= kBlockSize) Flush();
+  return block_.empty();
+}
+
 void LineWriter::Sync() {
   Flush();
+  file_.Sync();
+  NoteDurableLength();
+}
+
+void LineWriter::KeepWrittenOut() {
+  block_.clear();
   file_.Sync();
   NoteDurableLength();
 }

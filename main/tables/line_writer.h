@@ -25,6 +25,7 @@ namespace qv {
 // is ended.
 class LineWriter {
  public:
+  // Holds the file locked while it is open; throws kLockedByOther where another program has it.
   explicit LineWriter(const Path& path);
 
   // What was done to the end of the file that was found, for the log.
@@ -38,8 +39,15 @@ class LineWriter {
   const std::string& name() const { return file_.name(); }
   bool IsAtItsPath() const { return file_.IsAtItsPath(); }
 
+  // Lines are held back, and leave in blocks when WriteOut finds enough of them, so that the file
+  // ends where a record does.
   void Write(std::string_view line);
+  // True when no line is held back.
+  bool WriteOut();
+  // Writes what is held back, and makes the file survive a crash.
   void Sync();
+  // Makes only the lines that have left survive a crash, and forgets the others.
+  void KeepWrittenOut();
   void Close();
 
  private:

@@ -104,6 +104,16 @@ std::optional<std::string> OpenTables::MovedDestination() const {
   return std::nullopt;
 }
 
+bool OpenTables::WriteOutDestinations() {
+  bool written = true;
+  for (const auto& table : gTableDef) written &= table->WriteOut();
+  return written;
+}
+
+void OpenTables::KeepWrittenOut() {
+  for (const auto& table : gTableDef) table->KeepWrittenOut();
+}
+
 bool OpenTables::dvCloseTable(const TableLocation& location) {
   AnnounceClosing();
   bool closed = false;
@@ -126,6 +136,13 @@ void OpenTables::dvCloseFiles() {
     }
   }
   gTableDef.clear();
+  // A table that could not be put in order, its indexes rebuilt and its journal gone, is a failure
+  // of the run or the dialog that wrote it.
+  try {
+    databases_.SyncAll();
+  } catch (const std::exception&) {
+    if (!first_failure) first_failure = std::current_exception();
+  }
   databases_.CloseAll();
   if (first_failure) std::rethrow_exception(first_failure);
 }

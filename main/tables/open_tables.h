@@ -75,6 +75,9 @@ class OpenTables {
   bool MakeDestinationsDurable();
   // The file of a destination that another program has deleted or replaced since it was opened.
   std::optional<std::string> MovedDestination() const;
+  // See TransferTable::WriteOut and KeepWrittenOut.
+  bool WriteOutDestinations();
+  void KeepWrittenOut();
 
   // Closes every open use of the table; true when there was one. Throws what Close does.
   bool dvCloseTable(const TableLocation& table);

@@ -141,6 +141,7 @@ std::unique_ptr<TransferTable> OpenWriter(OpenTables& tables, const TableRow& ro
   if (IsExternalConnect(table.Connect)) {
     const std::optional<wks::FileType> type = WorksheetType(tables.services().user, table.Connect);
     if (!type) throw Abandoned();
+    ProvideDirectory(tables, table.DatabaseName);
     return std::make_unique<WorksheetWriter>(tables.services(), table,
                                              dvFillheader(tables, table, {}), *type);
   }

@@ -27,6 +27,10 @@ class TextWriter final : public TransferTable {
   bool MakeDurable() override;
   std::optional<std::string> MovedFile() const override;
   std::optional<std::string> TakeRepair() override { return std::exchange(repair_, {}); }
+  bool WriteOut() override { return !InUse() || lines_.WriteOut(); }
+  void KeepWrittenOut() override {
+    if (InUse()) lines_.KeepWrittenOut();
+  }
 
  private:
   // One field of the record that is being put together.

@@ -129,6 +129,12 @@ class TransferTable {
   virtual std::optional<std::string> MovedFile() const { return std::nullopt; }
   // What the table had to put right in the file that it found, for the log; once.
   virtual std::optional<std::string> TakeRepair() { return std::nullopt; }
+  // Between records: a file gets the records that are held back for it when that is due. True when
+  // it holds every record that was written so far, none in part.
+  virtual bool WriteOut() { return true; }
+  // For a run that fails: a file keeps the records that it holds and makes them survive a crash,
+  // and those that are still held back are dropped, so that the run can count what arrived.
+  virtual void KeepWrittenOut() {}
 
   // Writes what is still held back. After a failure the table is still open and Close can be tried
   // again. Only the description and the fields outlast it.

@@ -24,6 +24,7 @@ class WorksheetWriter final : public TransferTable {
 
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
   bool MakeDurable() override { return !InUse(); }
+  bool WriteOut() override { return !InUse(); }
 
  private:
   void StartRecord(RecordState) override;

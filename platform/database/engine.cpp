@@ -83,11 +83,11 @@ void Engine::CompactDatabase(const Path& file, const Path& new_file) {
   CompactSqliteFile(file, new_file);
 }
 
-void Engine::RepairDatabase(const Path& file) {
+void Engine::RepairDatabase(const Path& file, const std::function<void(const Path&)>& finish) {
   if (FindOpen({.name = file.text()}) || FindOpen({.name = file.text(), .read_only = true})) {
     throw Error(kLockedHere, fmt::format("'{}' is still open.", file.text()));
   }
-  RepairSqliteFile(file);
+  RepairSqliteFile(file, finish);
 }
 
 void Engine::BeginTrans() {
@@ -98,12 +98,13 @@ void Engine::BeginTrans() {
   ++depth_;
 }
 
-void Engine::CommitTrans(const Database* last) {
+void Engine::CommitTrans(const Database* last, const std::function<void()>& others_done) {
   Databases pending = EndLevel();
   std::ranges::stable_partition(pending, [&](const auto& each) { return each.get() != last; });
   try {
     while (!pending.empty()) {
       const std::shared_ptr<Database> database = pending.front();
+      if (database.get() == last && others_done) others_done();
       database->Commit();
       pending.erase(pending.begin());
       if (last && database.get() != last && depth_ == 0) database->SyncRecords();

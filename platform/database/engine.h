@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,14 +43,17 @@ class Engine {
   // locale makes no difference: text compares alike in all.
   std::shared_ptr<Database> CreateDatabase(const Path& file, std::string_view locale = {});
   void CompactDatabase(const Path& file, const Path& new_file);
-  // Keeps every record that can still be read. A failure leaves the file as it was.
-  void RepairDatabase(const Path& file);
+  // Keeps every record that can still be read. `finish`, when given, completes what was saved
+  // before it replaces the file, or completes a sound file in place. A failure, there or here,
+  // leaves the file as it was.
+  void RepairDatabase(const Path& file, const std::function<void(const Path&)>& finish = {});
 
   // A transaction covers every database that is open or is opened before it ends. A commit that
   // fails rolls back what it had not yet committed, and the transaction is over.
   void BeginTrans();
-  // With `last`, every other database is committed and made durable before that one is.
-  void CommitTrans(const Database* last = nullptr);
+  // With `last`, every other database is committed and made durable before that one is, and then
+  // `others_done` is told, so that a caller knows what lasts when only that one fails.
+  void CommitTrans(const Database* last = nullptr, const std::function<void()>& others_done = {});
   void Rollback();
   int transaction_depth() const { return depth_; }
 

@@ -67,6 +67,42 @@ void RenameDurably(const std::string& from, const std::string& to, const std::st
   close(directory);
 }
 
+// The drafts of a file are its name, a number in hexadecimal and ".new".
+bool IsDraftOf(std::string_view draft, std::string_view file) {
+  if (!draft.starts_with(file) || !draft.ends_with(".new")) return false;
+  const std::string_view number = draft.substr(file.size(), draft.size() - file.size() - 4);
+  return number.size() > 1 && number[0] == '.' &&
+         number.find_first_not_of("0123456789abcdef", 1) == number.npos;
+}
+
+// A writer holds its draft locked, so one that can be locked was left by a writer that was killed.
+void RemoveAbandonedDrafts(const std::string& name) {
+  const fs::path file(name);
+  std::error_code error;
+  for (fs::directory_iterator entry(file.parent_path(), error); !error && entry != fs::end(entry);
+       entry.increment(error)) {
+    if (!IsDraftOf(entry->path().filename().native(), file.filename().native())) continue;
+    const int descriptor = open(entry->path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) unlink(entry->path().c_str());
+    close(descriptor);
+  }
+}
+
+// A new draft, and a descriptor that holds its lock. One that a sweep took away before the lock
+// was had is made again, under another name.
+std::pair<std::string, int> MakeDraft(const std::string& name, int permissions) {
+  for (;;) {
+    std::string draft = fmt::format("{}.{:x}.new", name, std::random_device()());
+    const int held = OpenDescriptor(draft, O_RDWR | O_CREAT | O_EXCL, permissions);
+    struct stat status;
+    if (flock(held, LOCK_EX | LOCK_NB) == 0 && fstat(held, &status) == 0 && status.st_nlink > 0) {
+      return {std::move(draft), held};
+    }
+    close(held);
+  }
+}
+
 // Has `fill` write a new file beside the old one, then puts it in its place. A link is followed.
 void WriteBeside(const Path& path, int permissions, const std::function<void(File&)>& fill) {
   std::string name = Locate(path);
@@ -77,8 +113,9 @@ void WriteBeside(const Path& path, int permissions, const std::function<void(Fil
     Checked(name, [&] { return access(name.c_str(), W_OK); });
     name = fs::canonical(name);
   }
-  const std::string draft = fmt::format("{}.{:x}.new", name, std::random_device()());
-  close(OpenDescriptor(draft, O_WRONLY | O_CREAT | O_EXCL, exists ? 0600 : permissions | 0600));
+  RemoveAbandonedDrafts(name);
+  const auto [draft, held] = MakeDraft(name, exists ? 0600 : permissions | 0600);
+  const ScopeExit unlock([held] { close(held); });
   ScopeExit discard([&] { unlink(draft.c_str()); });
 
   File file(draft, File::Mode::kUpdate);
@@ -125,6 +162,14 @@ void CopyFile(const Path& from, const Path& to) {
       offset += size;
     }
   });
+}
+
+void CopyPermissions(const Path& from, const Path& to) {
+  struct stat status;
+  const std::string source = Locate(from);
+  Checked(source, [&] { return stat(source.c_str(), &status); });
+  const std::string target = Locate(to);
+  Checked(target, [&] { return chmod(target.c_str(), status.st_mode & 0777); });
 }
 
 std::string ReadFile(const Path& path) {
@@ -274,9 +319,32 @@ void NameLock::LetGo() noexcept {
 }
 
 bool File::TryLock() {
-  if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return true;
-  if (errno == EWOULDBLOCK) return false;
-  throw SystemError(errno, name_);
+  if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    throw SystemError(errno, name_);
+  }
+  ScopeExit unlock([this] { flock(descriptor_, LOCK_UN); });
+  // Many programs lock with fcntl, and such locks and flock's do not see each other. A file that is
+  // open only for reading can hold no write lock of that kind, so it takes a read lock and looks
+  // for any other.
+  const bool writable = (fcntl(descriptor_, F_GETFL) & O_ACCMODE) != O_RDONLY;
+  struct flock range = {.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK),
+                        .l_whence = SEEK_SET};
+  if (fcntl(descriptor_, F_OFD_SETLK, &range) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return false;
+    throw SystemError(errno, name_);
+  }
+  if (!writable) {
+    range = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+    if (fcntl(descriptor_, F_OFD_GETLK, &range) != 0) throw SystemError(errno, name_);
+    if (range.l_type != F_UNLCK) {
+      range = {.l_type = F_UNLCK, .l_whence = SEEK_SET};
+      fcntl(descriptor_, F_OFD_SETLK, &range);
+      return false;
+    }
+  }
+  unlock.Dismiss();
+  return true;
 }
 
 }  // namespace qv

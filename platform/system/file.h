@@ -35,6 +35,9 @@ void MakeDirectories(const Path& directory);
 void RemoveFile(const Path& path);                  // a missing file counts as removed
 void RenameFile(const Path& from, const Path& to);  // replaces `to` in one step, durably
 void CopyFile(const Path& from, const Path& to);    // `to` is complete or untouched
+// Gives a file that was made from another the other's permissions, so that a copy of a private file
+// is no less private.
+void CopyPermissions(const Path& from, const Path& to);
 
 std::string ReadFile(const Path& path);
 // A reader, or a crash, sees the old content or the new. An existing file keeps its permissions.
@@ -75,7 +78,8 @@ class File {
   void Sync();
   void Close();
 
-  // An advisory lock on the whole file, held until it is closed; false when another holds it.
+  // An advisory lock on the whole file, of both kinds (flock's and fcntl's), held until it is
+  // closed; false when another process holds a lock of either kind on any part of it.
   bool TryLock();
 
   // False once another program has deleted the file or put another in its place: what is written

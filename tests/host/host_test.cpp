@@ -5,6 +5,7 @@
 #include "main/library/field_rows.h"
 #include "platform/system/text.h"
 #include "tests/host/hosted_program.h"
+#include "transport/vntrapi.h"
 
 namespace qv::test {
 namespace {
@@ -359,6 +360,22 @@ TEST_F(Host, ThatHasGoneCancelsTheRunAndDoesNotKeepTheProgram) {
   EXPECT_NE(AwaitExit().status, 0);
   EXPECT_THAT(Copies(), Not(HasSubstr("Cy")));
   EXPECT_THAT(Log(), HasSubstr("STATUS:Cancelled"));
+  EXPECT_THAT(Log(), HasSubstr(",The host program did not answer: "));
+}
+
+// Nor can it show the result in place of the program.
+TEST_F(Host, ThatHasGoneLeavesTheResultToTheProgram) {
+  bool gone = false;
+  on["TRANSFERROW"] = [&](Arguments row) {
+    gone = row[0] == "2";
+    if (gone) LeaveWithoutAWord();
+    return 0;
+  };
+  Start("[RUNWINDOW][RUN(COPY)]");
+  ASSERT_TRUE(Eventually([&] { return VNTRDISPATCH(20) >= 0 && gone; }));
+  EXPECT_TRUE(Eventually([&] { return qv::Contains(Log(), "STATUS:Cancelled"); }));
+  Dde().Execute("[END]");
+  EXPECT_THAT(AwaitExit().err, HasSubstr("Transfer CANCELLED."));
 }
 
 TEST_F(Host, IsToldOfAnEventThatWouldNotFitAndMayAnswerErrors) {

@@ -14,6 +14,7 @@
 #include "main/runtime/setup_names.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/program/pick_table.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -168,9 +169,40 @@ TEST_F(Shell, TheErrorWindowRetriesIgnoresAndAborts) {
   script.Window("qvError", [](QWidget& window) {
     EXPECT_FALSE(IsVisible(window, "cmdAbort"));
     EXPECT_EQ(TextOf(window, "cmdRetry"), "OK");
-    Press(window, Qt::Key_Return);
+    Press(window, "cmdRetry", Qt::Key_Return);
   });
   desk().services.ReportError("Probe", Error(40501, "No such column"));
+}
+
+// The window asks for a description first, so a blank that is typed presses no Retry.
+TEST_F(Shell, WhatIsTypedInTheErrorWindowIsTheDescription) {
+  Start("[RUNWINDOW]");
+  int tries = 0;
+  const auto failing_once = [&] {
+    if (++tries == 1) throw Error(kDiskFull, "Disk full");
+  };
+  script.Window("qvError", [](QWidget& window) {
+    Keys(window, "I was saving. Then");
+    Click(window, "cmdAbort");
+  });
+  EXPECT_EQ(desk().services.Attempt("Probe", failing_once), Outcome::kAbandoned);
+  EXPECT_EQ(tries, 1);
+  EXPECT_THAT(home.Read("ERROR.LOG"),
+              HasSubstr("User description: I was saving. Then\r\nUser Response: Abort"));
+}
+
+// A signal or a DDE "[END]" asks for the end while the window waits for an answer.
+TEST_F(Shell, AnEndWhileTheErrorWindowWaitsKeepsItsRecord) {
+  Start("[RUNWINDOW]");
+  script.Window("qvError", [&](QWidget& window) {
+    Keys(window, "Halfway");
+    runtime().End();
+  });
+  EXPECT_THROW(desk().services.Attempt("Probe", [] { throw Error(kDiskFull, "Disk full"); }),
+               ProgramEnded);
+  EXPECT_THAT(home.Read("ERROR.LOG"), HasSubstr("ERROR: Disk full  (61)\r\nProcedure: Probe\r\n"
+                                                "User description: Halfway\r\n"
+                                                "User Response: End Program"));
 }
 
 TEST_F(Shell, AMissingLibraryIsAskedForUntilOneIsChosen) {

@@ -140,7 +140,7 @@ void DataDictionaryList::Options() {
 
 void DataDictionaryList::Ok() {
   const bool on = chkDictionary->isChecked();
-  WriteINI("defaults", "Dictionary", on ? "ON" : "OFF", desk.settings.gIniFile);
+  StoreINI("defaults", "Dictionary", on ? "ON" : "OFF", desk.settings.gIniFile);
   desk.settings.gDictionaryOn = on;
   Dialog::Ok();
 }

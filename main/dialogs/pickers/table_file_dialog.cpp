@@ -77,10 +77,8 @@ void TableFileDialog::BeginAtCurrentTable() {
 
 // The choice stands even where it cannot be remembered.
 void TableFileDialog::RememberPlace() {
-  desk.services.Attempt("GetdbTable", [&] {
-    WriteINI(kIniSection, IniKey("DefaultDBPath"), directory().text(), desk.settings.gIniFile);
-    WriteINI(kIniSection, IniKey("FileType"), choice().driver_name, desk.settings.gIniFile);
-  });
+  WriteINI(kIniSection, IniKey("DefaultDBPath"), directory().text(), desk.settings.gIniFile);
+  WriteINI(kIniSection, IniKey("FileType"), choice().driver_name, desk.settings.gIniFile);
 }
 
 void TableFileDialog::ShowWhetherTypeWillDo() {

@@ -99,9 +99,11 @@ TEST_F(RunTest, AnOverwriteAsksAndNeverDestroysItsOwnSource) {
   EXPECT_FALSE(Go());
   EXPECT_EQ(home.Read("out.txt"), "old\r\n");
   EXPECT_THAT(home.Read("QV.LOG"), ContainsRegex("ENDMESSAGE.*,Unable to overwrite file\\."));
+  std::filesystem::permissions(home / "out.txt", std::filesystem::perms(0600));
   user.answers = {Answer::kYes};
   EXPECT_TRUE(Go());
   EXPECT_EQ(home.Read("out.txt"), "1,Ann\r\n");
+  EXPECT_EQ(std::filesystem::status(home / "out.txt").permissions(), std::filesystem::perms(0600));
   EXPECT_THAT(user.shown.at(1), HasSubstr("out.txt\rDestination file already exists.\r\r"));
 
   std::filesystem::create_directory_symlink(home.path(), home / "link");
@@ -112,6 +114,31 @@ TEST_F(RunTest, AnOverwriteAsksAndNeverDestroysItsOwnSource) {
   EXPECT_THAT(user.shown.back(),
               StartsWith("Destination table specified is the same as the source"));
   EXPECT_EQ(home.Read("in.txt"), "Id,Name\n1,Ann\n");
+}
+
+// A file that the run makes may be meant for a folder that is not there yet, whatever its kind.
+TEST_F(RunTest, ADestinationFileInAMissingFolderIsOfferedTheFolder) {
+  const TableRow file = TextDestination(kFields);
+  Connect(TextSource(kFields, "1,Ann\n"), file);
+  setup.ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
+  for (const auto& [connect, name] : {std::pair{"EXT;TEXT", "out.txt"}, {"EXT;EXCEL", "out.xls"}}) {
+    SCOPED_TRACE(connect);
+    const std::string folder = home / (connect + 4);
+    ChangeTable(file, [&](TableRow& row) {
+      row.database_connect = connect;
+      row.database_name = folder + "/new";
+      row.real_name = name;
+    });
+    user.shown.clear();
+    EXPECT_FALSE(Go());
+    EXPECT_THAT(user.shown.at(0),
+                HasSubstr("/new\r\rDestination directory does not exist.  Shall I create it?"));
+    EXPECT_FALSE(IsDirectory(folder));
+
+    user.answers = {Answer::kYes};
+    EXPECT_TRUE(Go());
+    EXPECT_TRUE(IsFile(folder + "/new/" + name));
+  }
 }
 
 TEST_F(RunTest, AnExistingDestinationKeepsItsStructureWhenItIsEmptied) {

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
+#include "main/library/schema.h"
 #include "main/library/transfer_databases.h"
 #include "platform/database/errors.h"
 #include "platform/system/file.h"
@@ -118,6 +121,24 @@ TEST_F(LibraryTest, ANewLibraryTakesListsAndCountersButNoSetups) {
   EXPECT_EQ(library.NewSetupId(), "2");
 }
 
+// A draft is named for the process that builds it.
+TEST_F(LibraryTest, ANewLibraryRemovesTheDraftsThatKilledBuildersLeft) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = fmt::format("new.mdb.{}.new", gone);
+  const std::string living = fmt::format("new.mdb.{}.new", getppid());
+  for (const std::string& name : {dead, dead + "-wal", living, std::string("new.mdb.x.new")}) {
+    home.Write(name, "a draft");
+  }
+  CreateLibrary(services.engine, home / "new.mdb", "");
+  for (const std::string& name : {dead, dead + "-wal"}) EXPECT_FALSE(IsFile(home / name)) << name;
+  for (const std::string& name : {living, std::string("new.mdb.x.new")}) {
+    EXPECT_TRUE(IsFile(home / name)) << name;
+  }
+}
+
 TEST_F(LibraryTest, TellsALibraryFromOtherFiles) {
   services.engine.CreateDatabase(home / "empty.mdb");
   EXPECT_TRUE(IsLibrary(services.engine, library.gLibraryFile));
@@ -142,6 +163,29 @@ TEST_F(LibraryTest, ALibraryThatAnotherProgramHasOpenIsNotCompacted) {
   EXPECT_THROW(library.Compact(), Error);
   AddSetup("A");
   EXPECT_EQ(held->OpenTable("qvSetupHeader")->RecordCount(), 1);
+}
+
+// Some of the library's own tables are named on a damaged page of the file's schema alone.
+TEST_F(LibraryTest, ARepairThatLosesTablesMakesThemAgainAndKeepsWhatItSaved) {
+  AddSetup("A");
+  library.CloseSystemFiles();
+  std::string bytes = ReadFile(library.gLibraryFile);
+  const size_t page_size = 4096;
+  const size_t page = bytes.find(R"(CREATE TABLE "qvDrivers")") / page_size * page_size;
+  bytes.replace(page, page_size, page_size, '\0');
+  home.Write("default.mdb", bytes);
+
+  user.answers = {Answer::kYes};
+  ASSERT_TRUE(library.RepairLibrary("Sure?"));
+  EXPECT_THAT(user.shown.back(), AllOf(HasSubstr("made again: "), HasSubstr("qvDrivers"),
+                                       HasSubstr("kept in the library's tables lost_and_found_")));
+  for (const db::TableDef& table : schema::AllTables()) {
+    EXPECT_TRUE(library.gLibraryDb->HasTable(table.name)) << table.name;
+  }
+  EXPECT_EQ(Sqlite("select SetupName from qvSetupHeader"), "A\n");
+  library.LoadDrivers();
+  EXPECT_EQ(library.DriverFor("")->driver_name, "Quorvel Database");
+  EXPECT_EQ(library.Parameters().alias_for_setup, "Setup");
 }
 
 TEST_F(LibraryTest, ARepairThatFailsLeavesTheFile) {

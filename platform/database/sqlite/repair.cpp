@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <system_error>
 
 #include "platform/database/errors.h"
 #include "platform/database/sqlite/salvage.h"
@@ -31,11 +31,21 @@ void RemoveLogs(const std::string& file) {
   for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
 }
 
+// A file that was damaged before keeps its copy: "-damaged", then "-damaged2" and so on.
+std::string UnusedCopyName(const std::string& first) {
+  std::string name = first;
+  for (int number = 2; IsFile(name); ++number) name = first + std::to_string(number);
+  return name;
+}
+
 }  // namespace
 
-void RepairSqliteFile(const Path& file) {
+void RepairSqliteFile(const Path& file, const std::function<void(const Path&)>& finish) {
   const std::string name = std::filesystem::canonical(LocateDatabase(file));
-  if (IsSound(name)) return;
+  if (IsSound(name)) {
+    if (finish) finish(name);
+    return;
+  }
 
   const std::string fresh = name + "-repaired";
   const auto discard = [&] {
@@ -46,11 +56,10 @@ void RepairSqliteFile(const Path& file) {
   const ScopeExit clean_up(discard);
   CreateSqliteFile(fresh);
   Salvage(name, fresh);
+  if (finish) finish(fresh);
 
-  std::error_code ignored;
-  std::filesystem::permissions(fresh, std::filesystem::status(name, ignored).permissions(),
-                               ignored);
-  CopyFile(name, name + "-damaged");
+  CopyPermissions(name, fresh);
+  CopyFile(name, UnusedCopyName(name + "-damaged"));
   RemoveLogs(name);
   RenameFile(fresh, name);
 }

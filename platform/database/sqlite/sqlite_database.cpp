@@ -228,6 +228,7 @@ void CompactSqliteFile(const Path& file, const Path& new_file) {
   Session old(LocateDatabase(file), SQLITE_OPEN_READWRITE);
   MakeNewFile(new_file, [&](const std::string& name) {
     Statement(old.connection(), "VACUUM INTO ?", {name}).Step();
+    CopyPermissions(file, name);
     File(name, File::Mode::kUpdate).Sync();
   });
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,29 @@ TEST(RepairTest, RecoversEveryRecordThatIsStillThere) {
   }
 }
 
+// Each copy of a damaged file may be all that is left of some record, and none is more open than
+// the file was.
+TEST(RepairTest, KeepsEveryDamagedCopyAndThePermissions) {
+  namespace fs = std::filesystem;
+  const TempDir folder;
+  const std::string file = MakeFile(folder);
+  const std::string sound = ReadFile(file);
+  std::string damaged[2] = {sound, sound};
+  damaged[0].replace(kPage, kPage, kPage, 'x');
+  damaged[1].replace(kPage, kPage, kPage, 'y');
+  for (const std::string& bytes : damaged) {
+    folder.Write("a.mdb", bytes);
+    fs::permissions(file, fs::perms(0640));
+    Engine().RepairDatabase(file);
+  }
+  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb", "a.mdb-damaged", "a.mdb-damaged2"));
+  EXPECT_TRUE(folder.Read("a.mdb-damaged") == damaged[0]);
+  EXPECT_TRUE(folder.Read("a.mdb-damaged2") == damaged[1]);
+  for (const std::string& name : ListFiles(folder.path())) {
+    EXPECT_EQ(fs::status(folder / name).permissions(), fs::perms(0640)) << name;
+  }
+}
+
 TEST(RepairTest, KeepsTheFrontOfATruncatedFile) {
   const TempDir folder;
   const std::string file = MakeFile(folder);
@@ -91,9 +115,18 @@ TEST(RepairTest, LeavesASoundFileAndAHopelessOneAsTheyWere) {
   const std::string sound = ReadFile(MakeFile(folder)), junk(9000, '\r');
   Engine().RepairDatabase(folder / "a.mdb");
   EXPECT_EQ(ErrorOf([&] { Engine().RepairDatabase(folder.Write("b.mdb", junk)); }), kCorrupted);
-  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb", "b.mdb"));
+
+  // So does one whose saved records cannot be made whole.
+  std::string damaged = sound;
+  damaged.replace(kPage, kPage, kPage, 'x');
+  folder.Write("c.mdb", damaged);
+  const auto refuse = [](const Path&) { throw Error(kCorrupted, "Not enough was saved."); };
+  EXPECT_EQ(ErrorOf([&] { Engine().RepairDatabase(folder / "c.mdb", refuse); }), kCorrupted);
+
+  EXPECT_THAT(ListFiles(folder.path()), ElementsAre("a.mdb", "b.mdb", "c.mdb"));
   EXPECT_EQ(folder.Read("a.mdb"), sound);
   EXPECT_EQ(folder.Read("b.mdb"), junk);
+  EXPECT_TRUE(folder.Read("c.mdb") == damaged);
 }
 
 TEST(DatabaseDamageTest, OwnFormat) {

@@ -1,8 +1,11 @@
 // What the drivers for directories of tables share: transactions, locks, and life after a kill.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -128,14 +131,36 @@ TEST_P(DirectoryTest, KeepsWhatWasCommittedBeforeAKill) {
             1 << 20);
 
   const auto left = tables.Files();
+  {
+    Engine engine;
+    const auto reader = engine.OpenDatabase(
+        {.name = tables.request.name, .connect = tables.request.connect, .read_only = true});
+    EXPECT_EQ(Walk(*reader->OpenTable("T"), 1), "one two three");
+  }
+  EXPECT_TRUE(tables.Files() == left) << "a reader that may not write changed a file";
+
+  // The first that may write puts the table in order, though it writes nothing.
+  tables.Reopen();
   EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three");
-  EXPECT_TRUE(tables.Files() == left) << "reading changed a file";
+  EXPECT_TRUE(HasIndexFile());
+  EXPECT_EQ(tables.Files().size(), left.size() - 1);  // the journal has gone
 
   Add(*tables.database, "T", {{4, "four"}});
   tables.Reopen();
   EXPECT_EQ(Walk(*OpenByKey(), 1), "one two three four");
-  EXPECT_TRUE(HasIndexFile());
-  EXPECT_EQ(tables.Files().size(), left.size() - 1);  // the journal has gone
+}
+
+// Each writer holds a lock on its own staging folder while it lives.
+TEST_P(DirectoryTest, RemovesTheStagingFoldersOfKilledWritersButNoOldTable) {
+  const std::string table = Contains(GetParam().connect, "PARADOX") ? "T.DB" : "T.DBF";
+  tables.folder.Write(".new-Aband0/" + table, "a draft");
+  tables.folder.Write(".new-01dTbl/" + table + ".old", "all that is left of a table");
+  tables.folder.Write(".new-InUse0/" + table, "a draft");
+  const int in_use = open((tables / ".new-InUse0").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(in_use, LOCK_EX | LOCK_NB), 0);
+  tables.Reopen();
+  close(in_use);
+  EXPECT_THAT(ListDirectories(tables.folder.path()), ElementsAre(".new-01dTbl", ".new-InUse0"));
 }
 
 TEST_P(DirectoryTest, RebuildsTheIndexAtSyncAndNotAtEachCommit) {
@@ -198,6 +223,18 @@ TEST_P(DirectoryTest, TouchesOnlyTheFilesOfTheTable) {
   tables->DeleteTable("t");
   EXPECT_THAT(ListFiles(tables.folder.path()), ElementsAre("T.XLS"));
   EXPECT_THAT(ListDirectories(tables.folder.path()), ElementsAre());
+}
+
+// Its memos and indexes are no less private than the table.
+TEST_P(DirectoryTest, ATableMadeAgainKeepsThePermissionsOfTheOldOne) {
+  namespace fs = std::filesystem;
+  for (const std::string& name : ListFiles(tables.folder.path())) {
+    fs::permissions(tables / name, fs::perms(0640));
+  }
+  tables->ReplaceTable(tables->Describe("T"), {});
+  for (const std::string& name : ListFiles(tables.folder.path())) {
+    EXPECT_EQ(fs::status(tables / name).permissions(), fs::perms(0640)) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, DirectoryTest,

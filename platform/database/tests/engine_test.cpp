@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "platform/database/drivers/btrieve_dictionary.h"
@@ -97,9 +98,12 @@ TEST(EngineTest, CompactsIntoANewFile) {
   Sqlite(folder / "a.mdb",
          "create table t (x); insert into t values (zeroblob(900000)), (1);"
          "delete from t where x <> 1");
+  std::filesystem::permissions(folder / "a.mdb", std::filesystem::perms(0640));
   Engine().CompactDatabase(folder / "a.mdb", folder / "b.mdb");
   EXPECT_LT(FileSize(folder / "b.mdb"), 50'000);
   EXPECT_EQ(Sqlite(folder / "b.mdb", "select * from t"), "1\n");
+  // A private database stays private.
+  EXPECT_EQ(std::filesystem::status(folder / "b.mdb").permissions(), std::filesystem::perms(0640));
 }
 
 TEST(EngineTest, DropsABtrieveTableOnlyWhileTheDriverIsInstalled) {

@@ -54,6 +54,21 @@ TEST(File, ReplacingKeepsPermissionsAndLinks) {
   EXPECT_THAT(ListFiles(dir.path()), ElementsAre("link", "real"));
 }
 
+// A writer holds its draft locked while it writes it.
+TEST(File, ReplacingRemovesTheDraftsThatKilledWritersLeft) {
+  const test::TempDir dir;
+  dir.Write("a.ini", "old");
+  dir.Write("a.ini.5eed.new", "a killed writer's");
+  dir.Write("a.ini.b0b.new", "a living writer's");
+  dir.Write("a.ini.keep.new", "not ours");
+  dir.Write("b.ini.f00.new", "another file's");
+  File living(dir / "a.ini.b0b.new", File::Mode::kRead);
+  ASSERT_TRUE(living.TryLock());
+  ReplaceFile(dir / "a.ini", "new");
+  EXPECT_THAT(ListFiles(dir.path()),
+              ElementsAre("a.ini", "a.ini.b0b.new", "a.ini.keep.new", "b.ini.f00.new"));
+}
+
 TEST(File, AReplacedFileIsPutInPlaceWhole) {
   const test::TempDir dir;
   const File reader(dir.Write("a.ini", "old"), File::Mode::kRead);

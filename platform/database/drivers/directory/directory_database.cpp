@@ -45,6 +45,7 @@ DirectoryDatabase::DirectoryDatabase(const Path& directory,
   if (!IsDirectory(directory)) {
     throw Error(kInvalidPath, fmt::format("'{}' isn't a valid path.", directory.text()));
   }
+  if (!read_only_) StagingArea::RemoveAbandoned(directory_);
 }
 
 DirectoryDatabase::~DirectoryDatabase() {
@@ -183,7 +184,30 @@ std::shared_ptr<TableStore> DirectoryDatabase::Open(std::string_view table) {
     stores_.erase(open);
   }
   std::shared_ptr<TableStore> store = ReadingFile(file, [&] { return format_->Open(file); });
+  if (!read_only_ && HasLeftovers(file)) store = PutInOrder(file, std::move(store));
   return stores_[file] = std::move(store);
+}
+
+// What a writer leaves until it has finished: its journal, the indexes that it set aside, and
+// their drafts.
+bool DirectoryDatabase::HasLeftovers(const std::string& file) const {
+  if (IsFile(Journal::FileOf(file))) return true;
+  return std::ranges::any_of(format_->Companions(file), [](const std::string& companion) {
+    return IsFile(SetAsideName(companion)) || IsFile(companion + ".new");
+  });
+}
+
+// The first to open the table after a writer that did not finish puts it right. Where that cannot
+// be done now, the table is read as its last commit left it, and the next write says why.
+std::shared_ptr<TableStore> DirectoryDatabase::PutInOrder(const std::string& file,
+                                                          std::shared_ptr<TableStore> store) {
+  try {
+    store->PutInOrder();
+    return store;
+  } catch (const Error&) {
+    store.reset();  // which lets go of the lock
+    return ReadingFile(file, [&] { return format_->Open(file); });
+  }
 }
 
 File DirectoryDatabase::LockUnlessWriting(const std::string& file) {

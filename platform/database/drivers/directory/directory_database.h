@@ -63,6 +63,9 @@ class DirectoryDatabase final : public FileDatabase {
   std::string ExistingFileOf(std::string_view table) const;
   std::vector<std::string> FilesOfTable(const std::string& file) const;
   std::shared_ptr<TableStore> Open(std::string_view table);
+  bool HasLeftovers(const std::string& file) const;
+  std::shared_ptr<TableStore> PutInOrder(const std::string& file,
+                                         std::shared_ptr<TableStore> store);
   File LockUnlessWriting(const std::string& file);
   void Retire(const std::string& file);
   void FinishIdleTables() noexcept;

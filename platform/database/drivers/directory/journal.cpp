@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/database/drivers/directory/failures.h"
 #include "platform/database/errors.h"
@@ -25,12 +27,27 @@ constexpr size_t kPageNumberAt = 24;
 constexpr size_t kPageAt = 32;
 constexpr int64_t kEntrySize = kPageAt + kPageSize;
 
-uint64_t Checksum(std::string_view entry) {
+// An entry under this page number saves no page: it lists the pages that a write back is about to
+// put in a file, each by its number and the sum of its new content, after a count.
+constexpr int64_t kWrittenPages = -1;
+constexpr size_t kPairSize = 16;
+constexpr size_t kMostPairs = (kPageSize - 8) / kPairSize;
+
+uint64_t Sum(std::string_view bytes) {
   uint64_t sum = 1;
-  for (size_t at = kMemberAt; at < entry.size(); at += sizeof sum) {
-    sum = std::rotl((sum ^ LoadLe<uint64_t>(entry, at)) * 0x9E3779B97F4A7C15, 29);
+  for (size_t at = 0; at + sizeof sum <= bytes.size(); at += sizeof sum) {
+    sum = std::rotl((sum ^ LoadLe<uint64_t>(bytes, at)) * 0x9E3779B97F4A7C15, 29);
   }
   return sum;
+}
+
+uint64_t Checksum(std::string_view entry) { return Sum(entry.substr(kMemberAt)); }
+
+// A page as the file holds it, with zeros past its end.
+std::string PageOf(const File& file, int64_t number) {
+  std::string page(kPageSize, '\0');
+  file.ReadAt(number * kPageSize, page.data(), page.size());
+  return page;
 }
 
 // An entry that was cut short does not count: the page it was to save is still untouched.
@@ -72,10 +89,11 @@ std::string Journal::Stamp() const {
 void Journal::Lock() {
   File lock = LockTable(table_file_);
   if (IsOutdated()) throw ChangedByOther(table_file_);
+  const std::string name = FileOf(table_file_);
+  if (IsFile(name)) CheckUnchangedSince(File(name, File::Mode::kRead));
   for (Member& member : members_) {
     member.file->file_ = File(member.file->name(), File::Mode::kUpdate);
   }
-  const std::string name = FileOf(table_file_);
   journal_ = File(name, IsFile(name) ? File::Mode::kUpdate : File::Mode::kCreate);
   lock_ = std::move(lock);
   Undo(0);
@@ -84,6 +102,47 @@ void Journal::Lock() {
 bool Journal::IsAtItsPath() const {
   return std::ranges::all_of(members_,
                              [](const Member& member) { return member.file->IsAtItsPath(); });
+}
+
+// What a writer that was killed left is undone only where its files hold what it left in them:
+// each page that it saved or wrote holds the one or the other. Otherwise another program has
+// written since, and undoing would destroy that. A journal that lists no writes says nothing of
+// what was written, and is trusted.
+void Journal::CheckUnchangedSince(const File& journal) const {
+  std::vector<std::unordered_map<int64_t, std::unordered_set<uint64_t>>> left(members_.size());
+  bool lists_writes = false;
+  std::string entry(kEntrySize, '\0');
+  for (int64_t at = 0; at < WholeEntries(journal); at += kEntrySize) {
+    journal.ReadAt(at, entry.data(), entry.size());
+    if (LoadLe<uint64_t>(entry, kChecksumAt) != Checksum(entry)) continue;  // Undo refuses it
+    const uint64_t member = LoadLe<uint64_t>(entry, kMemberAt);
+    if (member >= members_.size()) continue;
+    const int64_t number = LoadLe<int64_t>(entry, kPageNumberAt);
+    if (number != kWrittenPages) {
+      left[member][number].insert(Sum(Slice(entry, kPageAt, kPageSize)));
+      continue;
+    }
+    lists_writes = true;
+    const uint64_t count = std::min<uint64_t>(LoadLe<uint64_t>(entry, kPageAt), kMostPairs);
+    for (uint64_t pair = 0; pair < count; ++pair) {
+      const size_t pair_at = kPageAt + 8 + pair * kPairSize;
+      left[member][LoadLe<int64_t>(entry, pair_at)].insert(LoadLe<uint64_t>(entry, pair_at + 8));
+    }
+  }
+  if (!lists_writes) return;
+  for (size_t member = 0; member < members_.size(); ++member) {
+    const File& file = members_[member].file->file_;
+    const int64_t size = file.Size();
+    for (const auto& [number, sums] : left[member]) {
+      if (number * kPageSize < size && !sums.contains(Sum(PageOf(file, number)))) {
+        throw Error(kDataChanged,
+                    fmt::format("'{}' was changed by another program after a write to it was cut "
+                                "short, so that write was not undone. Check the table, then "
+                                "delete '{}' to write to it again.",
+                                table_file_, journal.name()));
+      }
+    }
+  }
 }
 
 void Journal::Unlock() {
@@ -119,6 +178,7 @@ void Journal::Flush() {
   for (size_t member = members_.size(); member-- > 0;) {
     if (!members_[member].file->IsChanged()) continue;
     Save(member);
+    ListWrites(member);
     members_[member].file->WriteBack();
   }
 }
@@ -158,6 +218,39 @@ void Journal::Save(size_t member) {
   }
 }
 
+void Journal::ListWrites(size_t member) {
+  const PagedFile& file = *members_[member].file;
+  std::string entry;
+  uint64_t count = 0;
+  const auto write_entry = [&] {
+    StoreLe<uint64_t>(entry, kPageAt, count);
+    StoreLe<uint64_t>(entry, kChecksumAt, Checksum(entry));
+    journal_.WriteAt(length_, entry);
+    length_ += kEntrySize;
+    count = 0;
+  };
+  for (const int64_t number : file.PagesAtRisk()) {
+    if (number * kPageSize >= file.size()) continue;  // cut off
+    if (count == 0) {
+      entry.assign(kEntrySize, '\0');
+      StoreLe<uint64_t>(entry, kMemberAt, member);
+      StoreLe<int64_t>(entry, kFileSizeAt, file.size());
+      StoreLe<int64_t>(entry, kPageNumberAt, kWrittenPages);
+    }
+    // As the file will hold it: cut at its end, with zeros after.
+    const auto cached = file.pages_.find(number);
+    std::string page =
+        cached != file.pages_.end() ? cached->second.bytes : PageOf(file.file_, number);
+    const int64_t end = file.size() - number * kPageSize;
+    if (end < kPageSize) std::fill(page.begin() + std::max<int64_t>(end, 0), page.end(), '\0');
+    const size_t pair_at = kPageAt + 8 + count * kPairSize;
+    StoreLe<int64_t>(entry, pair_at, number);
+    StoreLe<uint64_t>(entry, pair_at + 8, Sum(page));
+    if (++count == kMostPairs) write_entry();
+  }
+  if (count > 0) write_entry();
+}
+
 void Journal::Restore(const File& journal, int64_t back_to, size_t member) {
   PagedFile& file = *members_[member].file;
   std::string entry(kEntrySize, '\0');
@@ -168,6 +261,7 @@ void Journal::Restore(const File& journal, int64_t back_to, size_t member) {
       throw Damaged(journal.name(), "An unfinished write to its table cannot be undone.");
     }
     if (LoadLe<uint64_t>(entry, kMemberAt) != member) continue;
+    if (LoadLe<int64_t>(entry, kPageNumberAt) == kWrittenPages) continue;
     file.Write(LoadLe<int64_t>(entry, kPageNumberAt) * kPageSize, Slice(entry, kPageAt, kPageSize));
     file.Resize(LoadLe<int64_t>(entry, kFileSizeAt));
     if (is_locked() && file.IsFull()) file.WriteBack();

@@ -57,8 +57,12 @@ class Journal {
   };
 
   std::string Stamp() const;
+  void CheckUnchangedSince(const File& journal) const;
   void Mark();
   void Save(size_t member);
+  // Lists the pages that the write back will put in the file, so that what a kill leaves can be
+  // told from what another program wrote since.
+  void ListWrites(size_t member);
   void Restore(const File& journal, int64_t back_to, size_t member);
   void Undo(int64_t back_to);
 

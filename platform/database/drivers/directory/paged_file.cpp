@@ -69,9 +69,16 @@ std::vector<int64_t> PagedFile::PagesAtRisk() const {
 }
 
 void PagedFile::WriteBack() {
-  if (kept_ < stored_) file_.Truncate(kept_);
+  // The header never tells another program of records that are not there: it goes last where the
+  // file grows, and where it is cut also before the cut.
+  if (kept_ < stored_) {
+    if (const auto header = pages_.find(0); header != pages_.end() && header->second.dirty) {
+      file_.WriteAt(0,
+                    std::string_view(header->second.bytes).substr(0, std::min(size_, kPageSize)));
+    }
+    file_.Truncate(kept_);
+  }
   stored_ = kept_;
-  // The header goes last, so that it never tells another program of records that are not there.
   std::ranges::sort(dirty_, std::less{}, [](int64_t n) { return static_cast<uint64_t>(n - 1); });
   // Neighbouring pages go in one write, which costs the system far less than one write each.
   std::vector<std::string_view> run;

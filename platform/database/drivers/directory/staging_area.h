@@ -7,9 +7,15 @@
 
 namespace qv::db {
 
-// The folder goes with the object, and with whatever is still in it.
+// The folder goes with the object, and with whatever is still in it. While the object lives it
+// holds a lock on the folder, by which another process tells a folder in use from one that a
+// killed writer left.
 class StagingArea {
  public:
+  // Removes such folders that killed writers left in the directory, unless one holds the old files
+  // of a table, which may be all that is left of it.
+  static void RemoveAbandoned(const std::string& directory) noexcept;
+
   explicit StagingArea(const std::string& destination);
   ~StagingArea();
   StagingArea(const StagingArea&) = delete;
@@ -25,6 +31,7 @@ class StagingArea {
   std::string folder_;
   std::string table_file_;
   bool holds_old_files_ = false;
+  int lock_ = -1;  // a descriptor of the folder
 };
 
 }  // namespace qv::db

@@ -242,6 +242,14 @@ void TableStore::Rollback() {
   OnRollback();
 }
 
+void TableStore::PutInOrder() {
+  if (is_writing()) return;
+  RefreshIndexes();
+  CheckWritable();
+  journal_.Lock();
+  Finish();
+}
+
 void TableStore::Finish() {
   journal_.Sync();
   ForgetKeys();  // the rebuilding needs the memory

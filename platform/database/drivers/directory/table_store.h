@@ -71,6 +71,10 @@ class TableStore {
   bool is_writing() const { return journal_.is_locked(); }
   bool IsAtItsPath() const { return journal_.IsAtItsPath(); }
   void Finish();
+  // For a table that nobody writes: undoes on disk what a writer that was killed left, and
+  // rebuilds the indexes that it set aside. Throws what Join and Finish do, and kDataChanged,
+  // undoing nothing, where another program has changed the table since.
+  void PutInOrder();
   // For a table whose files were deleted or replaced: it can still be read, as it was.
   void Retire() { retired_ = true; }
 
