@@ -1,9 +1,12 @@
 #include "main/editor/linking.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "main/dialogs/relationships.h"
 #include "main/editor/field_clipboard.h"
@@ -71,6 +74,42 @@ void AskForLookUp(User& user, const TableRow& secondary) {
       Icon::kInformation);
 }
 
+// As the destination list shows it.
+std::string ShownAlias(MappingWindow& window, const std::string& table_id) {
+  for (const Entry& entry : window.list(Side::kDestination).Entries()) {
+    if (entry.is_branch() && entry.data == table_id) return entry.text;
+  }
+  return table_id;
+}
+
+// A source field feeds one destination field, so linking it anew takes its old link away. That is
+// never done without a word: an export would go on writing empty records where it went.
+bool MayReplaceTableLinks(MappingWindow& window, const Entry& source, const Entry& destination) {
+  const std::vector<FieldRow> replaced = LinksReplacedByMatching(
+      window.desk.library, window.TableOf(source), window.TableOf(destination));
+  if (replaced.empty()) return true;
+  std::vector<std::string> tables;
+  for (const FieldRow& field : replaced) {
+    std::string alias = ShownAlias(window, field.linked_table_id);
+    if (std::ranges::find(tables, alias) == tables.end()) tables.push_back(std::move(alias));
+  }
+  return window.desk.user.Confirm(fmt::format(
+      "{} field(s) of table '{}' are linked to table '{}' already.  A source field can be "
+      "linked to one destination field only, so linking them to '{}' removes those links, and "
+      "nothing more is transferred into '{}' through them.  Replace these links?",
+      replaced.size(), source.text, fmt::join(tables, "', '"), destination.text,
+      fmt::join(tables, "', '")));
+}
+
+bool MayReplaceFieldLink(MappingWindow& window, const FieldRow& source, const FieldRow& target) {
+  if (!LinkReplacesAnother(source, target)) return true;
+  return window.desk.user.Confirm(fmt::format(
+      "Source field '{}' is linked to destination field '{}' of table '{}' already.  A source "
+      "field can be linked to one destination field only.  Link it to '{}' instead?",
+      source.field_alias, source.linked_field_alias, ShownAlias(window, source.linked_table_id),
+      target.field_alias));
+}
+
 void LinkTables(MappingWindow& window, const Entry& source, const Entry& destination, bool silent) {
   Desk& desk = window.desk;
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
@@ -81,6 +120,7 @@ void LinkTables(MappingWindow& window, const Entry& source, const Entry& destina
                     source.text, destination.text);
     if (!desk.user.Confirm(question)) return;
   }
+  if (!MayReplaceTableLinks(window, source, destination)) return;
   const Hourglass hourglass(desk.user);
   desk.user.SetStatusLine("Linking...");
   desk.services.Step(
@@ -98,9 +138,10 @@ void LinkFields(MappingWindow& window, const Entry& source, const Entry& destina
     return desk.user.ShowMessage(
         "Counter fields are read-only.  You may not map any fields to a counter field.");
   }
+  const FieldRow linked = window.FieldOf(Side::kSource, source);
+  if (!MayReplaceFieldLink(window, linked, target)) return;
   desk.services.Step(
-      "LinkIt", [&] { LinkField(desk.library, window.FieldOf(Side::kSource, source), target); },
-      kLinkingFields);
+      "LinkIt", [&] { LinkField(desk.library, linked, target); }, kLinkingFields);
 }
 
 void Link(MappingWindow& window, const Entry& source, const Entry& destination, bool silent) {

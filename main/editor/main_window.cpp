@@ -30,6 +30,10 @@ MainWindow::MainWindow(Desk& desk, Runtime& runtime)
   workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   workspace->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   desk.forms.workspace = workspace;
+  // Queued: a window that comes to the front is activated before it shows, with its caption.
+  QObject::connect(
+      workspace, &QMdiArea::subWindowActivated, this, [this] { editor_.menus.RefreshWindowList(); },
+      Qt::QueuedConnection);
 
   // A long help text must not widen the window.
   Statusbar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

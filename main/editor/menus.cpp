@@ -45,9 +45,11 @@ Menus::Menus(Editor& editor, QMainWindow& bars) : editor_(editor) {
   item("mnuAutoTip").setChecked(true);
   button(ToolButton::kStop).setEnabled(false);
 
-  QMenu* windows = item("mnuWindow").menu();
-  QObject::connect(windows, &QMenu::aboutToShow, [this, windows] {
-    editor_.desk.forms.Handle("mnuWindow_Click", [&] { FillWindowList(*windows); });
+  QObject::connect(item("mnuWindow").menu(), &QMenu::aboutToShow, [this] {
+    editor_.desk.forms.Handle("mnuWindow_Click", [&] {
+      editor_.desk.UnloadBlankForms();
+      RefreshWindowList();
+    });
   });
 }
 
@@ -150,12 +152,15 @@ void Menus::Connect(QAction& action, const Command& command) {
   });
 }
 
-void Menus::FillWindowList(QMenu& menu) {
+// A window without a caption, such as the title, is left out: opening the menu closes it.
+void Menus::RefreshWindowList() {
   ui::Forms& forms = editor_.desk.forms;
-  editor_.desk.UnloadBlankForms();
+  QMenu& menu = *item("mnuWindow").menu();
   menu.clear();
   for (int number = 1; ui::Form * form : forms.Loaded()) {
-    if (!form->is_child() || !form->isVisibleTo(forms.workspace)) continue;
+    if (!form->is_child() || !form->isVisibleTo(forms.workspace) || IsBlank(form->caption())) {
+      continue;
+    }
     QAction* entry = menu.addAction(
         ui::ToQt(fmt::format("&{} {}", number++, ReplaceAll(form->caption(), "&", "&&"))));
     entry->setCheckable(true);

@@ -34,11 +34,15 @@ class Menus {
   // While they are locked only Help is left, and Stop for the run to enable.
   void Lock(bool locked);
 
+  // The Window menu lists the child windows at all times: a menu bar does not open a menu that is
+  // empty, so a list made only as the menu is about to show would never be seen. The workspace
+  // calls this whenever another window comes to the front, opens or closes.
+  void RefreshWindowList();
+
  private:
   void AddMenus(QMainWindow& bars);
   void AddToolbar(QMainWindow& bars);
   void Connect(QAction& action, const Command& command);
-  void FillWindowList(QMenu& menu);
   void Enable(std::initializer_list<std::string_view> names, bool enabled);
   void Enable(std::string_view name, ToolButton twin, bool enabled);
 

@@ -15,6 +15,7 @@
 #include "main/editor/mapping_window.h"
 #include "main/editor/saved_setups.h"
 #include "main/library/aliases.h"
+#include "main/library/links.h"
 #include "main/tables/same_table.h"
 #include "main/tables/structure/request.h"
 #include "platform/system/guards.h"
@@ -49,6 +50,22 @@ class TableSequence {
     return (request_.mode == Sides::kDestination ? TakePrimarySource() : ChooseSource()) &&
            (request_.mode == Sides::kSource || ChooseDestination()) && AskHost() &&
            DefineStructure();
+  }
+
+  // The table that an Insert added, on the side it was added to; none for a new setup.
+  std::optional<std::string> InsertedTableId() const {
+    switch (request_.mode) {
+      case Sides::kSource:
+        return request_.source.table_id;
+      case Sides::kDestination:
+        return request_.destination.table_id;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  Side InsertedSide() const {
+    return request_.mode == Sides::kSource ? Side::kSource : Side::kDestination;
   }
 
   bool DestinationCopiesSource() const {
@@ -195,13 +212,32 @@ void CompleteHeader(Desk& desk, const std::string& setup_id) {
   transaction.Commit();
 }
 
-// Links that are there already are never changed without a question.
+bool SelectTable(ui::Outline& list, const std::string& table_id) {
+  for (const ui::Outline::Entry& entry : list.Entries()) {
+    if (entry.is_branch() && entry.data == table_id) {
+      list.Select(entry.index);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Links that are there already are never changed without a question. After an Insert the offer is
+// for the table just added, which is the one the user means; a new setup has one of each.
 void OfferToLinkAll(MappingWindow& window, const TableSequence& sequence) {
   ui::Outline& sources = window.list(Side::kSource);
   ui::Outline& destinations = window.list(Side::kDestination);
   if (sources.empty() || destinations.empty()) return;
   sources.Select(0);
   destinations.Select(0);
+  if (const auto inserted = sequence.InsertedTableId()) {
+    const bool into_source = sequence.InsertedSide() == Side::kSource;
+    if (!SelectTable(into_source ? sources : destinations, *inserted)) return;
+    // A second source is reached only through a look-up relation, which the user sets first.
+    if (into_source && !IsReached(window.desk.library, window.TableOf(*sources.Selected()))) {
+      return;
+    }
+  }
   LinkIt(window, {.target = destinations.Selected(),
                   .silent = sequence.DestinationCopiesSource() && window.grid().links().empty()});
   window.Focus(Side::kSource);

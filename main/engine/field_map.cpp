@@ -85,6 +85,26 @@ void FieldMap::FillSrcDestnArrays(const Library& library, std::string_view setup
     }
     Relink(source, linked - gDestnFields.begin());
   }
+  RefuseUnfedDestinations(library, setup_id);
+}
+
+// A destination that no field feeds would get one empty record for each record read: a link that
+// was moved to another destination leaves its table that way, and so do links only to fields that
+// are left out.
+void FieldMap::RefuseUnfedDestinations(const Library& library, std::string_view setup_id) const {
+  for (const TableRow& table : library.TablesOf(setup_id)) {
+    if (table.side() != Side::kDestination) continue;
+    const auto feeds = [&](const FieldMapEntry& field) {
+      return field.LinkedTableId == table.table_id && !field.Excluded;
+    };
+    if (std::ranges::none_of(gFieldMap, feeds)) {
+      RefuseRun(library.services().user,
+                fmt::format("No field is linked to destination table '{}', so every record "
+                            "written into it would be empty.  Link its fields, or delete the "
+                            "table from the {}.",
+                            table.table_alias, library.services().settings.gSetupAlias));
+    }
+  }
 }
 
 std::optional<size_t> FieldMap::qvFieldAliasPos(std::string_view table_alias,

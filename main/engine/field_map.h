@@ -70,6 +70,8 @@ class FieldMap {
   std::vector<DestnFieldEntry> gDestnFields;
 
  private:
+  void RefuseUnfedDestinations(const Library& library, std::string_view setup_id) const;
+
   int revision_ = 0;
 };
 

@@ -62,12 +62,22 @@ std::string Counted(int64_t count, std::string_view noun) {
 void ShowResult(RunContext& run, const RunResult& result) {
   User& user = run.services.user;
   std::string text = fmt::format("\r{} processed.", Counted(run.services.run.gRecordNo, "record"));
-  if (result.cancelled())
-    return user.ShowMessage("Transfer CANCELLED. " + text, Icon::kExclamation);
-  if (result.deleted_records > 0) {
+  if (result.deleted_records > 0 && !result.cancelled()) {
     text += fmt::format("  {} were skipped.", Counted(result.deleted_records, "deleted record"));
   }
+  if (const std::string note = ExceptionsNote(run.log.exceptions()); !note.empty())
+    text += "\r" + note;
+  if (result.cancelled()) {
+    return user.ShowMessage("Transfer CANCELLED. " + text, Icon::kExclamation);
+  }
   user.ShowMessage("Transfer COMPLETE. " + text, Icon::kInformation);
+}
+
+// "Cancelled" alone, since the window's status text also tells the record loop to stop.
+std::string StatusText(const RunContext& run, const RunResult& result) {
+  if (result.cancelled()) return "Cancelled";
+  const std::string note = ExceptionsNote(run.log.exceptions());
+  return note.empty() ? "Completed" : "Completed.  " + note;
 }
 
 // Nobody is waiting to read a message or to use the window again.
@@ -78,7 +88,7 @@ bool IsUnattended(const Services& services) {
 
 void Announce(RunContext& run, const RunResult& result) {
   Services& services = run.services;
-  const std::string_view status = result.cancelled() ? "Cancelled" : "Completed";
+  const std::string status = StatusText(run, result);
   services.run_window.ShowStatus(status);
   services.run_window.EnableCancel(false);
   run.ShowRecordCounter();

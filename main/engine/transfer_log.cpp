@@ -7,6 +7,7 @@
 
 #include "platform/database/engine.h"
 #include "platform/system/date_time.h"
+#include "platform/system/line_reader.h"
 
 namespace qv {
 namespace {
@@ -38,10 +39,26 @@ std::string_view Describe(Alteration::Kind kind) {
   return {};
 }
 
+std::string ExceptionsNote(int64_t count) {
+  if (count == 0) return "";
+  return fmt::format("{} exception{} logged in QV.LOG.", count, count == 1 ? "" : "s");
+}
+
+int64_t LoggedExceptions(const Services& services) {
+  const Path path = services.settings.gAppPath / "QV.LOG";
+  if (!IsFile(path)) return 0;
+  int64_t count = 0;
+  for (LineReader lines(path); !lines.AtEnd();) {
+    if (lines.Next()->starts_with("EXCEPTION,")) ++count;
+  }
+  return count;
+}
+
 void TransferLog::OpenLog(std::string_view setup_name) {
   const Path path = services_.settings.gAppPath / "QV.LOG";
   const bool goes_on = services_.run.gBatchRun && IsFile(path);
   gLogFile = File(path, goes_on ? File::Mode::kAppend : File::Mode::kCreate);
+  exceptions_ = 0;
   if (goes_on) gLogFile.Write(Line(std::string(kSeparatorLength, '-')));
   gLogFile.Write(
       Line(fmt::format("START,{},{}:{}", Now(), services_.settings.gSetupAlias, setup_name)));
@@ -59,6 +76,7 @@ void TransferLog::CloseLog(std::string_view status, int64_t records, std::string
 
 void TransferLog::LogException(std::string_view what) {
   if (!gLogFile.is_open()) return;
+  ++exceptions_;
   gLogFile.Write(Line(fmt::format("EXCEPTION,RECORD {},{}", services_.run.gRecordNo, what)));
 }
 

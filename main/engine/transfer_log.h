@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "main/common/services.h"
@@ -27,6 +28,11 @@ struct ValueChange {
 
 // Lines name the record that the run is at. A line that cannot be written throws; without an open
 // log, nothing is written.
+// The EXCEPTION lines of the log that the runs of a batch have written; 0 without a log.
+int64_t LoggedExceptions(const Services& services);
+// What the end of a run or a batch says of them; empty for none.
+std::string ExceptionsNote(int64_t count);
+
 class TransferLog {
  public:
   explicit TransferLog(const Services& services) : services_(services) {}
@@ -41,9 +47,14 @@ class TransferLog {
   // Each value of the table's current record that its file does not hold readably.
   void LogUnreadValues(const TransferTable& table);
 
+  // The EXCEPTION lines of this run, which its end tells of: a value that was cut or a record
+  // that was skipped is otherwise known only to whoever reads the log.
+  int64_t exceptions() const { return exceptions_; }
+
  private:
   const Services& services_;
   File gLogFile;
+  int64_t exceptions_ = 0;
 };
 
 }  // namespace qv

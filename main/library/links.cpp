@@ -81,19 +81,53 @@ void LinkField(Library& library, const FieldRow& source, const FieldRow& destina
   transaction.Commit();
 }
 
-void LinkMatchingFields(Library& library, const TableRow& source, const TableRow& destination) {
-  const auto key = [](const FieldRow& field) { return Upper(Trim(field.field_alias)); };
-  db::Transaction transaction(library.services().engine);
+namespace {
+
+std::string AliasKey(const FieldRow& field) { return Upper(Trim(field.field_alias)); }
+
+// The destination fields that a table-to-table link may take, by alias.
+std::map<std::string, FieldRow> MatchTargets(const Library& library, const TableRow& destination) {
   std::map<std::string, FieldRow> targets;
   for (const FieldRow& field : library.FieldsOf(destination)) {
     if (field.include && field.field_type != db::FieldType::kCounter) {
-      targets.try_emplace(key(field), field);
+      targets.try_emplace(AliasKey(field), field);
     }
   }
+  return targets;
+}
+
+bool LinksElsewhere(const FieldRow& source, const FieldRow& destination) {
+  return source.IsLinked() &&
+         (source.linked_table_id != destination.table_id ||
+          !EqualsNoCase(Trim(source.linked_field_alias), Trim(destination.field_alias)));
+}
+
+}  // namespace
+
+std::vector<FieldRow> LinksReplacedByMatching(const Library& library, const TableRow& source,
+                                              const TableRow& destination) {
+  const std::map<std::string, FieldRow> targets = MatchTargets(library, destination);
+  std::vector<FieldRow> replaced;
+  for (const FieldRow& field : library.FieldsOf(source)) {
+    const auto target = targets.find(AliasKey(field));
+    if (field.include && target != targets.end() && LinksElsewhere(field, target->second)) {
+      replaced.push_back(field);
+    }
+  }
+  return replaced;
+}
+
+bool LinkReplacesAnother(const FieldRow& source, const FieldRow& destination) {
+  return LinksElsewhere(source, destination);
+}
+
+void LinkMatchingFields(Library& library, const TableRow& source, const TableRow& destination) {
+  db::Transaction transaction(library.services().engine);
+  const std::map<std::string, FieldRow> targets = MatchTargets(library, destination);
   library.tblSourceDetail.Change(
       {{&FieldRow::setup_id, source.setup_id}, {&FieldRow::table_id, source.table_id}},
       [&](FieldRow& field) {
-        const auto target = targets.find(key(field));
+        const auto target = targets.find(AliasKey(field));
         if (!field.include || target == targets.end()) return;
         field.linked_table_id = destination.table_id;
         field.linked_field_alias = target->second.field_alias;

@@ -23,6 +23,12 @@ bool IsReached(const Library& library, const TableRow& table);
 void LinkField(Library& library, const FieldRow& source, const FieldRow& destination);
 void LinkMatchingFields(Library& library, const TableRow& source, const TableRow& destination);
 
+// A source field feeds one destination field, so a new link takes the place of the one it had.
+// These tell the editor which links would go, so that it can ask first.
+std::vector<FieldRow> LinksReplacedByMatching(const Library& library, const TableRow& source,
+                                              const TableRow& destination);
+bool LinkReplacesAnother(const FieldRow& source, const FieldRow& destination);
+
 // The relation of the tables stays.
 void UnlinkFields(Library& library, const std::vector<FieldRow>& source_fields);
 

@@ -13,8 +13,10 @@ namespace {
 using enum db::FieldType;
 
 constexpr char kSame[] = "SAME";
-constexpr char kDbaseConversion[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12]";
-constexpr char kFoxProConversion[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11] [12]";
+// Each number keeps its type, and with it the width and decimals that hold it: a Long becomes
+// N(11,0) and a Currency N(21,4), not a Double's N(24,15).
+constexpr char kDbaseConversion[] = "[1] [2] [3] [4] [5] [6] [7] [8] [10] [11=0] [12]";
+constexpr char kFoxProConversion[] = "[1] [2] [3] [4] [5] [6] [7] [8] [10] [11] [12]";
 constexpr char kParadox3Conversion[] =
     "[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]";
 
@@ -72,10 +74,15 @@ constexpr TypeChoice kEngineTypes[] = {
     {"OLE Object", kLongBinary, "-"},
 };
 
-// The last is offered for FoxPro only.
+// The sizes of Numeric are the types whose numbers it holds, each with its own width. The last
+// type is offered for FoxPro only.
 constexpr TypeChoice kXbaseTypes[] = {
-    {"Character", kText, ""}, {"Numeric", kDouble, "Double"}, {"Date", kDate, "8"},
-    {"Logical", kYesNo, "1"}, {"Memo", kMemo, "-"},           {"General", kLongBinary, "-"},
+    {"Character", kText, ""},           {"Numeric", kDouble, "Double"},
+    {"Numeric", kByte, "Byte"},         {"Numeric", kInteger, "Integer"},
+    {"Numeric", kLong, "Long Integer"}, {"Numeric", kSingle, "Single"},
+    {"Numeric", kCurrency, "Currency"}, {"Date", kDate, "8"},
+    {"Logical", kYesNo, "1"},           {"Memo", kMemo, "-"},
+    {"General", kLongBinary, "-"},
 };
 
 // The last two came with version 4.

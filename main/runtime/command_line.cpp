@@ -4,6 +4,7 @@
 
 #include "main/common/tag.h"
 #include "main/common/tokens.h"
+#include "main/engine/transfer_log.h"
 #include "main/runtime/runtime.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
@@ -60,7 +61,12 @@ bool Runtime::RunList(std::string_view command) {
     completed &= ran;
   }
   if (services.run.gBatchRun && !hide && !AsksToClose(command) && ending_ == Ending::kNone) {
-    desk_.user.ShowMessage("All transfers are complete!", Icon::kInformation);
+    // The runs of a batch show no notice of their own, so this one tells of their exceptions.
+    std::string text = "All transfers are complete!";
+    if (const std::string note = ExceptionsNote(LoggedExceptions(services)); !note.empty()) {
+      text += "\r" + note;
+    }
+    desk_.user.ShowMessage(text, Icon::kInformation);
   }
   return completed;
 }

@@ -18,8 +18,6 @@ namespace qv {
 namespace {
 
 constexpr int kLinesForFormat = 10;
-constexpr int kLinesForWidths = 100;
-constexpr int kLinesForRecordLength = 101;
 constexpr size_t kMostFields = 1200;
 constexpr int kUnknownWidth = 30;
 constexpr size_t kLongestRecord = 64 << 10;
@@ -42,6 +40,12 @@ void ForFirstLines(const Path& file, int count, Action use) {
   for (; count > 0 && !lines.AtEnd(); --count) use(*lines.Next());
 }
 
+template <class Action>
+void ForEveryLine(const Path& file, Action use) {
+  LineReader lines(file);
+  while (!lines.AtEnd()) use(*lines.Next());
+}
+
 // One line agrees with nothing, so it suits no candidate.
 bool Suits(const Candidate& candidate, const std::vector<std::string>& lines) {
   const auto measure = [&](std::string_view line) {
@@ -53,17 +57,18 @@ bool Suits(const Candidate& candidate, const std::vector<std::string>& lines) {
          std::ranges::all_of(lines, [&](std::string_view line) { return measure(line) == first; });
 }
 
+// Sizes are measured over the whole file: a size that a sample proposes cuts the longer values
+// further down, and the user who accepts it loses them.
 std::vector<size_t> MeasureRecord(const Path& file) {
   size_t longest = 1;
-  ForFirstLines(file, kLinesForRecordLength,
-                [&](std::string_view line) { longest = std::max(longest, Length(line)); });
+  ForEveryLine(file, [&](std::string_view line) { longest = std::max(longest, Length(line)); });
   return {longest};
 }
 
 // The first line says how many columns there are; one more than can be used shows too many.
 std::vector<size_t> MeasureColumns(const Path& file, const TableDescription& table) {
   std::vector<size_t> widths;
-  ForFirstLines(file, kLinesForWidths, [&](std::string_view line) {
+  ForEveryLine(file, [&](std::string_view line) {
     const size_t most = widths.empty() ? kMostFields + 1 : widths.size();
     const auto items = SplitLine(line, table.FieldDelimiter, table.SurroundChar, most);
     if (widths.empty()) widths.resize(items.size());

@@ -1,4 +1,4 @@
-// What the first lines of a text file show.
+// What the lines of a text file show of its layout.
 
 #pragma once
 

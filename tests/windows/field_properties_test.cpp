@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/system/date_time.h"
 #include "platform/system/text.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/program/program_fixture.h"
@@ -330,6 +332,66 @@ TEST_F(FieldProperties, AnIncrementAndAUserQuestionAreStoredForTheRun) {
   setup.Link(source, "Asked()", destination, "CITY");
   script.Input("Which city?", "Bern");
   EXPECT_THAT(Run(), ElementsAre("0042,ann lee,Bern,0100", "0107,bob,Bern,0101"));
+}
+
+// DATE() gives the value itself: the value box shows it locked, OK takes it, and another function
+// option takes it away again.
+TEST_F(FieldProperties, TheDateFunctionIsTakenAndGivesWayToAnIncrement) {
+  ASSERT_TRUE(Add([](QWidget& dialog) {
+    Type(dialog, "FieldAlias", "Today");
+    Press(dialog, Qt::Key_T, Qt::AltModifier);
+    Choose(dialog, "ExtendedFunctions", "Date()");
+    EXPECT_EQ(TextOf(dialog, "FieldExpression"), "{Date()}");
+    EXPECT_FALSE(IsEnabled(dialog, "FieldExpression"));
+    Click(dialog, "cmdOK");
+  }));
+  EXPECT_EQ(Stored("Today()").special_function, "Date()");
+  EXPECT_EQ(Stored("Today()").field_name, "{Date()}");
+  setup.Link(source, "Today()", destination, "LABEL");
+  const std::string today = FormatDate(DateTime::Now(), "yyyy");
+  EXPECT_THAT(Run(), ElementsAre(HasSubstr(today), HasSubstr(today)));
+
+  EXPECT_TRUE(Edit("Today()", [](QWidget& dialog) {
+    EXPECT_EQ(TextOf(dialog, "FieldExpression"), "{Date()}");
+    Click(dialog, "chkIncrementNext");
+    EXPECT_EQ(TextOf(dialog, "FieldExpression"), "{INCREMENTNEXT()}");
+    Click(dialog, "cmdOK");
+  }));
+  EXPECT_EQ(Stored("Today()").field_name, "{INCREMENTNEXT()}");
+  EXPECT_EQ(Stored("Today()").special_function, "");
+
+  // A physical field keeps its column, and shows it again when the function goes.
+  EXPECT_TRUE(Edit("NAME", [](QWidget& dialog) {
+    Choose(dialog, "ExtendedFunctions", "Time()");
+    EXPECT_EQ(TextOf(dialog, "FieldExpression"), "{Time()}");
+    Click(dialog, "cmdOK");
+  }));
+  EXPECT_EQ(Stored("NAME").field_name, "[NAME]");
+  EXPECT_EQ(Stored("NAME").special_function, "Time()");
+  EXPECT_TRUE(Edit("NAME", [](QWidget& dialog) {
+    EXPECT_EQ(TextOf(dialog, "FieldExpression"), "{Time()}");
+    Click(dialog, "chkIncrementNext");
+    EXPECT_EQ(TextOf(dialog, "FieldExpression"), "In->Name");
+    Click(dialog, "cmdOK");
+  }));
+  EXPECT_EQ(Stored("NAME").special_function, "");
+}
+
+// Showing a tab does not make the window grow.
+TEST_F(FieldProperties, TheWindowKeepsItsSizeFromTabToTab) {
+  EXPECT_FALSE(Edit("NAME", [](QWidget& dialog) {
+    const QSize size = dialog.window()->size();
+    for (int round = 0; round < 3; ++round) {
+      for (const Qt::Key tab : {Qt::Key_F, Qt::Key_T, Qt::Key_B}) {
+        Press(dialog, tab, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.window()->size(), size);
+      }
+    }
+    Press(dialog, Qt::Key_T, Qt::AltModifier);
+    Screenshot(dialog, "field_properties_options");
+    Click(dialog, "cmdCancel");
+  }));
 }
 
 TEST_F(FieldProperties, EachTabTellsWhatItIsFor) {

@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -15,6 +17,7 @@
 #include "main/library/rows.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
+#include "tests/support/main/setup_builder.h"
 #include "tests/support/program/pick_table.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
@@ -249,11 +252,11 @@ TEST_F(Journey, ByMouse) {
   EXPECT_THAT(LinksOf(id),
               UnorderedElementsAre("CODE --> CODE", "AMOUNT --> AMOUNT", "REMARK --> NOTE"));
 
-  // A second source, which a right-button drag relates to the first.
+  // A second source, which a right-button drag relates to the first. Until then nothing can be
+  // linked from it, so nothing is offered.
   Choose(window, "Outline1", "People.Txt");
   PickTable(script, home / "shop.mdb", "RATES");
-  script.Window("qvTblStructure", Clicking("cmdOK"))
-      .Box("Automatically link all matching field names", Answer::kNo);
+  script.Window("qvTblStructure", Clicking("cmdOK"));
   Click(window, "cmdNew");
   script.Window("qvTblRelationships", [](QWidget& dialog) { dialog.close(); });
   Drag(window, "Outline1", "People.Txt\\Code", "Outline1", "Rates\\Code", Qt::RightButton);
@@ -434,8 +437,7 @@ TEST_F(Journey, ByKeyboard) {
 
   // A second table comes with Shift+Ins, and goes with Del.
   KeyTable(script, home / "shop.mdb", "RATES");
-  script.Window("qvTblStructure", [](QWidget& dialog) { Press(dialog, Qt::Key_Return); })
-      .Box("Automatically link all matching field names", Answer::kNo);
+  script.Window("qvTblStructure", [](QWidget& dialog) { Press(dialog, Qt::Key_Return); });
   Press(window, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_THAT(ItemsOf(window, "Outline1"), testing::Contains("Rates"));
   Press(window, Qt::Key_S, Qt::AltModifier);
@@ -499,6 +501,40 @@ TEST_F(Journey, ByKeyboard) {
   script.Box("This function will attempt to repair", Answer::kYes).Box("Repair complete.");
   Menu(main, Qt::Key_F, Qt::Key_E);
   EXPECT_EQ(LinksOf(Only(kSavedName).setup_id).size(), 3u);
+}
+
+// The Window menu lists the open setups, and brings the one chosen to the front. A menu bar
+// opens no menu that is empty, so the list is there before the menu is opened.
+TEST_F(Journey, TheWindowMenuSwitchesBetweenOpenSetups) {
+  QWidget& main = main_window();
+  for (const char* name : {"ALPHA", "BETA"}) {
+    SetupBuilder setup(library(), name);
+    setup.AddSource(TextTable(home / "people.txt"), {{"CODE", kText, 10}});
+    script.Window("qvSetUpDlg",
+                  [name](QWidget& dialog) { DoubleClick(dialog, "lstSetupNames", name); });
+    Click(main, "mnuOpen");
+  }
+  const auto front = [this] {
+    const QMdiSubWindow* current = desk().forms.workspace->currentSubWindow();
+    return current ? ui::FromQt(current->windowTitle()) : "";
+  };
+  const auto entries = [](const QWidget& menu) {
+    Texts texts;
+    for (const QAction* action : menu.actions()) texts.push_back(ui::FromQt(action->text()));
+    return texts;
+  };
+  QApplication::processEvents();
+  EXPECT_EQ(front(), "Field Mapping - BETA");
+  QAction& title = *main.findChild<QAction*>("mnuWindow");
+  EXPECT_THAT(entries(*title.menu()),
+              ElementsAre("&1 Field Mapping - ALPHA", "&2 Field Mapping - BETA"));
+
+  QMenuBar& bar = *main.findChild<QMenuBar*>();
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(&title).center());
+  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+      << "the menu does not open";
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_1);
+  EXPECT_EQ(front(), "Field Mapping - ALPHA");
 }
 
 }  // namespace

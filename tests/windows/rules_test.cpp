@@ -19,6 +19,7 @@
 #include "main/dialogs/replacements.h"
 #include "main/dialogs/table_structure.h"
 #include "platform/system/text.h"
+#include "tests/support/command.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
@@ -383,10 +384,21 @@ TEST_F(Rules, ARelationThatDoesNotAddUpIsRefusedAndTheDialogStays) {
 
   desk().services.engine.OpenDatabase({home / "data.mdb"})->CreateTable({"Plain", fields});
   const TableRow plain = setup->AddDestination(DatabaseTable(home / "data.mdb", "Plain"), fields);
+  // The notice tells where an index comes from, and one made meanwhile is offered at once.
   script.Window("qvTblRelationships", [&](QWidget& dialog) {
     Click(dialog, "chkUpdate");
-    script.Box("You must define an index on the destination table before doing a MERGE transfer.");
+    script.Box(
+        "You must define an index on the destination table before doing a MERGE transfer.\r\r"
+        "The table 'Plain' has no index.  Make one on its key fields with the tools of its "
+        "database; this list offers it as soon as it exists.");
     Click(dialog, "ToIndex");
+    EXPECT_TRUE(script.done());
+    OutputOf({"sqlite3", home / "data.mdb", "create index ByCode on Plain (CODE)"});
+    Click(dialog, "ToIndex");
+    EXPECT_THAT(ItemsOf(dialog, "ToIndex"), ElementsAre("ByCode"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    Choose(dialog, "ToIndex", "ByCode");
+    EXPECT_THAT(ItemsOf(dialog, "List2"), ElementsAre("CODE"));
     Cancel(dialog);
   });
   EditRelation(desk(), setup->Relate(people, plain, "A"));

@@ -118,6 +118,26 @@ TEST_F(Shell, ABatchEndsWithOneMessageAndTheProgramStays) {
   EXPECT_EQ(exit_status(), 0);
 }
 
+// Its runs show no notice of their own, so the batch tells of the values that were cut.
+TEST_F(Shell, ABatchTellsHowManyExceptionsItsRunsLogged) {
+  Start("[RUNWINDOW]");
+  home.Write("people.txt", "\"NAME\"\r\n\"Maximiliane\"\r\n\"Bo\"\r\n");
+  desk()
+      .services.engine.CreateDatabase(home / "data.mdb")
+      ->CreateTable({"SHORT", {{"NAME", db::FieldType::kText, 4}}});
+  SetupBuilder setup(library(), "CUT");
+  const TableRow source =
+      setup.AddSource(TextTable(home / "people.txt"), {{"NAME", db::FieldType::kText, 20}});
+  const TableRow destination = setup.AddDestination(DatabaseTable(home / "data.mdb", "SHORT"),
+                                                    {{"NAME", db::FieldType::kText, 4}});
+  setup.LinkSameNames(source, destination);
+  setup.Relate(source, destination, "A");
+
+  script.Box("All transfers are complete!\r2 exceptions logged in QV.LOG.");
+  Start("[RUNWINDOW][RUN(CUT,CUT)]");
+  EXPECT_TRUE(script.done());
+}
+
 TEST_F(Shell, TheListOffersSavedSetupsUpToTheDefault) {
   Start("[RUNWINDOW]");
   for (const char* name : {"Alpha", "Beta", "QV DATA DICTIONARY", ""})

@@ -21,6 +21,7 @@
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/conversion.h"
+#include "tests/support/command.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -482,6 +483,80 @@ TEST_F(TableStructure, ADictionaryTableGetsItsAliases) {
   EXPECT_EQ(library().FindSetup("DICT").value().setup_name, "QV DATA DICTIONARY");
   EXPECT_EQ(Stored(request.source).table_alias, "Our People");
   EXPECT_EQ(library().FieldsOf(Stored(request.source)).at(0).field_alias, "Number");
+}
+
+// The proposal is the least that holds every value of the file, however far down the longest is.
+// A value that a smaller size cuts is logged, and the end of the run says how many were.
+TEST_F(TableStructure, ProposedSizesHoldTheLongestValuesAndACutIsTold) {
+  std::string lines = "ID,NAME\n";
+  for (int id = 1; id < 100; ++id) lines += fmt::format("{},Name {}\n", id, id);
+  const std::string longest = "Maximiliane von Hohenlohe-S";
+  lines += "1000," + longest + "\n";
+  const TableChoice source = TextFile("ids.txt", lines);
+  script.Window(kDialog, [](QWidget& dialog) {
+    Click(dialog, "chkFirstRow");
+    EXPECT_THAT(Rows(dialog), ElementsAre("ID|Text|4", "NAME|Text|27"));
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, source, At("Quorvel Database", "PEOPLE")));
+  const Texts records = RunSetup();
+  ASSERT_EQ(records.size(), 100u);
+  EXPECT_EQ(records.back(), "1000|" + longest);
+  EXPECT_EQ(TextOf(main_window(), "StatusMsg"), "Completed");
+
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_TRUE(IsChecked(dialog, "chkFirstRow"));
+    Accept(dialog);
+  });
+  script.Window(kDialog, [](QWidget& dialog) {
+    TypeInRow(dialog, 1, ">>10\n");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, source, At("Quorvel Database", "SHORT")));
+  script.Box("Transfer COMPLETE. \r100 records processed.\r1 exception logged in QV.LOG.");
+  EXPECT_TRUE(runtime().RunSetup(request.setup_id));
+  EXPECT_EQ(TextOf(main_window(), "StatusMsg"), "Completed.  1 exception logged in QV.LOG.");
+  EXPECT_THAT(home.Read("QV.LOG"), testing::HasSubstr("String too long"));
+}
+
+// Each number gets the dBASE width and decimals that hold its type, and its size is chosen among
+// the numeric types.
+TEST_F(TableStructure, NumbersExportedToDbaseKeepTheirWidths) {
+  const auto database = desk().services.engine.CreateDatabase(home / "data.mdb");
+  database->CreateTable({"NUMS",
+                         {{"COUNT", db::FieldType::kLong},
+                          {"PRICE", db::FieldType::kCurrency},
+                          {"SMALL", db::FieldType::kInteger},
+                          {"RATIO", db::FieldType::kDouble},
+                          {"WHOLE", db::FieldType::kDouble}}});
+  database->Execute({"insert into NUMS values (7, 12.5, -3, 0.25, 1234567890)"});
+  script.Window(kDialog, [this](QWidget& dialog) {
+    EXPECT_THAT(Rows(dialog), ElementsAre(testing::StartsWith("COUNT|Numeric|Long Integer|"),
+                                          testing::StartsWith("PRICE|Numeric|Currency|"),
+                                          testing::StartsWith("SMALL|Numeric|Integer|"),
+                                          testing::StartsWith("RATIO|Numeric|Double|"),
+                                          testing::StartsWith("WHOLE|Numeric|Double|")));
+    TypeInRow(dialog, 4, ">>l");
+    EXPECT_THAT(Rows(dialog)[4], testing::StartsWith("WHOLE|Numeric|Long Integer|"));
+    // Enter there asks before it saves, and No leaves the choice as it is.
+    script.Box("Save changes and exit?", Answer::kNo);
+    Press(dialog, Qt::Key_Return);
+    EXPECT_THAT(Rows(dialog)[4], testing::StartsWith("WHOLE|Numeric|Long Integer|"));
+    Screenshot(dialog, "structure_dbase_numbers");
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, At("Quorvel Database", "NUMS"), At("dBase IV", "NUMS.DBF")));
+  RunSetup();
+  EXPECT_EQ(OutputOf({kPython, "-c",
+                      "import sys, dbfread\n"
+                      "t = dbfread.DBF(sys.argv[1])\n"
+                      "print([(f.name, f.type, f.length, f.decimal_count) for f in t.fields])\n"
+                      "for r in t: print(list(r.values()))",
+                      home / "NUMS.DBF"}),
+            "[('COUNT', 'N', 11, 0), ('PRICE', 'N', 21, 4), ('SMALL', 'N', 6, 0), "
+            "('RATIO', 'N', 24, 15), ('WHOLE', 'N', 11, 0)]\n"
+            "[7, 12.5, -3, 0.25, 1234567890]\n");
 }
 
 TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {

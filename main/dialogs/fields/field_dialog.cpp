@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -103,6 +104,7 @@ FieldDialog::FieldDialog(Desk& desk, FieldDraft& draft)
   ConnectUpdateOptions();
   ConnectOutline();
   ConnectHints();
+  ReserveHintRoom();
   for (QLineEdit* box : {StartPos, EndPos, Round}) {
     ui::KeyFilter(box, kDigits);
     box->setMaximumWidth(fontMetrics().averageCharWidth() * 10);
@@ -297,6 +299,47 @@ void FieldDialog::ConnectHints() {
      [this] { SetHint(kPageTopics[VSIndexTab1->currentIndex()]); });
 }
 
+namespace {
+
+// The layout of a page that is hidden keeps the sizes its contents had when it last looked, since
+// a hidden widget tells its layout of no change. This has every layout below look again.
+void InvalidateLayouts(QWidget* widget) {
+  for (QWidget* child : widget->findChildren<QWidget*>()) child->updateGeometry();
+  widget->updateGeometry();
+}
+
+}  // namespace
+
+// The hint labels keep the height of the longest hint at their width, so that a tab or a control
+// that shows a longer hint never makes the window grow. The pages share one width, and a page that
+// has not been shown yet is not laid out, so the label in view sets the height of all three.
+void FieldDialog::ReserveHintRoom() {
+  const std::vector<QLabel*> labels = {lblHints, lblHint2, lblHints3};
+  for (QLabel* label : labels) {
+    // Without this the label's height would follow the text it shows.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    OnEvent(label, QEvent::Resize, [this, label, labels](QEvent&) {
+      if (!VSIndexTab1->currentWidget()->isAncestorOf(label)) return false;
+      QLabel probe;
+      probe.setWordWrap(true);
+      probe.setFont(label->font());
+      probe.setContentsMargins(label->contentsMargins());
+      int most = 0;
+      for (const Hint& hint : kHints) {
+        probe.setText(ui::ToQt(ReplaceAll(ShowHint(hint.topic), "\r\n", "\n")));
+        most = std::max(most, probe.heightForWidth(label->width()));
+      }
+      for (QLabel* each : labels) {
+        if (most == each->minimumHeight()) continue;
+        each->setMinimumHeight(most);
+        // A hidden page tells its layouts nothing of it by itself.
+        InvalidateLayouts(VSIndexTab1);
+      }
+      return false;
+    });
+  }
+}
+
 void FieldDialog::HintOnFocus(std::string_view topic, std::initializer_list<QWidget*> controls) {
   for (QWidget* control : controls) {
     OnEvent(control, QEvent::FocusIn, [this, topic](QEvent&) {
@@ -324,6 +367,13 @@ void FieldDialog::SetHint(std::string_view topic) {
 void FieldDialog::Form_Load() {
   FieldPropertyActivate();
   Dialog::Form_Load();
+  // A hidden page is polished, and its layouts learn of their contents' sizes, only when it is
+  // first shown; it would then ask for more room.
+  for (int index = 0; index < VSIndexTab1->count(); ++index) {
+    QWidget* page = VSIndexTab1->widget(index);
+    page->ensurePolished();
+    InvalidateLayouts(page);
+  }
 }
 
 void FieldDialog::FieldPropertyActivate() {
@@ -492,6 +542,7 @@ void FieldDialog::ClearFunctionOptions() {
   expression_locked_ = !draft_.HasOpenExpression() && !draft_.row.calculated;
   EnableValueOptions(true);
   if (StartsWithNoCase(ui::Text(FieldExpression), "{INCREMENT(")) FieldExpression->clear();
+  if (!IsDateOrTimeFunction(ui::Text(ExtendedFunctions))) ForgetDateOrTimeFunction();
   ChooseValueSource(chkFieldExpression);
 }
 
@@ -621,7 +672,13 @@ bool FieldDialog::GetFieldExpr() {
     Refuse({"Please enter a field expression."}, Page::kBasic, FieldExpression);
     return false;
   }
-  if (IsDateOrTimeFunction(draft_.row.special_function)) ShowDateOrTimeFunction();
+  if (IsDateOrTimeFunction(draft_.row.special_function)) {
+    // The function gives the value. A calculated field stores the marker as it is shown; a
+    // physical one keeps the name of its column, which another function may need again.
+    ShowDateOrTimeFunction();
+    if (draft_.row.calculated) draft_.row.field_name = ui::Text(FieldExpression);
+    return true;
+  }
   const std::optional<Refusal> refusal = draft_.TakeExpression(ui::Text(FieldExpression));
   if (refusal) Refuse(*refusal, Page::kBasic, FieldExpression);
   return !refusal;

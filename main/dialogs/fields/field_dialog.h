@@ -66,6 +66,7 @@ class FieldDialog : public Dialog {
 
   std::string ShowHint(std::string_view topic) const;
   void SetHint(std::string_view topic);
+  void ReserveHintRoom();
   void HintOnFocus(std::string_view topic, std::initializer_list<QWidget*> controls);
 
   FieldDraft& draft_;

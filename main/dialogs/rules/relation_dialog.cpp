@@ -95,12 +95,13 @@ void RelationDialog::ConnectKeyControls() {
 
 // The arrow keys may pass over <Select Index> without being asked for a file.
 void RelationDialog::ConnectIndexControls() {
+  // The indexes are read again each time, so that one made meanwhile by another program is there.
   ToIndex->on_drop_down = [this] {
     Handle("ToIndex_DropDown", [this] {
-      if (ToIndex->count() > 0 || !draft_.NeedsKeys()) return;
-      desk.user.ShowMessage(
-          "You must define an index on the destination table before doing a MERGE transfer.",
-          Icon::kExclamation);
+      if (!draft_.NeedsKeys()) return;
+      FillIndexList();
+      ui::SetText(ToIndex, draft_.target);
+      if (ToIndex->count() == 0) desk.user.ShowMessage(NoIndexText(), Icon::kExclamation);
     });
   };
   const auto choose = [this] {
@@ -161,11 +162,37 @@ void RelationDialog::RelationActivate() {
   ShowDraft();
 }
 
+// Tells where an index comes from: this program makes none of its own, except the key of a new
+// Paradox table.
+std::string RelationDialog::NoIndexText() const {
+  const std::string table = draft_.to().table_alias;
+  const std::string how =
+      !draft_.related_exists()
+          ? fmt::format(
+                "The table '{}' does not exist yet.  Create it first, for example by "
+                "running this {} once with APPEND, and give it an index.",
+                table, desk.settings.gSetupAlias)
+      : IsParadoxConnect(draft_.to().database_connect)
+          ? fmt::format(
+                "The table '{}' has no index.  A Paradox table gets its key from the "
+                "Primary Index button of the Table Structure dialog when it is made.",
+                table)
+          : fmt::format(
+                "The table '{}' has no index.  Make one on its key fields with the "
+                "tools of its database; this list offers it as soon as it exists.",
+                table);
+  return "You must define an index on the destination table before doing a MERGE transfer.\r\r" +
+         how;
+}
+
 void RelationDialog::FillIndexList() {
   draft_.ReadIndexes();
   std::vector<std::string> entries = draft_.Targets();
   if (OffersIndexFiles()) entries.insert(entries.begin(), kSelectIndex);
-  ui::SetItems(ToIndex, entries);
+  std::vector<std::string> shown;
+  for (int item = 0; item < ToIndex->count(); ++item)
+    shown.push_back(ui::FromQt(ToIndex->itemText(item)));
+  if (entries != shown) ui::SetItems(ToIndex, entries);
 }
 
 void RelationDialog::ShowDraft() {

@@ -30,6 +30,7 @@ class RelationDialog : public Dialog {
   void Form_Load() override;
   void RelationActivate();
   void FillIndexList();
+  std::string NoIndexText() const;
   // Makes the controls match the draft.
   void ShowDraft();
 

@@ -1,0 +1,166 @@
+// An export that gains a second destination in the editor: a link that moves from one destination
+// to another is asked for, and a destination that no field feeds is never written.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QTest>
+#include <QTreeWidget>
+
+#include "main/library/rows.h"
+#include "platform/system/file.h"
+#include "platform/system/text.h"
+#include "tests/support/command.h"
+#include "tests/support/main/setup_builder.h"
+#include "tests/support/program/pick_table.h"
+#include "tests/support/program/program_fixture.h"
+#include "tests/support/qt/drive.h"
+#include "tests/support/qt/script.h"
+
+namespace qv::test {
+namespace {
+
+using testing::UnorderedElementsAre;
+using Texts = std::vector<std::string>;
+using enum db::FieldType;
+
+QTreeWidgetItem& ItemOf(QTreeWidget& list, std::string_view path) {
+  const Texts parts = Split(path, "\\");
+  for (int row = 0; row < list.topLevelItemCount(); ++row) {
+    QTreeWidgetItem* table = list.topLevelItem(row);
+    if (ui::FromQt(table->text(0)) != parts[0]) continue;
+    if (parts.size() == 1) return *table;
+    for (int child = 0; child < table->childCount(); ++child) {
+      if (ui::FromQt(table->child(child)->text(0)) == parts[1]) return *table->child(child);
+    }
+  }
+  throw std::runtime_error(ui::FromQt(list.objectName()) + " has no " + std::string(path));
+}
+
+QPoint Middle(QTreeWidget& list, std::string_view path) {
+  QTreeWidgetItem& item = ItemOf(list, path);
+  list.scrollToItem(&item);
+  return list.visualItemRect(&item).center();
+}
+
+// With the left button held from one entry to another, as the user drags.
+void Drag(QWidget& window, std::string_view from_entry, std::string_view onto_entry) {
+  auto& source = Find<QTreeWidget>(window, "Outline1");
+  auto& target = Find<QTreeWidget>(window, "Outline2");
+  QWidget* grip = source.viewport();
+  const QPoint start = Middle(source, from_entry);
+  const QPoint end =
+      grip->mapFromGlobal(target.viewport()->mapToGlobal(Middle(target, onto_entry)));
+  QTest::mousePress(grip, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(grip, start + (end - start) * step / 4);
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, end);
+}
+
+// Started before the members are made, which write into its library.
+struct StartedProgram : ProgramFixture {
+  StartedProgram() { Start(); }
+};
+
+class Destinations : public testing::Test, public StartedProgram {
+ protected:
+  Destinations() {
+    home.Write("people.txt", "\"CODE\",\"NAME\"\r\n\"007\",\"Ann\"\r\n\"008\",\"Bob\"\r\n");
+    const std::vector<db::FieldDef> fields = {{"CODE", kText, 10}, {"NAME", kText, 20}};
+    source = setup.AddSource(TextTable(home / "people.txt"), fields);
+    const TableRow dbf =
+        setup.AddDestination(DatabaseTable(Upper(home.path()), "OUT.DBF", "DBASE III;"), fields);
+    setup.LinkSameNames(source, dbf);
+    setup.Relate(source, dbf, "O");
+  }
+
+  QWidget& OpenSetup() {
+    script.Window("qvSetUpDlg",
+                  [](QWidget& dialog) { DoubleClick(dialog, "lstSetupNames", "TWO"); });
+    Click(main_window(), "mnuOpen");
+    QWidget* window = FindWindow("qvSetup");
+    if (!window) throw std::runtime_error("no Field Mapping window");
+    return *window;
+  }
+
+  // Insert with the destination list chosen; the new worksheet is laid out as the source. The
+  // questions that follow are the caller's to add.
+  void InsertWorksheet(QWidget& window, const std::function<void()>& questions) {
+    PickFile(script, "Excel v2.1-5.0", home / "OUT.XLS")
+        .Box("Create it when export begins?", Answer::kYes);
+    script.Window("qvChoice", [](QWidget& choice) { Click(choice, "cmdOK"); });
+    script.Window("qvTblStructure", [](QWidget& dialog) { Click(dialog, "cmdOK"); });
+    questions();
+    Choose(window, "Outline2", "Out");
+    Click(window, "cmdNew2");
+  }
+
+  // As "source field --> destination table.field".
+  Texts Links() {
+    Texts links;
+    for (const FieldRow& field :
+         library().tblSourceDetail.Where({{&FieldRow::setup_id, setup.id()}})) {
+      if (!field.IsLinked()) continue;
+      const TableRow table = library().FindTable(field.linked_table_id).value();
+      links.push_back(field.field_alias + " --> " + table.real_name + "." +
+                      field.linked_field_alias);
+    }
+    return links;
+  }
+
+  // Empty also when there is no file.
+  std::string DbfRecords() {
+    if (!IsFile(home / "OUT.DBF")) return "";
+    return OutputOf({kPython, "-c",
+                     "import sys, dbfread\n"
+                     "for r in dbfread.DBF(sys.argv[1]): print(dict(r))",
+                     home / "OUT.DBF"});
+  }
+
+  SetupBuilder setup{library(), "TWO", "E"};
+  TableRow source;
+  Script script;
+};
+
+TEST_F(Destinations, ALinkThatMovesIsAskedForAndAnUnfedDestinationIsNotWritten) {
+  QWidget& window = OpenSetup();
+  // The offer names the table just added, and taking it would move both links.
+  InsertWorksheet(window, [&] {
+    script.Box("between table 'People' and 'Out.Xls'?", Answer::kYes)
+        .Box("2 field(s) of table 'People' are linked to table 'Out' already.", Answer::kNo);
+  });
+  EXPECT_THAT(Links(), UnorderedElementsAre("CODE --> OUT.DBF.CODE", "NAME --> OUT.DBF.NAME"));
+
+  script.Box("between table 'People' and 'Out.Xls'?", Answer::kYes)
+      .Box("linking them to 'Out.Xls' removes those links", Answer::kYes);
+  Drag(window, "People", "Out.Xls");
+  EXPECT_THAT(Links(), UnorderedElementsAre("CODE --> OUT.XLS.CODE", "NAME --> OUT.XLS.NAME"));
+
+  // Before, the dBASE file got one empty record for each person, and the run said COMPLETE.
+  script.Box("No field is linked to destination table 'OUT'")
+      .Box("Transfer CANCELLED. \r0 records processed.");
+  EXPECT_FALSE(runtime().RunSetup(setup.id()));
+  EXPECT_EQ(DbfRecords(), "");
+  EXPECT_THAT(home.Read("QV.LOG"), testing::Not(testing::HasSubstr("Completed")));
+
+  // One link goes back, which is asked for too; then each destination gets its field.
+  script.Box(
+      "Source field 'CODE' is linked to destination field 'CODE' of table 'Out.Xls' already.",
+      Answer::kYes);
+  Drag(window, "People\\Code", "Out\\Code");
+  EXPECT_THAT(Links(), UnorderedElementsAre("CODE --> OUT.DBF.CODE", "NAME --> OUT.XLS.NAME"));
+  script.Box("Transfer COMPLETE. \r2 records processed.");
+  EXPECT_TRUE(runtime().RunSetup(setup.id()));
+  EXPECT_EQ(DbfRecords(), "{'CODE': '007', 'NAME': ''}\n{'CODE': '008', 'NAME': ''}\n");
+  EXPECT_EQ(OutputOf({kPython, "-c",
+                      "import sys, xlrd\n"
+                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                      "print([s.row_values(r) for r in range(s.nrows)])",
+                      home / "OUT.XLS"}),
+            "[['CODE', 'NAME'], ['', 'Ann'], ['', 'Bob']]\n");
+}
+
+}  // namespace
+}  // namespace qv::test
