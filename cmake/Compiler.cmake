@@ -11,10 +11,8 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 add_compile_options(-fPIC)
 
 # Records are filled by designated initializers that name only what matters. GCC 12 sees
-# overlaps and overflows in plain string concatenation (its bug 105329).
-add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict
-    -Wno-stringop-overflow -Wno-array-bounds)
-include_directories(${PROJECT_SOURCE_DIR})
+# overlaps in plain string concatenation (its bug 105329).
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 
 # bin/ is the system directory: programs and libraries find each other there.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)

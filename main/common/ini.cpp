@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main/common/user.h"
+#include "platform/system/error.h"
 #include "platform/system/file.h"
 #include "platform/system/line_file.h"
 #include "platform/system/profile.h"

@@ -157,7 +157,8 @@ void Transfer::ShowProgress() {
   if (run_.ShowsGauge()) {
     if (IsTextConnect(source_.description().Connect)) status.gRecordCount = source_.dvRecordCount();
     if (status.gRecordCount > 0) {
-      const double percent = std::round(100.0 * status.gRecordNo / status.gRecordCount);
+      const double percent = std::round(100.0 * static_cast<double>(status.gRecordNo) /
+                                        static_cast<double>(status.gRecordCount));
       services_.run_window.ShowGauge(static_cast<int>(std::min(percent, 99.0)));
     }
   }

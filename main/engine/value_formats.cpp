@@ -31,7 +31,8 @@ bool ReadShortNumber(std::string_view text, Value& number) {
     }
   }
   if (negative) digits = -digits;
-  scale == 0 ? number.SetInteger(digits) : number.SetReal(static_cast<double>(digits) / scale);
+  scale == 0 ? number.SetInteger(digits)
+             : number.SetReal(static_cast<double>(digits) / static_cast<double>(scale));
   return true;
 }
 

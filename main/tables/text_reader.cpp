@@ -57,8 +57,10 @@ int64_t TextReader::dvRecordCount() {
     }
   }
   if (known_lines_ == 0) return 0;
-  const double average_length = static_cast<double>(known_bytes_) / known_lines_;
-  return std::llround(lines_->size() / average_length) - description_.FirstRowFields;
+  const double average_length =
+      static_cast<double>(known_bytes_) / static_cast<double>(known_lines_);
+  return std::llround(static_cast<double>(lines_->size()) / average_length) -
+         description_.FirstRowFields;
 }
 
 bool TextReader::JumpTo(const Position& position) {

@@ -126,7 +126,8 @@ int64_t FileSize(const Path& path) {
 std::optional<DateTime> ModifiedTime(const Path& path) {
   const auto status = Status(path);
   if (!status) return std::nullopt;
-  const double seconds = status->st_mtim.tv_sec + status->st_mtim.tv_nsec / 1e9;
+  const double seconds = static_cast<double>(status->st_mtim.tv_sec) +
+                         static_cast<double>(status->st_mtim.tv_nsec) / 1e9;
   return DateTime::FromSerial(kUnixEpochSerial + seconds / 86400);
 }
 

@@ -17,8 +17,8 @@ constexpr char32_t kBeyondUnicode = 0x110000;
 
 constexpr bool IsAsciiByte(char byte) { return (byte & 0x80) == 0; }
 constexpr bool IsContinuation(char byte) { return (byte & 0xC0) == 0x80; }
-constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 
 locale_t UnicodeLocale() {
   static const locale_t locale = [] {

@@ -71,7 +71,7 @@ class ColumnSurvey {
     if (const auto* label = std::get_if<Text>(&cell.content)) return AddText(book.TextOf(*label));
     std::string text;
     AppendAsText(text, book, cell.content);
-    widest_ = std::max<int>(widest_, std::ssize(text));
+    widest_ = std::max(widest_, static_cast<int>(std::ssize(text)));
     if (const auto* number = std::get_if<double>(&cell.content)) {
       AddNumber(text, *number, cell.format);
     }
@@ -101,14 +101,14 @@ class ColumnSurvey {
   void AddText(std::string_view text) {
     texts_ = texts_ || !IsBlank(text);
     if (std::ssize(text) > widest_ && widest_ < kWidestVariable) {
-      widest_ = std::max<int>(widest_, Length(text));
+      widest_ = std::max(widest_, static_cast<int>(Length(text)));
     }
   }
 
   // The decimals are those that are shown, or more where a number would otherwise be rounded.
   void AddNumber(std::string_view text, double number, NumberFormat format) {
     numbers_ = true;
-    const int whole = std::min(text.find('.'), text.size());
+    const int whole = static_cast<int>(std::min(text.find('.'), text.size()));
     whole_digits_ = std::max(whole_digits_, whole);
     decimals_ = std::max<int>({decimals_, format.decimals, ShownDecimals(number)});
   }

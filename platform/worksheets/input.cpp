@@ -58,13 +58,13 @@ Input Input::qv_openinputfile(const Path& file) {
   return Input(std::make_unique<State>(ReadWorkbook(file)));
 }
 
-int Input::qv_GetWksNPages() const { return std::ssize(state_->book.pages); }
+int Input::qv_GetWksNPages() const { return static_cast<int>(std::ssize(state_->book.pages)); }
 
 const std::string& Input::qv_GetWksPageName(int page) const {
   return Numbered(state_->book.pages, page, "page").name;
 }
 
-int Input::qv_GetWksNRanges() const { return std::ssize(state_->book.names); }
+int Input::qv_GetWksNRanges() const { return static_cast<int>(std::ssize(state_->book.names)); }
 
 const std::string& Input::qv_GetWksRangeName(int range) const {
   return Numbered(state_->book.names, range, "range").name;
@@ -99,7 +99,8 @@ int Input::qv_Getwksstartrow() const {
 bool Input::qv_GetWksNameStat() const { return Block::HasNamesRow(state_->book, state_->choice); }
 
 int Input::QV_ReadDict() {
-  return std::ssize(state_->dictionary.emplace(state_->book, state_->choice).variables());
+  return static_cast<int>(
+      std::ssize(state_->dictionary.emplace(state_->book, state_->choice).variables()));
 }
 
 const std::string& Input::qv_copyvarname(int variable) const {

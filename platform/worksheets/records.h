@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,7 +65,12 @@ class RecordWriter {
   }
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
-  ~RecordWriter() { StoreLe<uint16_t>(bytes_, start_ - 2, size()); }
+  // The constructor appended the size's place, so it is filled in without the range check of
+  // StoreLe, which could throw from here.
+  ~RecordWriter() {
+    const auto length = static_cast<uint16_t>(size());
+    std::memcpy(bytes_.data() + start_ - 2, &length, sizeof length);
+  }
 
   template <class Number>
   RecordWriter& Add(std::type_identity_t<Number> number) {

@@ -92,7 +92,8 @@ void FileDialog::Begin(const Path& directory, std::string_view type_name, std::s
 void FileDialog::SelectType(std::string_view type_name) {
   const auto found = std::ranges::find_if(
       types_, [&](const DriverRow& type) { return EqualsNoCase(type.driver_name, type_name); });
-  cmbFileTypes->setCurrentIndex(found == types_.end() ? 0 : found - types_.begin());
+  cmbFileTypes->setCurrentIndex(found == types_.end() ? 0
+                                                      : static_cast<int>(found - types_.begin()));
 
   const bool btrieve = IsBtrieveConnect(type().driver_connect);
   if (btrieve) ui::SetText(FileName, "FILE.DDF");

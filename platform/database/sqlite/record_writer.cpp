@@ -24,13 +24,13 @@ RecordWriter::RecordWriter(Session& session, const Layout& layout)
 
 void RecordWriter::Insert(std::span<const Value> values, const std::vector<bool>& assigned) {
   for (size_t i = 0; i < values.size(); ++i) {
-    choice_[i] = assigned[i] || !layout_.columns[i].fills_itself;
+    choice_[i] = static_cast<char>(assigned[i] || !layout_.columns[i].fills_itself);
   }
   RefuseNullKey(values);
   session_.BeforeWrite();
   if (!layout_.indexes.empty()) session_.CacheForIndexes();
   const std::optional<int64_t> rowid = UnusedRowid();
-  choice_.back() = rowid.has_value();
+  choice_.back() = static_cast<char>(rowid.has_value());
 
   Statement& insert = Prepared(inserts_, &RecordWriter::InsertText);
   const int bound = BindChosen(insert, values);

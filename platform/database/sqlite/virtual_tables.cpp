@@ -162,7 +162,8 @@ class Stage {
  private:
   // The names that are one to SQLite, which knows the case of ASCII letters only.
   static std::string AsciiName(std::string name) {
-    for (char& c : name) c = IsAsciiLetter(static_cast<unsigned char>(c)) ? c | 0x20 : c;
+    for (char& c : name)
+      c = IsAsciiLetter(static_cast<unsigned char>(c)) ? static_cast<char>(c | 0x20) : c;
     return name;
   }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/database/drivers/directory/key_index.h"
+#include "platform/database/drivers/paradox/table_header.h"
 #include "platform/database/errors.h"
 #include "platform/database/tests/records.h"
 #include "platform/database/tests/table_directory.h"
@@ -192,6 +193,27 @@ TEST(ParadoxTest, RefusesWhatItCannotKeepValid) {
     const auto files = tables.Files();
     EXPECT_THAT(ErrorTextOf([&] { Add(*tables.database, "T", {{"a"}}); }), HasSubstr(reason));
     EXPECT_EQ(tables.Files(), files);
+  }
+}
+
+// The header keeps a field's size in 8 bits and the record's in 16: what does not fit is refused,
+// never written wrapped into a header that describes another table.
+TEST(ParadoxTest, WritesNoHeaderWhoseSizesDoNotFit) {
+  struct Case {
+    int field_size;
+    int record_size;
+    bool fits;
+  };
+  for (const Case& sizes : {Case{255, 255, true}, Case{256, 256, false}, Case{200, 65536, false}}) {
+    SCOPED_TRACE(sizes.record_size);
+    const paradox::TableHeader header{.record_size = sizes.record_size,
+                                      .fields = {{.name = "A", .size = sizes.field_size}}};
+    if (sizes.fits) {
+      const std::string file = paradox::EmptyTableFile(header, "T");
+      EXPECT_EQ(LoadLe<uint16_t>(file, 0), sizes.record_size);
+    } else {
+      EXPECT_EQ(ErrorOf([&] { paradox::EmptyTableFile(header, "T"); }), kInvalidOperation);
+    }
   }
 }
 

@@ -152,7 +152,7 @@ class ExcelReader {
   }
 
   void ReadSheet(int number, std::string name) {
-    page_of_sheet_[number] = std::ssize(book_.pages);
+    page_of_sheet_[number] = static_cast<int>(std::ssize(book_.pages));
     book_.pages.push_back({.name = std::move(name)});
     sheet_ = number;
     for (Record record = records_.Next(); record.type != kEnd; record = records_.Next()) {

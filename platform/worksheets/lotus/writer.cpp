@@ -32,7 +32,7 @@ void WriteCell(std::string& bytes, const Workbook& book, const Cell& cell, Lotus
 
 std::string WriteLotus(const Workbook& book, LotusVersion version) {
   const Page& page = book.pages.front();
-  const int last_column = std::max<int>(std::ssize(page.widths) - 1, 0);
+  const int last_column = std::max(static_cast<int>(std::ssize(page.widths)) - 1, 0);
   std::string bytes;
   RecordWriter(bytes, kBegin).Word(static_cast<uint16_t>(version));
   RecordWriter(bytes, kDimensions).Word(0).Word(0).Word(last_column).Word(page.LastRow());

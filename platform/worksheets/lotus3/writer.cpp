@@ -16,7 +16,7 @@ using namespace lotus3;
 void WriteBegin(std::string& bytes, const Page& page) {
   constexpr uint16_t kRevision = 4;
   constexpr uint8_t kGroupOfCodePage850 = 1;
-  const int last_column = std::max<int>(std::ssize(page.widths) - 1, 0);
+  const int last_column = std::max(static_cast<int>(std::ssize(page.widths)) - 1, 0);
   RecordWriter begin(bytes, kBegin);
   begin.Word(kWk3).Word(kRevision);
   begin.Zeros(4).Word(page.LastRow()).Byte(0).Byte(last_column);  // the first cell and the last

@@ -162,9 +162,9 @@ bool OdbcStatement::Fetch() {
 
 Value OdbcStatement::Get(int column, FieldType type) {
   const bool is_text = type == FieldType::kText || type == FieldType::kMemo;
-  const SQLSMALLINT form = type == FieldType::kLongBinary     ? SQL_C_BINARY
-                           : is_text && connection_.is_wide() ? SQL_C_WCHAR
-                                                              : SQL_C_CHAR;
+  const auto form = static_cast<SQLSMALLINT>(type == FieldType::kLongBinary     ? SQL_C_BINARY
+                                             : is_text && connection_.is_wide() ? SQL_C_WCHAR
+                                                                                : SQL_C_CHAR);
   std::string bytes;
   if (!GetBytes(column, form, bytes)) return Value::Null();
   if (form == SQL_C_BINARY) return Value::Binary(bytes);

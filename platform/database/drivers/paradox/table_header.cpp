@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <concepts>
 #include <span>
 #include <utility>
 
@@ -82,6 +83,22 @@ const TypeFacts& FactsOf(Type type) {
 bool IsExtended(Version version) { return version > Version::k35; }
 size_t TableNameSize(Version version) { return version >= Version::k7 ? 261 : 79; }
 
+// The header keeps its sizes and counts in 16 bits and a field's size in 8. A table's design keeps
+// them in range; one past it would be stored wrapped and describe another table, so it stops the
+// write instead.
+template <class Number>
+Number Fitting(std::integral auto size) {
+  if (!std::in_range<Number>(size)) {
+    throw Error(kInvalidOperation, fmt::format("{} does not fit the table's header.", size));
+  }
+  return static_cast<Number>(size);
+}
+
+template <class Number>
+void StoreSize(std::string& bytes, size_t offset, std::integral auto size) {
+  StoreLe<Number>(bytes, offset, Fitting<Number>(size));
+}
+
 void CheckReadable(const PagedFile& file, std::string_view start) {
   const auto version = LoadLe<Version>(start, kVersionAt);
   if (version < Version::k30 || version > Version::k7 ||
@@ -120,7 +137,7 @@ void ReadFields(std::string_view bytes, TableHeader& header) {
 std::string CommonPart(const TableHeader& table, FileKind kind, size_t fields) {
   std::string bytes(kCommonSize, '\0');
   bytes[kFileKindAt] = kind;
-  StoreLe<uint16_t>(bytes, kFieldCountAt, fields);
+  StoreSize<uint16_t>(bytes, kFieldCountAt, fields);
   StoreLe<uint8_t>(bytes, kSortOrderAt, table.sort_order);
   StoreLe<Version>(bytes, kVersionAt, table.version);
   return bytes;
@@ -129,7 +146,7 @@ std::string CommonPart(const TableHeader& table, FileKind kind, size_t fields) {
 void AppendTypes(std::string& bytes, std::span<const Field> fields) {
   for (const Field& field : fields) {
     AppendLe<Type>(bytes, field.type);
-    AppendLe<uint8_t>(bytes, field.size);
+    AppendLe<uint8_t>(bytes, Fitting<uint8_t>(field.size));
   }
 }
 
@@ -142,17 +159,17 @@ void AppendFileName(std::string& bytes, const TableHeader& table, std::string_vi
 // The fields' numbers and the sort order's name follow the fields' names.
 void FinishExtension(std::string& bytes, const TableHeader& header) {
   StoreLe<uint32_t>(bytes, kOldEncryptionAt, kEncryptionIsExtended);
-  StoreLe<uint16_t>(bytes, kExtensionSizeAt, kExtendedSize - kCommonSize);
+  StoreSize<uint16_t>(bytes, kExtensionSizeAt, kExtendedSize - kCommonSize);
   for (const size_t at : {kExtendedVersionAt, kExtendedVersionAt + 2}) {
-    StoreLe<uint16_t>(bytes, at, 0x100 | static_cast<int>(header.version));
+    StoreSize<uint16_t>(bytes, at, 0x100 | static_cast<int>(header.version));
   }
-  StoreLe<uint16_t>(bytes, kNextFieldNumberAt, header.fields.size() + 1);
+  StoreSize<uint16_t>(bytes, kNextFieldNumberAt, header.fields.size() + 1);
   StoreLe<uint16_t>(bytes, kCodePageAt, 1252);
   StoreLe<uint16_t>(bytes, kExtensionMarkAt, 0x0101);
-  StoreLe<uint16_t>(bytes, kFieldNumbersPlaceAt, bytes.size() - kCommonSize);
+  StoreSize<uint16_t>(bytes, kFieldNumbersPlaceAt, bytes.size() - kCommonSize);
   for (size_t number = 1; number <= header.fields.size(); ++number)
-    AppendLe<uint16_t>(bytes, number);
-  StoreLe<uint16_t>(bytes, kSortNamePlaceAt, bytes.size() - kCommonSize);
+    AppendLe<uint16_t>(bytes, Fitting<uint16_t>(number));
+  StoreSize<uint16_t>(bytes, kSortNamePlaceAt, bytes.size() - kCommonSize);
   bytes += "ascii";
   bytes += '\0';
 }
@@ -169,11 +186,11 @@ void StoreCounts(std::string& bytes, const Counts& counts) {
 
 std::string Padded(std::string bytes, int record_size, int block_size) {
   constexpr size_t kUnit = kIndexHeaderSize;
-  StoreLe<uint16_t>(bytes, kRecordSizeAt, record_size);
-  StoreLe<uint8_t>(bytes, kBlockKilobytesAt, block_size / 1024);
-  StoreLe<uint16_t>(bytes, kUsedHeaderSizeAt, bytes.size());
+  StoreSize<uint16_t>(bytes, kRecordSizeAt, record_size);
+  StoreSize<uint8_t>(bytes, kBlockKilobytesAt, block_size / 1024);
+  StoreSize<uint16_t>(bytes, kUsedHeaderSizeAt, bytes.size());
   bytes.resize((bytes.size() + kUnit - 1) / kUnit * kUnit);
-  StoreLe<uint16_t>(bytes, kHeaderSizeAt, bytes.size());
+  StoreSize<uint16_t>(bytes, kHeaderSizeAt, bytes.size());
   return bytes;
 }
 
@@ -231,7 +248,7 @@ void WriteCounts(PagedFile& file, const Counts& counts) {
 std::string EmptyTableFile(const TableHeader& header, std::string_view file_name) {
   std::string bytes =
       CommonPart(header, header.key_fields > 0 ? kKeyedTable : kUnkeyedTable, header.fields.size());
-  StoreLe<uint16_t>(bytes, kKeyFieldsAt, header.key_fields);
+  StoreSize<uint16_t>(bytes, kKeyFieldsAt, header.key_fields);
   StoreLe<uint8_t>(bytes, kChangeCountAt, header.change_count);
   StoreLe<uint16_t>(bytes, kTableMarkAt, 0x0F1F);
   if (IsExtended(header.version)) bytes.resize(kExtendedSize);

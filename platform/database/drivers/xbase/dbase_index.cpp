@@ -98,7 +98,8 @@ std::string DecimalKey(double number) {
   StoreLe<uint8_t>(key, 0, std::clamp(kBias + exponent, 0, 0xFF));
   StoreLe<uint8_t>(key, 1, (number < 0 ? 0x80 : 0) | digits.size() << 2 | 1);
   for (size_t i = 0; i < digits.size(); ++i) {
-    key[2 + i / 2] |= static_cast<char>((digits[i] - '0') << (i % 2 == 0 ? 4 : 0));
+    char& pair = key[2 + i / 2];
+    pair = static_cast<char>(pair | ((digits[i] - '0') << (i % 2 == 0 ? 4 : 0)));
   }
   return key;
 }

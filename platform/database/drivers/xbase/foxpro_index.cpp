@@ -72,8 +72,8 @@ std::string NodeStart(const TreeNode& node) {
   std::string bytes;
   AppendLe<uint16_t>(bytes, (node.root ? kRootNode : 0) | (node.leaf ? kLeafNode : 0));
   AppendLe<uint16_t>(bytes, node.entries.size());
-  AppendLe<int32_t>(bytes, node.left);
-  AppendLe<int32_t>(bytes, node.right);
+  AppendLe<int32_t>(bytes, static_cast<int32_t>(node.left));  // none is -1
+  AppendLe<int32_t>(bytes, static_cast<int32_t>(node.right));
   return bytes;
 }
 
@@ -86,9 +86,9 @@ class CompactNodes {
   CompactNodes(size_t key_size, const TagKeys& keys)
       : key_size_(key_size),
         filler_(keys.type == DataType::kText ? ' ' : '\0'),
-        count_bits_(std::bit_width(key_size)),
-        field_bytes_(
-            std::max<int>(3, (std::bit_width(keys.last_record) + 2 * count_bits_ + 7) / 8)),
+        count_bits_(static_cast<int>(std::bit_width(key_size))),
+        field_bytes_(std::max(
+            3, (static_cast<int>(std::bit_width(keys.last_record)) + 2 * count_bits_ + 7) / 8)),
         record_bits_(std::min(32, field_bytes_ * 8 - 2 * count_bits_)) {}
 
   NodeFormat Format() const {
