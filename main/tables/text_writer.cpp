@@ -41,6 +41,8 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
 
   const std::string marks = fixed_ ? "" : description.FieldDelimiter + description.SurroundChar;
   for (const unsigned char byte : marks + "\r\n") special_[byte] = true;
+  numbers_need_look_ = std::ranges::any_of(std::string_view("0123456789+-.Ee"),
+                                           [this](unsigned char byte) { return special_[byte]; });
 
   if (description.FirstRowFields && lines_.began_empty()) WriteNamesLine();
 }
@@ -53,12 +55,15 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
   Cell& cell = cells_.at(field);
   if (cell.kind == Cell::Kind::kUnwritable) return std::nullopt;
   bool rounded = false;
+  std::optional<Alteration::Kind> defused;
   if (cell.kind == Cell::Kind::kNumber) {
     rounded = FormatNumber(fields()[field], value, cell.text);
+    // A formatted number is made of those bytes alone.
+    if (numbers_need_look_) defused = Defuse(cell);
   } else {
     FormatText(value, cell.text);
+    defused = Defuse(cell);
   }
-  const std::optional<Alteration::Kind> defused = Defuse(cell);
   const std::optional<Alteration::Kind> fitted = Fit(fields()[field], cell.text);
   if (fitted || defused) return Alteration{fitted ? *fitted : *defused, cell.text};
   if (rounded) return Alteration{Alteration::Kind::kRounded, cell.text};

@@ -55,6 +55,7 @@ class TextWriter final : public TransferTable {
   std::vector<Cell> cells_;
   std::vector<int> gHeaderOrder;     // the fields by their start positions
   std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
+  bool numbers_need_look_ = false;   // when one of them is a sign, a point, a digit or an E
   std::string line_;
   std::string number_;
 };
