@@ -21,6 +21,15 @@ constexpr size_t kLongestLine = 65400;
   throw Error(kOverflow, fmt::format("Overflow: {} does not fit field '{}'.", number, field.Name));
 }
 
+// A mark of one byte, by far the commonest, is added as such rather than copied as a text.
+void AppendMark(std::string& line, const std::string& mark) {
+  if (mark.size() == 1) {
+    line.push_back(mark.front());
+  } else {
+    line += mark;
+  }
+}
+
 }  // namespace
 
 TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
@@ -174,7 +183,7 @@ void TextWriter::dvWriteExtRec() {
 
 void TextWriter::ComposeDelimited() {
   for (const Cell& cell : cells_) {
-    if (&cell != &cells_.front()) line_ += description_.FieldDelimiter;
+    if (&cell != &cells_.front()) AppendMark(line_, description_.FieldDelimiter);
     AppendItem(cell);
   }
 }
@@ -186,12 +195,13 @@ void TextWriter::AppendItem(const Cell& cell) {
     return;
   }
   std::string_view rest = cell.text;
-  line_ += surround;
+  AppendMark(line_, surround);
   for (size_t at; cell.holds_surround && (at = rest.find(surround)) != rest.npos;) {
     line_.append(rest.substr(0, at)).append(surround).append(surround);
     rest.remove_prefix(at + surround.size());
   }
-  line_.append(rest).append(surround);
+  line_.append(rest);
+  AppendMark(line_, surround);
 }
 
 // Each field stands at its start position, even where that covers what came before it.
