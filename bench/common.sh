@@ -52,9 +52,13 @@ peak_megabytes() {
   awk '{ printf "%.1f\n", $1 / 1024 }' .peak
 }
 
+# furnish: starts the program once, so that it furnishes the home, and runs the setup SAMPLE that a
+# new home comes with. A run of no setup at all is a failure.
+furnish() { "$BIN/QUORVL" '[HIDE][RUN(SAMPLE)][CLOSE]'; }
+
 # sample_of COUNT: furnishes the home, and gives the setup SAMPLE so many records to import.
 sample_of() {
-  "$BIN/QUORVL" '[HIDE][RUN()][CLOSE]'
+  furnish
   { echo Number,Name,City,Zip,Since,Balance; seq -f '%.0f,Ada Brennan,Boston,02110,1994-03-15,1250.75' "$1"; } \
     >"$QUORVEL_HOME/SAMPLE.TXT"
 }

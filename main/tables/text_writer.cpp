@@ -22,6 +22,15 @@ constexpr size_t kLongestLine = 65400;
   throw Error(kOverflow, fmt::format("Overflow: {} does not fit field '{}'.", number, field.Name));
 }
 
+// A mark of one byte, by far the commonest, is added as such rather than copied as a text.
+void AppendMark(std::string& line, const std::string& mark) {
+  if (mark.size() == 1) {
+    line.push_back(mark.front());
+  } else {
+    line += mark;
+  }
+}
+
 }  // namespace
 
 TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
@@ -44,6 +53,8 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
 
   const std::string marks = fixed_ ? "" : description.FieldDelimiter + description.SurroundChar;
   for (const unsigned char byte : marks + "\r\n") special_[byte] = true;
+  numbers_need_look_ = std::ranges::any_of(std::string_view("0123456789+-.Ee"),
+                                           [this](unsigned char byte) { return special_[byte]; });
 
   if (description.FirstRowFields && lines_.began_empty()) WriteNamesLine();
 }
@@ -72,12 +83,15 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
   Cell& cell = cells_.at(field);
   if (cell.kind == Cell::Kind::kUnwritable) return std::nullopt;
   bool rounded = false;
+  std::optional<Alteration::Kind> defused;
   if (cell.kind == Cell::Kind::kNumber) {
     rounded = FormatNumber(field, value, cell.text);
+    // A formatted number is made of those bytes alone.
+    if (numbers_need_look_) defused = Defuse(cell);
   } else {
     FormatText(value, cell.text);
+    defused = Defuse(cell);
   }
-  const std::optional<Alteration::Kind> defused = Defuse(cell);
   const std::optional<Alteration::Kind> fitted = Fit(field, cell.text);
   if (fitted || defused) return Alteration{fitted ? *fitted : *defused, cell.text};
   if (rounded) return Alteration{Alteration::Kind::kRounded, cell.text};
@@ -187,7 +201,7 @@ void TextWriter::dvWriteExtRec() {
 
 void TextWriter::ComposeDelimited() {
   for (const Cell& cell : cells_) {
-    if (&cell != &cells_.front()) line_ += description_.FieldDelimiter;
+    if (&cell != &cells_.front()) AppendMark(line_, description_.FieldDelimiter);
     AppendItem(cell);
   }
 }
@@ -199,12 +213,13 @@ void TextWriter::AppendItem(const Cell& cell) {
     return;
   }
   std::string_view rest = cell.text;
-  line_ += surround;
+  AppendMark(line_, surround);
   for (size_t at; cell.holds_surround && (at = rest.find(surround)) != rest.npos;) {
     line_.append(rest.substr(0, at)).append(surround).append(surround);
     rest.remove_prefix(at + surround.size());
   }
-  line_.append(rest).append(surround);
+  line_.append(rest);
+  AppendMark(line_, surround);
 }
 
 // Each field stands at its start position, even where that covers what came before it.

@@ -64,6 +64,7 @@ class TextWriter final : public TransferTable {
   std::vector<int> gHeaderOrder;     // the fields by their start positions
   std::vector<int> room_;            // in a fixed-length line, the width that each field has
   std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
+  bool numbers_need_look_ = false;   // when one of them is a sign, a point, a digit or an E
   std::string line_;
   std::string number_;
   std::optional<std::string> repair_;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/database/engine.h"
 #include "platform/database/errors.h"
 
 namespace qv {
@@ -43,11 +44,15 @@ std::vector<ShownRow> EngineRows::ReadPage(int64_t page) {
   std::vector<ShownRow> rows;
   const int64_t first = page * kPageRows;
   if (first > 0 && first >= row_count_) return rows;
+  // Outside a transaction every move would take and drop the file's read lock, which costs more
+  // than the record. The page is read under one lock, and no lock is held between pages.
+  db::Transaction reading(database_->engine());
   // Going to a row by its number may have to count them all, which the first page is spared.
   bool found = first == 0 ? cursor_->MoveFirst() : cursor_->MoveToRow(first);
   for (; found; found = rows.size() < kPageRows && cursor_->MoveNext()) {
     rows.push_back(CurrentRow());
   }
+  reading.Commit();
   return rows;
 }
 

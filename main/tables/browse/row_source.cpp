@@ -20,7 +20,8 @@ std::string ShownText(const Value& value) {
   if (value.IsBinary()) return fmt::format("({} bytes)", value.text().size());
   if (!value.IsText()) return value.ToText();
   const std::string_view shown = Left(value.text(), kMostCharactersShown);
-  return fmt::format("{}{}", shown, shown.size() < value.text().size() ? "..." : "");
+  if (shown.size() == value.text().size()) return value.text();
+  return std::string(shown) + "...";
 }
 
 RowSource::RowSource(FieldHeader columns) : columns_(std::move(columns)) {}

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -42,6 +43,54 @@ struct EvenNumbers : RecordFilter {
   }
 
   int& judged;
+};
+
+// Counts the read locks that SQLite takes on any database while it is alive, by standing in for
+// the default file system. Each costs a few system calls, which outweigh reading a record.
+class SharedLocks {
+ public:
+  SharedLocks() {
+    real_ = sqlite3_vfs_find(nullptr);
+    counting_ = *real_;
+    counting_.zName = "counting shared locks";
+    counting_.xOpen = &Open;
+    sqlite3_vfs_register(&counting_, 1);
+  }
+  ~SharedLocks() {
+    sqlite3_vfs_register(real_, 1);
+    sqlite3_vfs_unregister(&counting_);
+  }
+
+  int taken() const { return taken_; }
+  void Forget() { taken_ = 0; }
+
+ private:
+  static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+    const int result = real_->xOpen(real_, name, file, flags, out_flags);
+    if (result != SQLITE_OK || (flags & SQLITE_OPEN_MAIN_DB) == 0) return result;
+    // Every database file has the same methods. Logs and journals take no locks.
+    real_methods_ = file->pMethods;
+    methods_ = *file->pMethods;
+    methods_.xLock = &Lock;
+    methods_.xShmLock = &LockInLog;
+    file->pMethods = &methods_;
+    return result;
+  }
+  static int Lock(sqlite3_file* file, int level) {
+    taken_ += level == SQLITE_LOCK_SHARED;
+    return real_methods_->xLock(file, level);
+  }
+  // With a log a reader holds the file's lock throughout, and locks a place in the log instead.
+  static int LockInLog(sqlite3_file* file, int offset, int count, int flags) {
+    taken_ += flags == (SQLITE_SHM_LOCK | SQLITE_SHM_SHARED);
+    return real_methods_->xShmLock(file, offset, count, flags);
+  }
+
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline const sqlite3_io_methods* real_methods_ = nullptr;
+  static inline sqlite3_io_methods methods_{};
+  static inline int taken_ = 0;
+  sqlite3_vfs counting_;
 };
 
 class BrowseRows : public testing::Test, public SupplyingHost, public LibraryFixture {
@@ -128,6 +177,22 @@ TEST_F(BrowseRows, AChangeReachesOnlyTheRecordThatTheUserSaw) {
     EXPECT_EQ(rows.row_count(), 99);
     EXPECT_THAT(std::span(page).subspan(5, 3),
                 ElementsAre(ShownRow{"69"}, ShownRow{"71"}, ShownRow{"right"}));
+  }
+}
+
+TEST_F(BrowseRows, APageOfATableIsReadUnderOneLock) {
+  SharedLocks locks;
+  const auto database = services.engine.CreateDatabase(home / "data.mdb");
+  database->CreateTable({"People", {{"NAME", db::FieldType::kText, 5}}});
+  EngineRows rows({.open_database = [&] { return database; }, .table = "People"});
+  for (int n = 1; n <= 4 * kPageRows; ++n) rows.Save({.texts = {{0, std::to_string(n)}}});
+
+  for (const int64_t page : {3, 1, 2, 0}) {
+    locks.Forget();
+    const std::vector<ShownRow> read = rows.ReadPage(page);
+    ASSERT_EQ(read.size(), kPageRows);
+    EXPECT_EQ(read.front().front(), std::to_string(page * kPageRows + 1));
+    EXPECT_LE(locks.taken(), 2) << "page " << page;
   }
 }
 

@@ -219,6 +219,21 @@ TEST_F(TextTableTest, KeepsItsColumnsWithoutASurroundCharacter) {
   EXPECT_EQ(Written(), "A;B\r\nx y;1 2\r\n");
 }
 
+TEST_F(TextTableTest, KeepsItsColumnsWhereANumberCouldMakeTheDelimiter) {
+  row.ascii_format = "DELIMITED(.)";
+  row.field_delimiter = row.surround_char = "";
+  row.first_row_fields = false;
+  TransferTable& table =
+      Writer({{.Name = "Sum", .Type = kDouble, .Decimals = 2}, {.Name = "Id", .Type = kLong}});
+  table.BeginAdd();
+  const std::optional<Alteration> defused = table.dvfvSet(0, 1.5);
+  ASSERT_TRUE(defused.has_value());
+  EXPECT_EQ(defused->kind, Alteration::Kind::kHoldsDelimiter);
+  EXPECT_FALSE(table.dvfvSet(1, 2));
+  table.WriteRecord();
+  EXPECT_EQ(Written(), "1 50.2\r\n");
+}
+
 TEST_F(TextTableTest, WritesFixedColumnsAndRefusesWhatIsTooWide) {
   row.ascii_format = "Fixed Length";
   row.surround_char = "";

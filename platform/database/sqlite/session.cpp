@@ -81,7 +81,7 @@ void Session::BeforeLookUp() {
 }
 
 void Session::CacheForIndexes() {
-  if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -16000");
+  if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -12000");
 }
 
 void Session::FreeLocks() {

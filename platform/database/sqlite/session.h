@@ -57,7 +57,8 @@ class Session {
   void BeforeWrite();
   // Within a transaction, takes the read lock once in place of once for each statement.
   void BeforeLookUp();
-  // A walk or an append meets each page once. Work in an index gains from a cache of 16 MB.
+  // A walk or an append meets each page once. Work in an index gains from a cache of 12 MB, which
+  // holds the upper levels of a large index and the pages in use; more would only raise the peak.
   void CacheForIndexes();
   void FreeLocks();
   void Sync();

@@ -68,6 +68,7 @@ class SqliteTable final : public Table, private OpenCursor {
 
   bool MoveFirst() override {
     EndWalk();
+    session_.BeforeLookUp();
     Statement first = Prepare("{} {} LIMIT 1", SelectRecords(layout_), OrderBy(order()));
     if (!BeginWalkAt(first.Step() ? &first : nullptr)) return false;
     if (walk_ == Walk::kStreaming) {
@@ -213,6 +214,7 @@ class SqliteTable final : public Table, private OpenCursor {
                         KeyColumns(layout_));
     }
     if (!stream_.IsUnderWay()) {
+      session_.BeforeLookUp();
       stream_.Bind(0, Value(streamed_rowid_));
       stream_.Bind(1, Value(last_rowid_));
     }
