@@ -170,6 +170,33 @@ TEST_F(Pickers, ADestinationTableIsNamedInTheList) {
   EXPECT_FALSE(fresh.existing_destination);
 }
 
+TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
+  PickFile(script, "Excel v2.1-5.0", data / "samples.mdb").Box("Should I create it?", Answer::kYes);
+  PickListedTable(script, "Fresh").Box("Create it when export begins?", Answer::kYes);
+  const TableChoice made = GetdbTable(desk(), {.create = true}, {.purpose = kDestination}).value();
+  EXPECT_EQ(made.driver_name, "Quorvel Database");
+  EXPECT_EQ(made.location.database, Upper(data / "samples.mdb"));
+  EXPECT_FALSE(IsFile(data / "SAMPLES.XLS"));
+
+  // The one table of a database is chosen already.
+  PickFile(script, "", Database("one.mdb", {"Only"})).Window("qvList", [](QWidget& list) {
+    EXPECT_THAT(ItemsOf(list, "List1"), ElementsAre("Only"));
+    Click(list, "cmdOK");
+  });
+  EXPECT_EQ(GetdbTable(desk(), {}, {}).value().location.name, "ONLY");
+
+  script.Window("qvFileDlg", [&](QWidget& dialog) {
+    Type(dialog, "FileName", home.path());
+    Press(dialog, Qt::Key_Return);
+    EXPECT_THAT(ItemsOf(dialog, "lstFiles"), testing::Not(testing::Contains("default.mdb")));
+    Type(dialog, "FileName", home / "default.mdb");
+    script.Box("It may not be a destination.");
+    Click(dialog, "Command1");
+    Click(dialog, "Command2");
+  });
+  EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
+}
+
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
   library().tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
   WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);

@@ -6,6 +6,7 @@
 #include "main/common/ini.h"
 #include "main/dialogs/pickers/table_list.h"
 #include "main/tables/file_types.h"
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -91,6 +92,11 @@ void TableFileDialog::TypeChosen() {
   FileDialog::TypeChosen();
   if (IsAdding()) ShowPatternAsName();
   ShowWhetherTypeWillDo();
+}
+
+// The library holds the setups, and a run that wrote into it could lose them.
+bool TableFileDialog::Offers(const Path& file) const {
+  return !IsDestination() || !IsSameFile(file, desk.library.gLibraryFile);
 }
 
 void TableFileDialog::Accept(const std::string& name) {

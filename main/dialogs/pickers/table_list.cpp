@@ -51,6 +51,8 @@ void TableList::ReadTables() {
   Fill(database->TableNames(), std::nullopt);
   ui::SetText(Text1, picker_.current().location.name);
   ui::SetText(List1, picker_.current().location.name);
+  // A single table is the one meant, unless another name is already given.
+  if (List1->count() == 1 && !selected() && TableName().empty()) List1->setCurrentRow(0);
 }
 
 void TableList::SelectionChanged() {
