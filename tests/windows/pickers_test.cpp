@@ -197,6 +197,29 @@ TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
   EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
 }
 
+TEST_F(Pickers, AFileWhoseNameIsTooLongIsRefusedAlikeByBrowseAndOk) {
+  const std::string file = data.Write("Longer Name.csv", "A,B\n1,2\n");
+  script.Window("qvFileDlg", [&](QWidget& dialog) {
+    Choose(dialog, "cmbFileTypes", "Text File (*.txt;*.dat;*.asc;*.csv)");
+    Type(dialog, "FileName", file);
+    for (const char* button : {"cmdBrowse", "Command1"}) {
+      script.Box(
+          "Longer Name.csv\rTable names are limited to 8 characters or less.\r\rThe name "
+          "of this file is too long for a table.  A copy of the file with a name of at most "
+          "8 characters before the period will do.");
+      Click(dialog, button);
+    }
+    Click(dialog, "Command2");
+  });
+  EXPECT_FALSE(GetdbTable(desk(), {}, {}));
+  // A new file is only told the limit.
+  PickFile(script, "Text File", data / "much too long")
+      .Box(
+          "MUCH TOO LONG.TXT\rTable names are "
+          "limited to 8 characters or less.");
+  EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
+}
+
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
   library().tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
   WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);
