@@ -61,7 +61,7 @@ void ProvideFile(Services& services, const std::string& path, const DriverRow& d
     RequireYes(services.user, fmt::format("Database '{}' does not exist. Create DDF file?", path),
                "Question");
   } else if (ask) {
-    RequireYes(services.user, Upper(path) + "\rCannot find database.  Should I create it? ",
+    RequireYes(services.user, ShownPath(path) + "\rCannot find database.  Should I create it? ",
                "Question");
   }
   try {
@@ -138,7 +138,7 @@ bool SettleExistingDestination(OpenTables& tables, const TableLocation& table) {
               "indexes will be preserved)";
     if (user.Confirm(
             fmt::format("{}\rFile already exists.  Base exported file on this EXISTING file?\r\r{}",
-                        Upper(FilePath(table).text()), note))) {
+                        ShownPath(FilePath(table)), note))) {
       return true;
     }
     RequireYes(
@@ -163,7 +163,7 @@ VerifiedTable CheckTable(OpenTables& tables, const TableLocation& table, const D
                                             : tables.DatabaseOf(table)->HasTable(EngineName(table));
   VerifiedTable verified = {.name = table.name, .create = create};
   if (!exists) {
-    const std::string missing = Upper(FilePath(table).text()) + "\rCannot find file.\r\r";
+    const std::string missing = ShownPath(FilePath(table)) + "\rCannot find file.\r\r";
     if (!create) Refuse(user, missing + "Please verify that path and file name are correct.");
     RequireYes(user, missing + "Create it when export begins?", "Notice");
   } else if (create) {

@@ -171,7 +171,9 @@ TEST_F(Pickers, ADestinationTableIsNamedInTheList) {
 }
 
 TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
-  PickFile(script, "Excel v2.1-5.0", data / "samples.mdb").Box("Should I create it?", Answer::kYes);
+  // The path is shown as it is on disk, where an upper-cased one would name another file.
+  PickFile(script, "Excel v2.1-5.0", data / "samples.mdb")
+      .Box(data / "samples.mdb" + "\rCannot find database.", Answer::kYes);
   PickListedTable(script, "Fresh").Box("Create it when export begins?", Answer::kYes);
   const TableChoice made = GetdbTable(desk(), {.create = true}, {.purpose = kDestination}).value();
   EXPECT_EQ(made.driver_name, "Quorvel Database");

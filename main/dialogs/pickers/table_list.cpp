@@ -8,6 +8,7 @@
 #include "main/dialogs/browse.h"
 #include "main/tables/name_checks.h"
 #include "platform/forms/path_label.h"
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -24,8 +25,9 @@ TableList::TableList(Desk& desk, TablePicker& picker)
     : ListDialog(desk, ListCaptionFor(picker.prompt().purpose)), picker_(picker) {
   using namespace ui;
   const bool create = picker.current().create;
-  Arrange(Column{PathLabel("Label1", create ? "Table Name:"
-                                            : picker.choice().location.database + " Tables: "),
+  Arrange(Column{PathLabel("Label1",
+                           create ? "Table Name:"
+                                  : ShownPath(picker.choice().location.database) + " Tables: "),
                  Text1},
           Column{Stretch(), cmdBrowse});
   Text1->setVisible(create);
