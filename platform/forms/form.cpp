@@ -148,6 +148,19 @@ void Form::Fit() {
     inner = inner.boundedTo(screen()->availableSize() - FrameAllowance(outer));
   }
   outer.resize(inner + border);
+  if (!child_frame_ && screen() && outer.isVisible()) KeepOnScreen();
+}
+
+// A window that has grown where it stands moves back within the screen.
+void Form::KeepOnScreen() {
+  const QRect room = screen()->availableGeometry();
+  const QRect framed(frameGeometry().topLeft(), FramedSize());
+  const auto within = [](int place, int length, int first, int room_length) {
+    return std::clamp(place, first, std::max(first, first + room_length - length));
+  };
+  const QPoint place(within(framed.x(), framed.width(), room.x(), room.width()),
+                     within(framed.y(), framed.height(), room.y(), room.height()));
+  if (place != framed.topLeft()) move(place);
 }
 
 QSize Form::FramedSize() {

@@ -124,6 +124,7 @@ class Form : public QWidget {
  private:
   friend class Forms;
 
+  void KeepOnScreen();
   void EnterWorkspace();
   void LeaveWorkspace();
   void BecomeActive();
