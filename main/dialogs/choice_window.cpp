@@ -3,6 +3,11 @@
 #include "platform/forms/layout.h"
 
 namespace qv {
+namespace {
+
+constexpr int kNewSetupHelp = 1003;
+
+}  // namespace
 
 ChoiceWindow::ChoiceWindow(Desk& desk)
     : Dialog(desk, {.name = "qvChoice",
@@ -19,6 +24,7 @@ ChoiceWindow::ChoiceWindow(Desk& desk)
       Row{Stretch(), cmdOK, cmdCancel},
   });
   SetButtons(cmdOK, cmdCancel);
+  OnHelp(nullptr, kNewSetupHelp);
   On(Option1, &QRadioButton::toggled, [this] { Describe(); });
 }
 

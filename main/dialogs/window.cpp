@@ -52,7 +52,7 @@ void Window::CenterWithin(const QRect& area) {
   Ctl3dForm();
   FormInit();
   Fit();
-  const QSize room = (area.size() - frame().size()) / 2;
+  const QSize room = (area.size() - FramedSize()) / 2;
   if (frame().isMinimized() || frame().isMaximized() || room.isEmpty()) return;
   frame().move(area.topLeft() + QPoint(room.width(), room.height()));
 }

@@ -75,9 +75,9 @@ void LinkGrid::resizeEvent(QResizeEvent* event) {
   LinkGridColumns();
 }
 
-// Each column is as wide as its widest entry, and what room is left over is shared out. Where the
-// entries do not fit, each column gives up room as much as it asks for. The last column takes what
-// is left.
+// Each column is as wide as its widest entry, and what room is left over is shared out; the last
+// column takes what is left. Where the entries do not fit, the grid scrolls rather than cut a name
+// short, which would leave two links alike.
 void LinkGrid::LinkGridColumns() {
   const int arrow = fontMetrics().horizontalAdvance(kArrowText) + fontMetrics().height();
   const int room = std::max(viewport()->width() - arrow, 0);
@@ -89,12 +89,11 @@ void LinkGrid::LinkGridColumns() {
   const int all_wanted = std::accumulate(wanted.begin(), wanted.end(), 0);
   const int spare = room - all_wanted;
   for (size_t place = 0; place < kSharedColumns.size(); ++place) {
-    const double width = spare >= 0 ? wanted[place] + spare * kShares[place]
-                                    : static_cast<double>(room) * wanted[place] / all_wanted;
+    const double width = wanted[place] + std::max(spare, 0) * kShares[place];
     setColumnWidth(kSharedColumns[place], static_cast<int>(width));
   }
   setColumnWidth(kArrow, arrow);
-  setColumnWidth(kDestinationField, 1);
+  setColumnWidth(kDestinationField, spare >= 0 ? 1 : wanted.back());
 }
 
 int LinkGrid::WidthWanted(int column) const {

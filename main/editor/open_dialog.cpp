@@ -204,8 +204,8 @@ void OpenDialog::LibraryClick() {
     if (OpenLibrary(desk, *file, this)) {
       FillList();
     } else {
-      desk.user.ShowMessage(Upper(file->text()) + " is not a valid library file.",
-                            Icon::kExclamation, desk.settings.gAppName);
+      desk.user.ShowMessage(ShownPath(*file) + " is not a valid library file.", Icon::kExclamation,
+                            desk.settings.gAppName);
     }
   }
   FocusName();

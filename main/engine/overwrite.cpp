@@ -31,10 +31,10 @@ bool AsksBeforeOverwriting(const Settings& settings) {
 std::string Question(const TableRow& table, const DriverRow& driver) {
   if (driver.use_dir_for_db) {
     return fmt::format("{}\rDestination file already exists.\r\rOverwrite file now?",
-                       FilePath(table.location()).text());
+                       ShownPath(FilePath(table.location())));
   }
   return fmt::format("{}\rTable already exists in database {}\r\rOverwrite table now?",
-                     table.real_name, Upper(table.database_name));
+                     table.real_name, ShownPath(table.database_name));
 }
 
 Overwrites::Overwrite Ask(RunContext& run, const RelationRow& relation) {

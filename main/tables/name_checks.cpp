@@ -61,7 +61,7 @@ void ProvideFile(Services& services, const std::string& path, const DriverRow& d
     RequireYes(services.user, fmt::format("Database '{}' does not exist. Create DDF file?", path),
                "Question");
   } else if (ask) {
-    RequireYes(services.user, Upper(path) + "\rCannot find database.  Should I create it? ",
+    RequireYes(services.user, ShownPath(path) + "\rCannot find database.  Should I create it? ",
                "Question");
   }
   try {
@@ -110,14 +110,8 @@ bool DosCanStore(std::string_view name) {
          (dot == name.npos || Length(name.substr(dot + 1)) <= 3);
 }
 
-void RequireDosName(User& user, const std::string& name) {
-  if (!VerifyFileName(user, name)) throw Abandoned();
-  if (Length(name.substr(0, name.find('.'))) > 8) {
-    Refuse(user, "Table names are limited to 8 characters or less.");
-  }
-  if (name.find_first_of(" *\\") != name.npos) {
-    Refuse(user, "Table name is invalid.  Must be a valid DOS name.");
-  }
+void RequireDosName(User& user, const TableLocation& table) {
+  if (!VerifyTableFileName(user, table.database, table.name)) throw Abandoned();
 }
 
 void ProveTable(OpenTables& tables, const TableLocation& table) {
@@ -144,7 +138,7 @@ bool SettleExistingDestination(OpenTables& tables, const TableLocation& table) {
               "indexes will be preserved)";
     if (user.Confirm(
             fmt::format("{}\rFile already exists.  Base exported file on this EXISTING file?\r\r{}",
-                        Upper(FilePath(table).text()), note))) {
+                        ShownPath(FilePath(table)), note))) {
       return true;
     }
     RequireYes(
@@ -160,7 +154,7 @@ VerifiedTable CheckTable(OpenTables& tables, const TableLocation& table, const D
                          bool create) {
   User& user = tables.services().user;
   if (driver.use_dir_for_db) {
-    RequireDosName(user, table.name);
+    RequireDosName(user, table);
   } else if (Contains(table.name, ".")) {
     // What follows it would be taken for an extension, and another table read or replaced.
     Refuse(user, "Table name is invalid.  It must not contain a period.");
@@ -169,7 +163,7 @@ VerifiedTable CheckTable(OpenTables& tables, const TableLocation& table, const D
                                             : tables.DatabaseOf(table)->HasTable(EngineName(table));
   VerifiedTable verified = {.name = table.name, .create = create};
   if (!exists) {
-    const std::string missing = Upper(FilePath(table).text()) + "\rCannot find file.\r\r";
+    const std::string missing = ShownPath(FilePath(table)) + "\rCannot find file.\r\r";
     if (!create) Refuse(user, missing + "Please verify that path and file name are correct.");
     RequireYes(user, missing + "Create it when export begins?", "Notice");
   } else if (create) {
@@ -207,6 +201,27 @@ bool VerifyFileName(User& user, std::string_view name) {
                                name),
                    Icon::kExclamation, "File Name Error");
   return false;
+}
+
+bool VerifyTableFileName(User& user, const Path& directory, std::string_view name) {
+  if (!VerifyFileName(user, name)) return false;
+  const Path file = directory / name;
+  if (Length(name.substr(0, name.find('.'))) > 8) {
+    // A file that is there cannot be taken under its own name, but a copy of it can.
+    const std::string_view remedy =
+        IsFile(file) ? "\r\rThe name of this file is too long for a table.  A copy of the file "
+                       "with a name of at most 8 characters before the period will do."
+                     : "";
+    user.ShowMessage(fmt::format("{}\rTable names are limited to 8 characters or less.{}",
+                                 Path(ShownPath(file)).FileName(), remedy),
+                     Icon::kStop, "Notice");
+    return false;
+  }
+  if (name.find_first_of(" *\\") != name.npos) {
+    user.ShowMessage("Table name is invalid.  Must be a valid DOS name.", Icon::kStop, "Notice");
+    return false;
+  }
+  return true;
 }
 
 bool RequireTableName(User& user, std::string_view name) {

@@ -8,6 +8,7 @@
 
 #include "main/library/rows.h"
 #include "main/tables/open_tables.h"
+#include "platform/system/path.h"
 
 namespace qv {
 
@@ -23,6 +24,9 @@ std::string StoredTableName(const std::string& database, std::string_view name,
 // none at all.
 bool VerifyFileName(User& user, std::string_view name);
 bool RequireTableName(User& user, std::string_view name);
+// False after a message, for a file that cannot be a table of a driver whose tables are files: its
+// name must be one that DOS can store, of at most 8 characters before the period.
+bool VerifyTableFileName(User& user, const Path& directory, std::string_view name);
 
 // Sees that the database or directory opens, and offers to make one that is missing; without `ask`
 // a database of our own format is made unasked. Answers the path, with the driver's extension where

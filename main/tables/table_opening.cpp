@@ -49,7 +49,7 @@ void RequireExistence(OpenTables& tables, const TableDescription& table) {
   GiveUp(tables,
          fmt::format("Cannot find database {} and table {}\r\rPlease verify that the correct path "
                      "and table name are given.",
-                     Upper(table.DatabaseName), table.RealName),
+                     ShownPath(table.DatabaseName), table.RealName),
          "Open File Error");
 }
 
@@ -126,7 +126,7 @@ std::unique_ptr<TransferTable> OpenTextWriter(OpenTables& tables, const TableRow
   } catch (const Error& error) {
     if (error.number() != kPathAccess && error.number() != kPermissionDenied) throw;
     GiveUp(tables,
-           Upper(FilePath(table.location()).text()) +
+           ShownPath(FilePath(table.location())) +
                "\rFile/Path access error.  Unable to create destination file.  Make sure file name "
                "is not the same as a subdirectory name.  Also make sure you have WRITE access to "
                "the directory.",

@@ -115,7 +115,7 @@ std::optional<Path> TablePicker::FileNamed(const Path& directory, std::string_vi
 }
 
 std::optional<DriverRow> TablePicker::DriverOf(const Path& file, const DriverRow& selected) const {
-  if (!IsAllFiles(selected) && (KeepsType() || !file.IsAbsolute())) return selected;
+  if (!IsAllFiles(selected) && (prompt_.keep_file_type || !file.IsAbsolute())) return selected;
 
   const Library& library = tables_.library();
   const auto with_connect = [&](std::string_view connect) {
@@ -127,11 +127,14 @@ std::optional<DriverRow> TablePicker::DriverOf(const Path& file, const DriverRow
     return !IsAllFiles(driver) && MatchesMasks(file.FileName(), driver.default_mask);
   };
   // A Btrieve dictionary has our own format too.
-  if (!EqualsNoCase(file.Extension(), "DDF") && HasOwnFormat(file)) {
+  if (!current_.create && !EqualsNoCase(file.Extension(), "DDF") && HasOwnFormat(file)) {
     if (auto own = with_connect("")) return own;
   }
   if (has_mask(selected)) return selected;
+  // The typed extension names the kind of file, for a new one as much as for one that exists.
   if (auto driver = LastDriver(library, has_mask)) return driver;
+  // Any name will do for a new file of the chosen type.
+  if (current_.create && !IsAllFiles(selected)) return selected;
 
   const bool is_text = user_.Confirm(
       fmt::format("File extension '{}' was not recognized.  Is this a Text/ASCII file?",
@@ -157,6 +160,14 @@ TablePicker::Verdict TablePicker::TakeFile(const Path& file, const DriverRow& dr
 }
 
 TablePicker::Verdict TablePicker::TakeDatabase(const Path& file) {
+  if (prompt_.purpose == Purpose::kDestination &&
+      IsSameFile(file, tables_.library().gLibraryFile)) {
+    user_.ShowMessage(file.text() +
+                          "\rThis is the library, which holds the setups.  It may not be "
+                          "a destination.",
+                      Icon::kExclamation);
+    return Verdict::kRefused;
+  }
   const bool to_be_made = !IsOdbcConnect(driver_.driver_connect) && !IsFile(file);
   const std::optional<std::string> path = VerifyDatabase(tables_, file.text(), driver_, true);
   if (!path) return to_be_made ? Verdict::kCancelled : Verdict::kRefused;

@@ -39,7 +39,6 @@ class TablePicker {
   bool TakeTable(std::string_view name);
 
  private:
-  bool KeepsType() const { return prompt_.keep_file_type || current_.create; }
   Verdict TakeDatabase(const Path& file);
   Verdict TakeTableFile(const Path& file);
   bool SuitsSource(const TableLocation& table) const;

@@ -171,7 +171,7 @@ Verifier::Presence Verifier::PresenceOf(const TableRow& table) {
     tables_.DatabaseOf(location);  // says why
   }
   if (!table.destination_table) {
-    Refuse(Upper(FilePath(location).text()) +
+    Refuse(ShownPath(FilePath(location)) +
                "\rFile not found.\r\rPlease specify the correct path to this file.",
            "Notice");
   }

@@ -6,6 +6,9 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QMdiArea>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/strings.h"
@@ -27,11 +30,36 @@ class EventWatcher : public QObject {
   std::function<bool(QEvent&)> watch_;
 };
 
+// The content of a form scrolls where the screen is too small for it. Keys go on to the form, whose
+// controls and key buttons have them first; the mouse wheel scrolls.
+class ContentScroll : public QScrollArea {
+ public:
+  ContentScroll() {
+    setObjectName("FormContent");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* key) override { key->ignore(); }
+};
+
 std::string ClickLabel(const QObject* control, std::string label) {
   return label.empty() ? FromQt(control->objectName()) + "_Click" : label;
 }
 
 }  // namespace
+
+// Before the window system has told, a title bar and borders.
+QSize FrameAllowance(const QWidget& window) {
+  const QSize known = window.frameGeometry().size() - window.size();
+  if (!known.isEmpty()) return known;
+  const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  return {2 * border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border};
+}
 
 Form::Form(Forms& forms, FormSpec spec)
     : QWidget(nullptr, spec.frame == Frame::kDialog ? Qt::Dialog : Qt::Widget),
@@ -107,25 +135,59 @@ bool Form::Unload() {
 
 void Form::Fit() {
   QWidget& outer = frame();
-  if (!layout() || outer.isMaximized() || outer.isMinimized()) return;
+  QLayout* const content = content_ ? content_->layout() : nullptr;
+  if (!content || outer.isMaximized() || outer.isMinimized()) return;
   const QSize border =
       child_frame_ ? QSize().grownBy(outer.contentsMargins()) - QSize() : QSize(0, 0);
-  QSize inner = std::exchange(sized_, true) ? outer.size() - border : layout()->totalSizeHint();
-  inner = inner.expandedTo(layout()->totalMinimumSize());
+  QSize inner = std::exchange(sized_, true) ? outer.size() - border : content->totalSizeHint();
+  inner = inner.expandedTo(content->totalMinimumSize());
   // Text that wraps needs more lines than any minimum size can tell.
-  inner.setHeight(std::max(inner.height(), layout()->totalMinimumHeightForWidth(inner.width())));
+  inner.setHeight(std::max(inner.height(), content->totalMinimumHeightForWidth(inner.width())));
+  if (!child_frame_ && screen()) {
+    // Beyond this the content scrolls, and the window's buttons stay within reach.
+    inner = inner.boundedTo(screen()->availableSize() - FrameAllowance(outer));
+  }
   outer.resize(inner + border);
+  if (!child_frame_ && screen() && outer.isVisible()) KeepOnScreen();
+}
+
+// A window that has grown where it stands moves back within the screen.
+void Form::KeepOnScreen() {
+  const QRect room = screen()->availableGeometry();
+  const QRect framed(frameGeometry().topLeft(), FramedSize());
+  const auto within = [](int place, int length, int first, int room_length) {
+    return std::clamp(place, first, std::max(first, first + room_length - length));
+  };
+  const QPoint place(within(framed.x(), framed.width(), room.x(), room.width()),
+                     within(framed.y(), framed.height(), room.y(), room.height()));
+  if (place != framed.topLeft()) move(place);
+}
+
+QSize Form::FramedSize() {
+  return child_frame_ ? child_frame_->size() : size() + FrameAllowance(*this);
 }
 
 void Form::Handle(std::string_view label, const Handler& handler) { forms_.Handle(label, handler); }
 
 void Form::SetLayout(const Item& content, Margins margins) {
   const int margin = margins == Margins::kUsual ? kMargin : 0;
-  auto* cell = new QGridLayout(this);
+  content_ = new QWidget;
+  auto* cell = new QGridLayout(content_);
   cell->setContentsMargins(margin, margin, margin, margin);
   cell->setColumnMinimumWidth(0, std::max(least_size_.width() - 2 * margin, 0));
   cell->setRowMinimumHeight(0, std::max(least_size_.height() - 2 * margin, 0));
   cell->addLayout(AsLayout(content), 0, 0);
+
+  auto* scroll = new ContentScroll;
+  scroll->setWidget(content_);
+  auto* whole = new QGridLayout(this);
+  whole->setContentsMargins({});
+  whole->addWidget(scroll, 0, 0);
+  // The form follows what its content asks for, as it did when the content was its own.
+  content_->installEventFilter(new EventWatcher(handlers_.get(), [this](QEvent& event) {
+    if (event.type() == QEvent::LayoutRequest && isVisible()) Fit();
+    return false;
+  }));
 }
 
 void Form::SetKeyButtons(QPushButton* enter, QPushButton* escape) {

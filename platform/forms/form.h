@@ -44,6 +44,9 @@ struct FormSpec {
   Frame frame = Frame::kDialog;
 };
 
+// What a window's frame adds to its size.
+QSize FrameAllowance(const QWidget& window);
+
 class Form : public QWidget {
  public:
   using Handler = std::function<void()>;
@@ -67,8 +70,10 @@ class Form : public QWidget {
   // False when the form refuses.
   bool Unload();
 
-  // Grows the frame to what its content needs.
+  // Grows the frame to what its content needs, as far as the screen leaves room.
   void Fit();
+  // The size of frame() with what the window system adds around it.
+  QSize FramedSize();
   // While it is disabled the user cannot close the window from its title bar.
   void DisableCloseMenu() { closable_ = false; }
   void EnableCloseMenu() { closable_ = true; }
@@ -119,6 +124,7 @@ class Form : public QWidget {
  private:
   friend class Forms;
 
+  void KeepOnScreen();
   void EnterWorkspace();
   void LeaveWorkspace();
   void BecomeActive();
@@ -128,6 +134,7 @@ class Form : public QWidget {
   const QSize least_size_;
   std::unique_ptr<QObject> handlers_;  // goes first, so that none runs in a half-destroyed form
   QPointer<QMdiSubWindow> child_frame_;
+  QWidget* content_ = nullptr;  // what SetLayout laid out, within a scroll area
   QPushButton* enter_button_ = nullptr;
   QPushButton* escape_button_ = nullptr;
   bool loaded_ = false;

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QUrl>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/form.h"
 #include "platform/forms/layout.h"
 #include "platform/forms/strings.h"
 #include "platform/system/file.h"
@@ -16,6 +18,8 @@
 
 namespace qv::ui {
 namespace {
+
+constexpr QSize kRoomySize(860, 560);
 
 constexpr std::string_view kHelpOnHelp = R"(
 The list at the left holds every topic. Click one to read it.
@@ -63,7 +67,6 @@ HelpViewer::HelpViewer()
       txtTopic(Named("txtTopic", new QTextBrowser)) {
   setObjectName("HelpViewer");
   setLayout(AsLayout(Panes({Column{txtSearch, lstTopics}, Grow(txtTopic)})));
-  resize(860, 560);
   txtSearch->setPlaceholderText("Search");
   txtSearch->setClearButtonEnabled(true);
   txtTopic->setOpenLinks(false);
@@ -99,9 +102,18 @@ void HelpViewer::Open(const Path& file) {
   // Over a modal dialog, only another modal window gets keys and clicks.
   hide();
   setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
+  FitScreen();
   show();
   activateWindow();
   txtSearch->setFocus();
+}
+
+// Roomy where the screen allows, and never beyond it.
+void HelpViewer::FitScreen() {
+  const QRect room = screen()->availableGeometry();
+  resize(kRoomySize.boundedTo(room.size() - FrameAllowance(*this)));
+  const QRect framed(frameGeometry().topLeft(), size() + FrameAllowance(*this));
+  if (!room.contains(framed)) move(room.topLeft());
 }
 
 void HelpViewer::Search(const QString& words) {

@@ -39,6 +39,7 @@ class HelpViewer : public QWidget {
 
  private:
   void Open(const Path& file);
+  void FitScreen();
   void Search(const QString& words);
   void GoTo(int context);
   void Display(const HelpTopic& topic);

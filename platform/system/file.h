@@ -19,6 +19,11 @@ namespace qv {
 // still has its case, so its exact match wins. Otherwise two entries that fit are kAmbiguousPath.
 std::string Locate(const Path& path);
 
+// The path to show a user: as the operating system knows it where Locate finds it, for a path that
+// the library keeps in upper case names another file on a system that tells case apart. A path
+// that is missing, or ambiguous, is shown as given.
+std::string ShownPath(const Path& path);
+
 bool IsFile(const Path& path);
 bool IsDirectory(const Path& path);
 // Whether both name one file, by whatever spelling or link, whether or not it exists yet.

@@ -96,6 +96,15 @@ std::string Locate(const Path& path) {
   return located;
 }
 
+std::string ShownPath(const Path& path) {
+  if (path.empty()) return {};
+  try {
+    return Locate(path);
+  } catch (const Error&) {
+    return path.text();
+  }
+}
+
 bool IsFile(const Path& path) {
   const auto status = Status(path);
   return status && S_ISREG(status->st_mode);

@@ -117,6 +117,11 @@ TEST_F(Browse, RecordsAreAddedEditedAndDeletedByKeyboard) {
   Press(window, Qt::Key_Delete);
   Press(window, Qt::Key_Delete);
   EXPECT_THAT(Cells(window, 1), ElementsAre("Ann", "Cy", "Di", ""));
+  // The end is the last record; the blank row for a new one is a step further.
+  Press(window, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(TextOf(window, "SSHData1"), "Record #3");
+  Press(window, Qt::Key_Home, Qt::ControlModifier);
+  Press(window, Qt::Key_Down);
 
   Keys(window, "30");
   window.close();
@@ -303,9 +308,13 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
 
   script.Window("qvBrowse2", [&](QWidget& dialog) {
     EXPECT_FALSE(IsEnabled(dialog, "cmdOK"));
+    // The first row is one to pick, not the names of the columns.
+    EXPECT_THAT(Captions(dialog), ElementsAre("A", "B"));
     ClickCell(dialog, 1, 1);
     script.Box("You must select two or more rows");
     Click(dialog, "cmdOK");
+    Press(dialog, "SSDataGrid1", Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Grid(dialog).selectionModel()->selectedRows().size(), 4u);
     ClickCell(dialog, 3, 0, Qt::ShiftModifier);
     Screenshot(dialog, "browse_pick");
     Click(dialog, "cmdOK");

@@ -170,6 +170,58 @@ TEST_F(Pickers, ADestinationTableIsNamedInTheList) {
   EXPECT_FALSE(fresh.existing_destination);
 }
 
+TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
+  // The path is shown as it is on disk, where an upper-cased one would name another file.
+  PickFile(script, "Excel v2.1-5.0", data / "samples.mdb")
+      .Box(data / "samples.mdb" + "\rCannot find database.", Answer::kYes);
+  PickListedTable(script, "Fresh").Box("Create it when export begins?", Answer::kYes);
+  const TableChoice made = GetdbTable(desk(), {.create = true}, {.purpose = kDestination}).value();
+  EXPECT_EQ(made.driver_name, "Quorvel Database");
+  EXPECT_EQ(made.location.database, Upper(data / "samples.mdb"));
+  EXPECT_FALSE(IsFile(data / "SAMPLES.XLS"));
+
+  // The one table of a database is chosen already.
+  PickFile(script, "", Database("one.mdb", {"Only"})).Window("qvList", [](QWidget& list) {
+    EXPECT_THAT(ItemsOf(list, "List1"), ElementsAre("Only"));
+    Click(list, "cmdOK");
+  });
+  EXPECT_EQ(GetdbTable(desk(), {}, {}).value().location.name, "ONLY");
+
+  script.Window("qvFileDlg", [&](QWidget& dialog) {
+    Type(dialog, "FileName", home.path());
+    Press(dialog, Qt::Key_Return);
+    EXPECT_THAT(ItemsOf(dialog, "lstFiles"), testing::Not(testing::Contains("default.mdb")));
+    Type(dialog, "FileName", home / "default.mdb");
+    script.Box("It may not be a destination.");
+    Click(dialog, "Command1");
+    Click(dialog, "Command2");
+  });
+  EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
+}
+
+TEST_F(Pickers, AFileWhoseNameIsTooLongIsRefusedAlikeByBrowseAndOk) {
+  const std::string file = data.Write("Longer Name.csv", "A,B\n1,2\n");
+  script.Window("qvFileDlg", [&](QWidget& dialog) {
+    Choose(dialog, "cmbFileTypes", "Text File (*.txt;*.dat;*.asc;*.csv)");
+    Type(dialog, "FileName", file);
+    for (const char* button : {"cmdBrowse", "Command1"}) {
+      script.Box(
+          "Longer Name.csv\rTable names are limited to 8 characters or less.\r\rThe name "
+          "of this file is too long for a table.  A copy of the file with a name of at most "
+          "8 characters before the period will do.");
+      Click(dialog, button);
+    }
+    Click(dialog, "Command2");
+  });
+  EXPECT_FALSE(GetdbTable(desk(), {}, {}));
+  // A new file is only told the limit.
+  PickFile(script, "Text File", data / "much too long")
+      .Box(
+          "MUCH TOO LONG.TXT\rTable names are "
+          "limited to 8 characters or less.");
+  EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
+}
+
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
   library().tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
   WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);

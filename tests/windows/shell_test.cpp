@@ -264,7 +264,15 @@ TEST_F(Shell, TheChoiceWindowAnswersAndStaysLoaded) {
   });
   EXPECT_EQ(choice.AskDestinationStructure(), ChoiceWindow::Structure::kOfAnotherFile);
 
-  script.Window("qvChoice", [](QWidget& window) { window.close(); });
+  script.Window("qvChoice", [&](QWidget& window) {
+    script.Window("HelpViewer", [](QWidget& help) {
+      EXPECT_EQ(TextOf(help, "lstTopics"), "Making a new setup");
+      Press(help, Qt::Key_Escape);
+    });
+    Press(window, Qt::Key_F1);
+    EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
+    window.close();
+  });
   EXPECT_EQ(choice.AskDirection(), std::nullopt);
   desk().CloseAllForms();
   EXPECT_TRUE(choice.is_loaded());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -402,6 +404,20 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
     TypeInRow(dialog, 2, ">>>5\n");
     TypeInRow(dialog, 1, "> ");
     Choose(dialog, "SSDropDown1", "Currency");
+    // A click on the type of another row makes it current, and only a second one opens its list,
+    // which would otherwise lie over the rows that the user meant to click next.
+    QTableView& grid = Grid(dialog);
+    const QModelIndex type = grid.model()->index(0, grid.currentIndex().column());
+    const auto list_is_open = [&] {
+      const auto* list = dialog.findChild<QComboBox*>("SSDropDown1");
+      return list && list->view()->isVisible();
+    };
+    for (const bool opens : {false, true}) {
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(type).center());
+      QApplication::processEvents();
+      EXPECT_EQ(list_is_open(), opens);
+    }
+    dialog.findChild<QComboBox*>("SSDropDown1")->hidePopup();
     Screenshot(dialog, "structure_paradox");
     Accept(dialog);
   });

@@ -69,6 +69,7 @@ void BrowseDialog::ShowRangeInEffect(RowCache rows, std::function<RowCache()> op
 void BrowseDialog::ShowSheetToPickFrom(RowCache whole_sheet) {
   open_whole_sheet_ = nullptr;
   ShowRecords(std::move(whole_sheet), "");
+  SSDataGrid1->CaptionColumnsByLetter();
   ShowNote(kPickingNote);
   ShowButtons("OK", false);
   SSDataGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);

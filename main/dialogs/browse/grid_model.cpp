@@ -10,6 +10,7 @@
 #include "platform/system/guards.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
+#include "platform/worksheets/cell_range.h"
 
 namespace qv {
 namespace {
@@ -52,9 +53,17 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
   if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal && lettered_columns_) {
+    return ui::ToQt(wks::ColumnLetters(section + 1));
+  }
   if (orientation == Qt::Horizontal) return OneLine(rows_.source().columns().at(section).Alias);
   if (section == draft_row()) return "...";
   return section == record_count_ ? "*" : QString::number(section + 1);
+}
+
+void GridModel::CaptionColumnsByLetter() {
+  lettered_columns_ = true;
+  if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 QVariant GridModel::data(const QModelIndex& cell, int role) const {

@@ -33,6 +33,9 @@ class GridModel : public QAbstractTableModel {
   bool MayEdit() const { return Contains(rights_, "E"); }
   bool MayDelete() const { return Contains(rights_, "D"); }
   int record_count() const { return record_count_; }
+  // Where cells of a sheet are picked, its first row is a row like any other, and the columns are
+  // named by their letters.
+  void CaptionColumnsByLetter();
   // The row with changes that are not saved, if there is one. No other can be edited meanwhile.
   std::optional<int> draft_row() const;
   void DropDraft();
@@ -61,6 +64,7 @@ class GridModel : public QAbstractTableModel {
   EngineRows* const engine_rows_;
   const std::string rights_;
   int record_count_ = 0;
+  bool lettered_columns_ = false;
   std::optional<RowDraft> draft_;
 };
 

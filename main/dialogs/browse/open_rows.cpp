@@ -55,7 +55,7 @@ std::optional<std::string> EngineNotice(const TableDescription& table, const Err
       return fmt::format(
           "Database not found: {}.  File may have been moved or deleted.  Please correct the file "
           "path in the tables screen and try again.",
-          Upper(table.DatabaseName));
+          ShownPath(table.DatabaseName));
     case db::kTableNotFound:
       return Upper(table.RealName) +
              "\r Table not found. Table may have been moved, deleted, renamed, or has not been "

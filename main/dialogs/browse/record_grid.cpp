@@ -202,8 +202,15 @@ void RecordGrid::scrollContentsBy(int dx, int dy) {
   FetchSoon();
 }
 
-// Going on from a new record leads to the blank row below it, which only its saving makes.
+// Going on from a new record leads to the blank row below it, which only its saving makes. The end
+// of the table is its last record, and the blank row is a step beyond it.
 QModelIndex RecordGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveEnd && modifiers & Qt::ControlModifier) {
+    const QModelIndex end = QTableView::moveCursor(action, modifiers);
+    const int last = model_->record_count() - 1;
+    const bool is_blank_row = end.row() > last && !model_->draft_row();
+    return is_blank_row && last >= 0 ? model_->index(last, end.column()) : end;
+  }
   const bool in_last_column = currentIndex().column() == model_->columnCount() - 1;
   const bool goes_on = action == MoveDown || (action == MoveNext && in_last_column);
   if (!goes_on || currentIndex().row() != model_->record_count()) {
@@ -211,6 +218,21 @@ QModelIndex RecordGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
   }
   EndCellEdit();
   return SaveDraft() ? model_->index(model_->record_count(), 0) : currentIndex();
+}
+
+// Where a block of cells is picked, Shift stretches it from where it began, with Ctrl too, as in a
+// worksheet; Qt would start a new block at Ctrl+Shift+End.
+QItemSelectionModel::SelectionFlags RecordGrid::selectionCommand(const QModelIndex& cell,
+                                                                 const QEvent* event) const {
+  const bool stretches = selectionMode() == ContiguousSelection && event &&
+                         event->type() == QEvent::KeyPress &&
+                         static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier;
+  if (!stretches) return QTableView::selectionCommand(cell, event);
+  const QItemSelectionModel::SelectionFlags whole =
+      selectionBehavior() == SelectRows      ? QItemSelectionModel::Rows
+      : selectionBehavior() == SelectColumns ? QItemSelectionModel::Columns
+                                             : QItemSelectionModel::NoUpdate;
+  return QItemSelectionModel::SelectCurrent | whole;
 }
 
 void RecordGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

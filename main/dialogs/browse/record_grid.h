@@ -36,6 +36,8 @@ class RecordGrid : public QTableView {
   // Saves what is being edited and closes the table for good. False when the record is refused and
   // the user wants to keep it.
   bool Finish();
+  // See GridModel.
+  void CaptionColumnsByLetter() { model_->CaptionColumnsByLetter(); }
 
   std::function<void()> on_written = [] {};
   std::function<void()> on_selection_changed = [] {};
@@ -49,6 +51,8 @@ class RecordGrid : public QTableView {
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& cell,
+                                                       const QEvent* event) const override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

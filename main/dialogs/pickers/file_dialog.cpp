@@ -169,7 +169,9 @@ void FileDialog::EnterDrive(const std::string& drive, std::string_view failure) 
 
 void FileDialog::ShowFiles() {
   std::vector<std::string> shown = files_;
-  std::erase_if(shown, [&](const std::string& name) { return !MatchesMasks(name, pattern_); });
+  std::erase_if(shown, [&](const std::string& name) {
+    return !MatchesMasks(name, pattern_) || !Offers(directory_ / name);
+  });
   ui::SetItems(lstFiles, shown);
   const QSignalBlocker keeps_the_name(lstFiles);
   ui::SetText(lstFiles, TypedName());

@@ -25,6 +25,8 @@ class FileDialog : public Dialog {
   virtual void Accept(const std::string& name) = 0;
   // The user has chosen a type.
   virtual void TypeChosen();
+  // Whether the file list shows the file, when it fits the pattern.
+  virtual bool Offers(const Path& /*file*/) const { return true; }
 
   // Begins in the directory or, where that is gone, in the current one.
   void Begin(const Path& directory, std::string_view type_name, std::string_view name);

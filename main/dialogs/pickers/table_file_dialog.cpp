@@ -6,6 +6,8 @@
 #include "main/common/ini.h"
 #include "main/dialogs/pickers/table_list.h"
 #include "main/tables/file_types.h"
+#include "main/tables/name_checks.h"
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -91,6 +93,11 @@ void TableFileDialog::TypeChosen() {
   ShowWhetherTypeWillDo();
 }
 
+// The library holds the setups, and a run that wrote into it could lose them.
+bool TableFileDialog::Offers(const Path& file) const {
+  return !IsDestination() || !IsSameFile(file, desk.library.gLibraryFile);
+}
+
 void TableFileDialog::Accept(const std::string& name) {
   const std::optional<Path> file = picker_.FileNamed(directory(), name, type());
   if (!file) return FocusName();
@@ -112,6 +119,9 @@ void TableFileDialog::Accept(const std::string& name) {
 
 void TableFileDialog::BrowseData() {
   const Path file = NamedPath();
+  // What is shown here has to be a file that OK would take.
+  if (type().use_dir_for_db && !VerifyTableFileName(desk.user, file.Parent(), file.FileName()))
+    return FocusName();
   const TableChoice table{
       .driver_name = type().driver_name,
       .location = {file.Parent().text(), type().driver_connect, file.FileName()},

@@ -26,6 +26,7 @@ class TableFileDialog : public FileDialog {
   void ShowWhetherTypeWillDo();
 
   void TypeChosen() override;
+  bool Offers(const Path& file) const override;
   void Accept(const std::string& name) override;
   void BrowseData();
 

@@ -8,6 +8,7 @@
 #include "main/dialogs/browse.h"
 #include "main/tables/name_checks.h"
 #include "platform/forms/path_label.h"
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -24,8 +25,9 @@ TableList::TableList(Desk& desk, TablePicker& picker)
     : ListDialog(desk, ListCaptionFor(picker.prompt().purpose)), picker_(picker) {
   using namespace ui;
   const bool create = picker.current().create;
-  Arrange(Column{PathLabel("Label1", create ? "Table Name:"
-                                            : picker.choice().location.database + " Tables: "),
+  Arrange(Column{PathLabel("Label1",
+                           create ? "Table Name:"
+                                  : ShownPath(picker.choice().location.database) + " Tables: "),
                  Text1},
           Column{Stretch(), cmdBrowse});
   Text1->setVisible(create);
@@ -51,6 +53,8 @@ void TableList::ReadTables() {
   Fill(database->TableNames(), std::nullopt);
   ui::SetText(Text1, picker_.current().location.name);
   ui::SetText(List1, picker_.current().location.name);
+  // A single table is the one meant, unless another name is already given.
+  if (List1->count() == 1 && !selected() && TableName().empty()) List1->setCurrentRow(0);
 }
 
 void TableList::SelectionChanged() {

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -173,7 +174,10 @@ FieldTable::FieldTable(ui::Form& form, User& user, FieldGrid& grid)
   verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance("0000"));
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 3 / 2);
   connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    form_.Handle("SSDataGrid1_Click", [&] { Operate(index); });
+    // A list opens for the row that is current already: one that opened at the first click would
+    // lie over the rows below, and the next click meant for one of them would choose from it.
+    const bool opens = CellAt(index).column == GridColumn::kInclude || clicked_current_;
+    if (opens) form_.Handle("SSDataGrid1_Click", [&] { Operate(index); });
   });
 }
 
@@ -259,6 +263,11 @@ bool FieldTable::Operate(const QModelIndex& index) {
   if (!IsEditing()) edit(index);
   if (auto* list = qobject_cast<QComboBox*>(indexWidget(index))) list->showPopup();
   return true;
+}
+
+void FieldTable::mousePressEvent(QMouseEvent* event) {
+  clicked_current_ = indexAt(event->position().toPoint()) == currentIndex();
+  QTableView::mousePressEvent(event);
 }
 
 void FieldTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

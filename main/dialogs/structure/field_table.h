@@ -45,6 +45,7 @@ class FieldTable : public QTableView {
 
   void keyPressEvent(QKeyEvent* key) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
   bool IsEditing() const { return state() == EditingState; }
   bool SSdatagrid1_keypress(const QKeyEvent& key);
@@ -61,6 +62,7 @@ class FieldTable : public QTableView {
   FieldGrid& grid_;
   Model* model_;
   std::optional<GridNotice> held_;
+  bool clicked_current_ = false;  // the last press was on the cell that was current
 };
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "main/library/aliases.h"
 #include "main/tables/stored_tables.h"
 #include "platform/forms/layout.h"
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -118,7 +119,7 @@ void StructureDialog::ShowTable() {
   const bool in_directory = driver && driver->use_dir_for_db;
   ui::SetText(lblFileType, table_.connect_name);
   ui::SetText(lblDatabase,
-              Upper(in_directory ? FilePath(table_.location()).text() : table_.database_name));
+              ShownPath(in_directory ? FilePath(table_.location()) : Path(table_.database_name)));
   lblDatabase->setToolTip(lblDatabase->text().toHtmlEscaped());
 
   vsTableAlias->setVisible(request_.IsDictionary());

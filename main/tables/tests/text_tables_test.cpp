@@ -324,7 +324,7 @@ TEST_F(TextTableTest, AsksBeforeItMakesADirectory) {
   std::filesystem::create_directory(home / "b.txt");
   row = setup.AddDestination(TextTable(home / "b.txt"), {{"a"}});
   EXPECT_EQ(tables.qvOpenTable(row.table_id), nullptr);
-  EXPECT_THAT(user.shown.back(), HasSubstr("B.TXT\rFile/Path access error."));
+  EXPECT_THAT(user.shown.back(), HasSubstr("b.txt\rFile/Path access error."));
 }
 
 TEST_F(TextTableTest, DescribesItselfInTextIniOnce) {

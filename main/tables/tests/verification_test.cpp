@@ -115,7 +115,7 @@ TEST_F(VerificationTest, SaysWhatIsMissing) {
   library.tblTables.Delete(source);
   EXPECT_FALSE(Verify(VerifyFor::kEditor));
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("both a source and a destination"),
-                                      HasSubstr("SRC\rFile not found."),
+                                      HasSubstr("Src\rFile not found."),
                                       HasSubstr("Setup is corrupted! Table definition")));
 }
 

@@ -1,10 +1,13 @@
 #include "tests/support/qt/drive.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -166,11 +169,23 @@ bool IsChecked(const QWidget& window, std::string_view name) {
 bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
 
 void Screenshot(QWidget& window, std::string_view name) {
+  ExpectFitsScreen(window);
   const QString folder = ToQt(Environment("QUORVEL_SCREENSHOTS"));
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   QApplication::processEvents();
   window.grab().save(folder + "/" + ToQt(name) + ".png");
+}
+
+void ExpectFitsScreen(QWidget& window) {
+  QApplication::processEvents();
+  QWidget& outer = *window.window();
+  const QRect room = outer.screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(outer.frameGeometry()))
+      << outer.objectName().toStdString() << " needs " << outer.frameGeometry().width() << "x"
+      << outer.frameGeometry().height() << " at " << outer.frameGeometry().x() << ","
+      << outer.frameGeometry().y() << "; the screen leaves " << room.width() << "x"
+      << room.height();
 }
 
 }  // namespace qv::test

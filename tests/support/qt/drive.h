@@ -49,6 +49,10 @@ bool IsChecked(const QWidget& window, std::string_view name);
 bool WaitFor(const std::function<bool()>& condition);
 
 // Saves <name>.png in the folder that QUORVEL_SCREENSHOTS names, if it names one.
+// It is also seen to fit the screen, since every window that is pictured is one a user meets.
 void Screenshot(QWidget& window, std::string_view name);
+// Fails the test when the window, with its frame, reaches beyond the room its screen leaves for
+// windows. Every window has to fit, at whatever scale the test is run.
+void ExpectFitsScreen(QWidget& window);
 
 }  // namespace qv::test
