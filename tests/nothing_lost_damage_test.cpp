@@ -455,7 +455,7 @@ TEST_P(NothingLost, ARunThatFindsTheLibraryLockedFailsOrCompletesWhole) {
         "time.sleep(60)\n",
         lock.pragma);
     Child holder(Command{{kPython, "-c", locker, library()}});
-    Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
+    Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
     ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
     const Finished finished = test::Run(RunOf(Operation::kMove));
     if (lock.fails) ExpectFailed(finished);

@@ -203,7 +203,7 @@ time.sleep(60)
     Prepare(5);
     const std::string before = Read();
     Child holder(Command{{kPython, "-c", kLocker, File(), kind}});
-    Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
+    Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
     ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
     const Finished finished = Append();
     EXPECT_NE(finished.status, 0);

@@ -209,7 +209,7 @@ print('locked', flush=True)
 time.sleep(60)
 )";
   Child holder(Command{{kPython, "-c", kLocker, home / "data.mdb"}});
-  Eventually([&] { return !holder.Out().empty() || !holder.IsRunning(); });
+  Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
   ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
   const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
   EXPECT_NE(finished.status, 0);
