@@ -342,6 +342,46 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
   EXPECT_EQ(ListFiles(home.path()), files);
 }
 
+// 4754.94 / 10 is the double below 475.494, which a worksheet program shows as 475.494. A whole
+// number keeps all its digits.
+TEST_F(Browse, AWorksheetNumberIsShownAsTheWorksheetShowsIt) {
+  const struct {
+    wks::FileType type;
+    const char* file;
+    const char* connect;
+  } kBooks[] = {{wks::FileType::kExcel, "sums.xls", "EXT;EXCEL"},
+                {wks::FileType::kLotus, "sums.wk1", "EXT;LOTUS"}};
+  for (const auto& book : kBooks) {
+    SCOPED_TRACE(book.file);
+    wks::Output sheet = wks::Output::qv_initUserdict(book.type);
+    sheet.qv_AddUserVar({.name = "AMOUNT", .type = wks::VarType::kNumeric, .width = 12});
+    sheet.QV_OpenOutFile(home / book.file);
+    for (const double amount : {475.494, 4754.94 / 10, 1234567890123456.0}) {
+      EXPECT_FALSE(sheet.qv_SetVarAnyFromStr(0, Value(amount)));
+      sheet.qv_WriteRecord();
+    }
+    sheet.qv_closefiles();
+    BrowseRequest request{.table = DatabaseTable(home.path(), book.file, book.connect),
+                          .mode = BrowseMode::kTableScreen};
+
+    // As numbers, and while a range is picked, as the texts of a column that holds its name too.
+    script.Window("qvBrowse2", [&](QWidget& dialog) {
+      EXPECT_THAT(Cells(dialog, 0),
+                  testing::IsSupersetOf({"475.494", "475.494", "1234567890123456"}));
+      EXPECT_THAT(Cells(dialog, 0), testing::Not(testing::Contains("475.49399999999997")));
+      dialog.close();
+    });
+    BrowseIt(desk(), request);
+    request.pick_range = true;
+    script.Window("qvBrowse2", [&](QWidget& dialog) {
+      EXPECT_THAT(Cells(dialog, 0),
+                  testing::IsSupersetOf({"AMOUNT", "475.494", "475.494", "1234567890123456"}));
+      dialog.close();
+    });
+    BrowseIt(desk(), request);
+  }
+}
+
 TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
   const std::pair<LookupTable, std::string> additions[] = {
       {LookupTable::kStates, "Ontario\tON"},
