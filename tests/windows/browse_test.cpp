@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -198,6 +200,31 @@ TEST_F(Browse, AColumnIsAsWideAsTheFirstRowsNeed) {
   QWidget& window = Open(DatabaseTable(home / "data.mdb", "Notes"), "E");
   const QTableView& grid = Grid(window);
   EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(ui::ToQt(value)));
+}
+
+// The columns widen to their values once the first rows are read, and bring a scroll bar, after
+// Ctrl+End has already scrolled to the last row.
+TEST_F(Browse, TheLastRowIsWholeAboveTheScrollBar) {
+  std::string lines;
+  for (int row = 1; row <= 3000; ++row) {
+    for (const int column : {0, 1, 2}) {
+      lines += fmt::format("{}a longer value {} of row {}", column ? "," : "", column, row);
+    }
+    lines += "\n";
+  }
+  QWidget& window = Open(TextTable(home.Write("in/wide.txt", lines)), "");
+  const QTableView& grid = Grid(window);
+  Press(window, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return Cells(window, 0).back() == "a longer value 0 of row 3000"; }));
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+  const QRect last = grid.visualRect(grid.currentIndex());
+  EXPECT_TRUE(grid.viewport()->rect().contains(last))
+      << "row " << last.top() << " to " << last.bottom() << ", column " << last.left() << " to "
+      << last.right() << ", in a view of " << grid.viewport()->width() << "x"
+      << grid.viewport()->height();
+  Screenshot(window, "browse_wide");
+  window.close();
 }
 
 TEST_F(Browse, NothingIsChangedWithoutTheRightOrInAFile) {
