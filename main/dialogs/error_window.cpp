@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QShortcut>
 #include <QStyle>
 
 #include "main/common/tag.h"
@@ -59,6 +60,11 @@ ErrorWindow::ErrorWindow(Desk& desk, const ErrorReport& report)
   OnClick(cmdAbort, [this] { Finish("A"); });
   OnClick(Command1, [this] { Finish("E"); });
   OnClick(cmdHelp, [this] { ShowHelp(); });
+  // F1 asks as Help does, also while the description is being typed.
+  auto* help_key = new QShortcut(Qt::Key_F1, this);
+  help_key->setContext(Qt::WidgetWithChildrenShortcut);
+  On(
+      help_key, &QShortcut::activated, [this] { ShowHelp(); }, "ShowHelp");
   Present(report);
 }
 

@@ -144,6 +144,13 @@ void MakeNamesDistinct(std::vector<Variable>& variables, const std::vector<int>&
 
 }  // namespace
 
+std::string ShownNumber(double number) {
+  constexpr int kShownDigits = 15;
+  // A whole number has no noise: all of its digits are meant.
+  if (!std::isfinite(number) || number == std::trunc(number)) return NumberText(number);
+  return NumberText(ParseNumber(fmt::format("{:.{}g}", number, kShownDigits)).value_or(number));
+}
+
 Block::Block(const Workbook& book, const BlockChoice& choice)
     : book_(book), cells_(book.pages[choice.page].cells) {
   for (const Cell& cell : CellsWithin(cells_, Bounds(choice.range))) {

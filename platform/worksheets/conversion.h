@@ -25,6 +25,11 @@ enum class FileType {
 
 enum class VarType { kNumeric = 1, kText = 2, kDate = 4 };
 
+// A number as a worksheet program shows it: to 15 significant digits. The digits beyond are the
+// noise of binary fractions that a sum or a product leaves: 475.49399999999997 is shown, and meant,
+// as 475.494. This is for showing only: a cell is read with every digit it holds.
+std::string ShownNumber(double number);
+
 // A damaged, encrypted or foreign file is kInvalidFileFormat.
 inline constexpr int kNoCellsFound = 40601;  // "No cells found": the page or range is empty
 inline constexpr int kNoSuchRange = 40602;   // nor such a page

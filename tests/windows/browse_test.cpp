@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -200,6 +202,31 @@ TEST_F(Browse, AColumnIsAsWideAsTheFirstRowsNeed) {
   EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(ui::ToQt(value)));
 }
 
+// The columns widen to their values once the first rows are read, and bring a scroll bar, after
+// Ctrl+End has already scrolled to the last row.
+TEST_F(Browse, TheLastRowIsWholeAboveTheScrollBar) {
+  std::string lines;
+  for (int row = 1; row <= 3000; ++row) {
+    for (const int column : {0, 1, 2}) {
+      lines += fmt::format("{}a longer value {} of row {}", column ? "," : "", column, row);
+    }
+    lines += "\n";
+  }
+  QWidget& window = Open(TextTable(home.Write("in/wide.txt", lines)), "");
+  const QTableView& grid = Grid(window);
+  Press(window, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return Cells(window, 0).back() == "a longer value 0 of row 3000"; }));
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+  const QRect last = grid.visualRect(grid.currentIndex());
+  EXPECT_TRUE(grid.viewport()->rect().contains(last))
+      << "row " << last.top() << " to " << last.bottom() << ", column " << last.left() << " to "
+      << last.right() << ", in a view of " << grid.viewport()->width() << "x"
+      << grid.viewport()->height();
+  Screenshot(window, "browse_wide");
+  window.close();
+}
+
 TEST_F(Browse, NothingIsChangedWithoutTheRightOrInAFile) {
   std::string lines = "Id,Name\n";
   for (int n = 1; n <= 3000; ++n) lines += std::to_string(n) + ",Ada\n";
@@ -340,6 +367,46 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
   EXPECT_EQ(BrowseIt(desk(), request), std::nullopt);
   EXPECT_EQ(home.Read("book.xls"), book);
   EXPECT_EQ(ListFiles(home.path()), files);
+}
+
+// 4754.94 / 10 is the double below 475.494, which a worksheet program shows as 475.494. A whole
+// number keeps all its digits.
+TEST_F(Browse, AWorksheetNumberIsShownAsTheWorksheetShowsIt) {
+  const struct {
+    wks::FileType type;
+    const char* file;
+    const char* connect;
+  } kBooks[] = {{wks::FileType::kExcel, "sums.xls", "EXT;EXCEL"},
+                {wks::FileType::kLotus, "sums.wk1", "EXT;LOTUS"}};
+  for (const auto& book : kBooks) {
+    SCOPED_TRACE(book.file);
+    wks::Output sheet = wks::Output::qv_initUserdict(book.type);
+    sheet.qv_AddUserVar({.name = "AMOUNT", .type = wks::VarType::kNumeric, .width = 12});
+    sheet.QV_OpenOutFile(home / book.file);
+    for (const double amount : {475.494, 4754.94 / 10, 1234567890123456.0}) {
+      EXPECT_FALSE(sheet.qv_SetVarAnyFromStr(0, Value(amount)));
+      sheet.qv_WriteRecord();
+    }
+    sheet.qv_closefiles();
+    BrowseRequest request{.table = DatabaseTable(home.path(), book.file, book.connect),
+                          .mode = BrowseMode::kTableScreen};
+
+    // As numbers, and while a range is picked, as the texts of a column that holds its name too.
+    script.Window("qvBrowse2", [&](QWidget& dialog) {
+      EXPECT_THAT(Cells(dialog, 0),
+                  testing::IsSupersetOf({"475.494", "475.494", "1234567890123456"}));
+      EXPECT_THAT(Cells(dialog, 0), testing::Not(testing::Contains("475.49399999999997")));
+      dialog.close();
+    });
+    BrowseIt(desk(), request);
+    request.pick_range = true;
+    script.Window("qvBrowse2", [&](QWidget& dialog) {
+      EXPECT_THAT(Cells(dialog, 0),
+                  testing::IsSupersetOf({"AMOUNT", "475.494", "475.494", "1234567890123456"}));
+      dialog.close();
+    });
+    BrowseIt(desk(), request);
+  }
 }
 
 TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {

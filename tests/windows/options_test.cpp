@@ -417,11 +417,17 @@ TEST_F(DictionaryOptions, ANewTableMayBeBrowsedAndTransferredAndTheKeyboardReach
   EXPECT_TRUE(options->browse_edit);
   EXPECT_NE(library().Parameters().disable_title, 0);
 
-  script.Window(kDictionary, [](QWidget& dialog) {
+  script.Window(kDictionary, [&](QWidget& dialog) {
     const auto& tabs = Find<QTabWidget>(dialog, "VSIndexTab1");
     EXPECT_EQ(tabs.count(), 1);
     EXPECT_EQ(tabs.tabText(0), "Global Options");
     Screenshot(dialog, "dictionary_global_only");
+    script.Window("HelpViewer", [](QWidget& help) {
+      EXPECT_EQ(TextOf(help, "lstTopics"), "Data dictionary options");
+      Press(help, Qt::Key_Escape);
+    });
+    Press(dialog, Qt::Key_F1);
+    EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
     Press(dialog, Qt::Key_Escape);
   });
   EXPECT_FALSE(DictOptionsShow(desk(), defaults, "", /*global_only=*/true));

@@ -170,12 +170,18 @@ TEST_F(Shell, TheErrorWindowRetriesIgnoresAndAborts) {
     EXPECT_EQ(TextOf(window, "lblErrorMessage"), "Disk full  (61)\nProcedure: Probe");
     Type(window, "UserDescription", "I was saving.");
     Screenshot(window, "error");
-    script.Window("HelpViewer", [](QWidget& help) {
-      EXPECT_EQ(TextOf(help, "lstTopics"), "When an error occurs");
-      Press(help, Qt::Key_Escape);
-    });
-    Click(window, "cmdHelp");
-    EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
+    const auto expect_help = [&](const std::function<void()>& ask) {
+      script.Window("HelpViewer", [](QWidget& help) {
+        EXPECT_EQ(TextOf(help, "lstTopics"), "When an error occurs");
+        Press(help, Qt::Key_Escape);
+      });
+      ask();
+      EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
+    };
+    expect_help([&] { Click(window, "cmdHelp"); });
+    // F1 too, while the description is typed.
+    expect_help([&] { Press(window, "UserDescription", Qt::Key_F1); });
+    EXPECT_EQ(TextOf(window, "UserDescription"), "I was saving.");
     Click(window, "cmdRetry");
   });
   script.Window("qvError", Clicking("cmdIgnore"));

@@ -417,6 +417,8 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
       QApplication::processEvents();
       EXPECT_EQ(list_is_open(), opens);
     }
+    // The list lies on its cell and fills it.
+    EXPECT_EQ(dialog.findChild<QComboBox*>("SSDropDown1")->geometry(), grid.visualRect(type));
     dialog.findChild<QComboBox*>("SSDropDown1")->hidePopup();
     Screenshot(dialog, "structure_paradox");
     Accept(dialog);

@@ -314,7 +314,13 @@ void RecordGrid::FetchView() {
   // A row that leaves the cache can take no more typing.
   if (currentIndex().row() < first || currentIndex().row() > last) EndCellEdit();
   UseTable([&] { model_->Fetch(first, last); });
-  if (!std::exchange(fitted_to_rows_, true)) FitColumns();
+  if (!std::exchange(fitted_to_rows_, true)) {
+    // Wider columns, and the scroll bar that they may bring, move the current cell: the scroll
+    // ranges are brought up to date at once, so that the cell can be scrolled back into view.
+    FitColumns();
+    updateGeometries();
+    scrollTo(currentIndex());
+  }
   ShowPlace();
 }
 

@@ -14,6 +14,7 @@
 namespace qv {
 namespace {
 
+constexpr int kDictionaryOptionsHelp = 1010;
 constexpr int kIconPixels = 32;
 constexpr int kGlobalPage = 0;
 constexpr int kTablePage = 1;
@@ -78,6 +79,8 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
   SetLayout(Column{Grow(VSIndexTab1)});
 
   SetButtons(cmdOK, cmdCancel);
+  // The window has no Help button; F1 opens its topic.
+  OnHelp(nullptr, kDictionaryOptionsHelp);
   OnClick(
       cmdOK2, [this] { Ok(); }, "cmdOK2_Click");
   OnClick(cmdCancel2, [this] { Cancel(); });

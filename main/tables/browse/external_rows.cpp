@@ -4,10 +4,27 @@
 #include <optional>
 #include <utility>
 
+#include "main/common/connect.h"
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
+#include "platform/system/number.h"
+#include "platform/worksheets/conversion.h"
 
 namespace qv {
+namespace {
+
+// A worksheet's numbers are shown as the worksheet program shows them, not with the noise digits
+// of the double they are stored as. A column that holds texts too gives a number in the full text
+// of its double, which is known by reading back as it; other texts are shown as they are.
+std::string WorksheetText(const Value& value) {
+  if (value.kind() == Value::Kind::kReal) return wks::ShownNumber(value.real());
+  if (!value.IsText()) return ShownText(value);
+  const std::optional<double> number = ParseNumber(value.text());
+  return number && NumberText(*number) == value.text() ? wks::ShownNumber(*number)
+                                                       : ShownText(value);
+}
+
+}  // namespace
 
 // The open table, and what has been learnt of it.
 class ExternalRows::Reading {
@@ -94,12 +111,14 @@ std::vector<ShownRow> ExternalRows::ReadPage(int64_t page) {
     reading_ = reading;
   }
   const TransferTable& table = reading->table();
+  const auto shown_text =
+      IsWorksheetConnect(table.description().Connect) ? WorksheetText : ShownText;
 
   std::vector<ShownRow> rows;
   bool found = reading->MoveToPage(page);
   for (; found; found = rows.size() < kPageRows && reading->MoveNext()) {
     ShownRow& row = rows.emplace_back();
-    for (const int position : positions_) row.push_back(ShownText(table.dvFv(position)));
+    for (const int position : positions_) row.push_back(shown_text(table.dvFv(position)));
     if (table.dvEOF()) row.front() = "(This line is too long to be read.)";
     met_binary_ |= table.flaw() == LineFlaw::kBinary;
   }
