@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QTest>
-#include <QTreeWidget>
-
 #include "main/library/rows.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -26,38 +23,6 @@ namespace {
 using testing::UnorderedElementsAre;
 using Texts = std::vector<std::string>;
 using enum db::FieldType;
-
-QTreeWidgetItem& ItemOf(QTreeWidget& list, std::string_view path) {
-  const Texts parts = Split(path, "\\");
-  for (int row = 0; row < list.topLevelItemCount(); ++row) {
-    QTreeWidgetItem* table = list.topLevelItem(row);
-    if (ui::FromQt(table->text(0)) != parts[0]) continue;
-    if (parts.size() == 1) return *table;
-    for (int child = 0; child < table->childCount(); ++child) {
-      if (ui::FromQt(table->child(child)->text(0)) == parts[1]) return *table->child(child);
-    }
-  }
-  throw std::runtime_error(ui::FromQt(list.objectName()) + " has no " + std::string(path));
-}
-
-QPoint Middle(QTreeWidget& list, std::string_view path) {
-  QTreeWidgetItem& item = ItemOf(list, path);
-  list.scrollToItem(&item);
-  return list.visualItemRect(&item).center();
-}
-
-// With the left button held from one entry to another, as the user drags.
-void Drag(QWidget& window, std::string_view from_entry, std::string_view onto_entry) {
-  auto& source = Find<QTreeWidget>(window, "Outline1");
-  auto& target = Find<QTreeWidget>(window, "Outline2");
-  QWidget* grip = source.viewport();
-  const QPoint start = Middle(source, from_entry);
-  const QPoint end =
-      grip->mapFromGlobal(target.viewport()->mapToGlobal(Middle(target, onto_entry)));
-  QTest::mousePress(grip, Qt::LeftButton, {}, start);
-  for (int step = 1; step <= 4; ++step) QTest::mouseMove(grip, start + (end - start) * step / 4);
-  QTest::mouseRelease(grip, Qt::LeftButton, {}, end);
-}
 
 // Started before the members are made, which write into its library.
 struct StartedProgram : ProgramFixture {
@@ -135,7 +100,7 @@ TEST_F(Destinations, ALinkThatMovesIsAskedForAndAnUnfedDestinationIsNotWritten) 
 
   script.Box("between table 'People' and 'Out.Xls'?", Answer::kYes)
       .Box("linking them to 'Out.Xls' removes those links", Answer::kYes);
-  Drag(window, "People", "Out.Xls");
+  Drag(window, "Outline1", "People", "Outline2", "Out.Xls");
   EXPECT_THAT(Links(), UnorderedElementsAre("CODE --> OUT.XLS.CODE", "NAME --> OUT.XLS.NAME"));
 
   // Before, the dBASE file got one empty record for each person, and the run said COMPLETE.
@@ -149,7 +114,7 @@ TEST_F(Destinations, ALinkThatMovesIsAskedForAndAnUnfedDestinationIsNotWritten) 
   script.Box(
       "Source field 'CODE' is linked to destination field 'CODE' of table 'Out.Xls' already.",
       Answer::kYes);
-  Drag(window, "People\\Code", "Out\\Code");
+  Drag(window, "Outline1", "People\\Code", "Outline2", "Out\\Code");
   EXPECT_THAT(Links(), UnorderedElementsAre("CODE --> OUT.DBF.CODE", "NAME --> OUT.XLS.NAME"));
   script.Box("Transfer COMPLETE. \r2 records processed.");
   EXPECT_TRUE(runtime().RunSetup(setup.id()));

@@ -36,40 +36,6 @@ using enum db::FieldType;
 constexpr char kSavedName[] = "Kunden's \"Ärger\"";
 constexpr char kCopyName[] = "Kunden kopiert";
 
-QTreeWidgetItem& ItemOf(QTreeWidget& list, std::string_view path) {
-  const Texts parts = Split(path, "\\");
-  for (int row = 0; row < list.topLevelItemCount(); ++row) {
-    QTreeWidgetItem* table = list.topLevelItem(row);
-    if (ui::FromQt(table->text(0)) != parts[0]) continue;
-    if (parts.size() == 1) return *table;
-    for (int child = 0; child < table->childCount(); ++child) {
-      if (ui::FromQt(table->child(child)->text(0)) == parts[1]) return *table->child(child);
-    }
-  }
-  throw std::runtime_error(ui::FromQt(list.objectName()) + " has no " + std::string(path));
-}
-
-QPoint Middle(QTreeWidget& list, std::string_view path) {
-  QTreeWidgetItem& item = ItemOf(list, path);
-  list.scrollToItem(&item);
-  return list.visualItemRect(&item).center();
-}
-
-// With the button held from one entry to another, as the user drags.
-void Drag(QWidget& window, std::string_view from, std::string_view from_entry,
-          std::string_view onto, std::string_view onto_entry,
-          Qt::MouseButton button = Qt::LeftButton) {
-  auto& source = Find<QTreeWidget>(window, from);
-  auto& target = Find<QTreeWidget>(window, onto);
-  QWidget* grip = source.viewport();
-  const QPoint start = Middle(source, from_entry);
-  const QPoint end =
-      grip->mapFromGlobal(target.viewport()->mapToGlobal(Middle(target, onto_entry)));
-  QTest::mousePress(grip, button, {}, start);
-  for (int step = 1; step <= 4; ++step) QTest::mouseMove(grip, start + (end - start) * step / 4);
-  QTest::mouseRelease(grip, button, {}, end);
-}
-
 // Opens a menu of the menu bar by its accelerator, and chooses an item by its own.
 void Menu(QWidget& main, Qt::Key menu, Qt::Key item) {
   Press(main, menu, Qt::AltModifier);

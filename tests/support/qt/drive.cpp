@@ -79,6 +79,18 @@ QModelIndex IndexOf(const QWidget& window, std::string_view name, std::string_vi
   Refuse(name, "has no entry " + std::string(entry));
 }
 
+QModelIndex PathOf(const QWidget& window, std::string_view name, std::string_view entry) {
+  for (const auto& [path, index] : EntriesOf(window, name)) {
+    if (path == entry) return index;
+  }
+  Refuse(name, "has no entry " + std::string(entry));
+}
+
+QPoint MiddleOf(QAbstractItemView& view, const QModelIndex& index) {
+  view.scrollTo(index);
+  return view.visualRect(index).center();
+}
+
 QPoint ClickEntry(QAbstractItemView& view, const QModelIndex& index) {
   view.scrollTo(index);
   const QPoint middle = (view.visualRect(index) & view.viewport()->rect()).center();
@@ -133,6 +145,19 @@ void DoubleClick(QWidget& window, std::string_view name, std::string_view entry)
   auto& view = Find<QAbstractItemView>(window, name);
   const QPoint middle = ClickEntry(view, IndexOf(window, name, entry));
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, middle);
+}
+
+void Drag(QWidget& window, std::string_view from, std::string_view from_entry,
+          std::string_view onto, std::string_view onto_entry, Qt::MouseButton button) {
+  auto& source = Find<QAbstractItemView>(window, from);
+  auto& target = Find<QAbstractItemView>(window, onto);
+  QWidget* grip = source.viewport();
+  const QPoint start = MiddleOf(source, PathOf(window, from, from_entry));
+  const QPoint end = grip->mapFromGlobal(
+      target.viewport()->mapToGlobal(MiddleOf(target, PathOf(window, onto, onto_entry))));
+  QTest::mousePress(grip, button, {}, start);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(grip, start + (end - start) * step / 4);
+  QTest::mouseRelease(grip, button, {}, end);
 }
 
 void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {

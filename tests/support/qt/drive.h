@@ -33,6 +33,11 @@ void Type(QWidget& window, std::string_view name, std::string_view text);
 // An entry of a drop-down list, list box or outline. "Table\\Field" names the leaf of one branch.
 void Choose(QWidget& window, std::string_view name, std::string_view entry);
 void DoubleClick(QWidget& window, std::string_view name, std::string_view entry);
+// From an entry of one outline onto an entry of another, or of the same, with the button held as
+// the user drags. Each entry is named by its whole path.
+void Drag(QWidget& window, std::string_view from, std::string_view from_entry,
+          std::string_view onto, std::string_view onto_entry,
+          Qt::MouseButton button = Qt::LeftButton);
 // To the control that has the focus, or to the named one, which gets it.
 void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 void Press(QWidget& window, std::string_view name, Qt::Key key,
