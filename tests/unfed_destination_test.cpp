@@ -11,6 +11,7 @@
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/readers.h"
 
 namespace qv::test {
 namespace {
@@ -47,14 +48,7 @@ class UnfedDestination : public testing::Test, public Installation {
     if (sheet_linked) setup.Link(source, "NAME", sheet, "NAME");
   }
 
-  // Each record as dbfread gives it; empty when there is no file.
-  std::string DbfRecords() {
-    if (!IsFile(home / "OUT.DBF")) return "";
-    return OutputOf({kPython, "-c",
-                     "import sys, dbfread\n"
-                     "for r in dbfread.DBF(sys.argv[1]): print(dict(r))",
-                     home / "OUT.DBF"});
-  }
+  std::string DbfRecords() const { return DbfRecordsOf(home / "OUT.DBF"); }
 
   LibraryFixture builder_;
 };
@@ -81,12 +75,7 @@ TEST_F(UnfedDestination, FedByOneFieldEachBothGetTheirRecords) {
   const Finished finished = Start("[HIDE][RUN(TWO)][CLOSE]");
   EXPECT_EQ(finished.status, 0) << finished.err;
   EXPECT_EQ(DbfRecords(), "{'CODE': '007', 'NAME': ''}\n{'CODE': '008', 'NAME': ''}\n");
-  EXPECT_EQ(OutputOf({kPython, "-c",
-                      "import sys, xlrd\n"
-                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                      "print([s.row_values(r) for r in range(s.nrows)])",
-                      home / "OUT.XLS"}),
-            "[['CODE', 'NAME'], ['', 'Ann'], ['', 'Bob']]\n");
+  EXPECT_EQ(SheetRowsOf(home / "OUT.XLS"), "[['CODE', 'NAME'], ['', 'Ann'], ['', 'Bob']]\n");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
+#include "tests/support/readers.h"
 
 namespace qv::test {
 namespace {
@@ -75,14 +76,7 @@ class Destinations : public testing::Test, public StartedProgram {
     return links;
   }
 
-  // Empty also when there is no file.
-  std::string DbfRecords() {
-    if (!IsFile(home / "OUT.DBF")) return "";
-    return OutputOf({kPython, "-c",
-                     "import sys, dbfread\n"
-                     "for r in dbfread.DBF(sys.argv[1]): print(dict(r))",
-                     home / "OUT.DBF"});
-  }
+  std::string DbfRecords() const { return DbfRecordsOf(home / "OUT.DBF"); }
 
   SetupBuilder setup{library(), "TWO", "E"};
   TableRow source;
@@ -119,12 +113,7 @@ TEST_F(Destinations, ALinkThatMovesIsAskedForAndAnUnfedDestinationIsNotWritten) 
   script.Box("Transfer COMPLETE. \r2 records processed.");
   EXPECT_TRUE(runtime().RunSetup(setup.id()));
   EXPECT_EQ(DbfRecords(), "{'CODE': '007', 'NAME': ''}\n{'CODE': '008', 'NAME': ''}\n");
-  EXPECT_EQ(OutputOf({kPython, "-c",
-                      "import sys, xlrd\n"
-                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                      "print([s.row_values(r) for r in range(s.nrows)])",
-                      home / "OUT.XLS"}),
-            "[['CODE', 'NAME'], ['', 'Ann'], ['', 'Bob']]\n");
+  EXPECT_EQ(SheetRowsOf(home / "OUT.XLS"), "[['CODE', 'NAME'], ['', 'Ann'], ['', 'Bob']]\n");
 }
 
 }  // namespace
