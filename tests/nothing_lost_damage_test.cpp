@@ -239,9 +239,13 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     return records;
   }
 
+  bool Completed(const Finished& finished) const {
+    return finished.status == 0 || Contains(home.Read("QV.LOG"), "Completed");
+  }
+
   // What any end of a run must leave. Answers the number of records in neither table.
   int ExpectNothingLost(Operation operation, const Finished& finished) {
-    const bool completed = finished.status == 0 || Contains(home.Read("QV.LOG"), "Completed");
+    const bool completed = Completed(finished);
     const Records source = Source();
     const Records destination = Destination();
     const auto arrived = [&](const Record& record) { return destination.contains(record); };
@@ -266,6 +270,26 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
       if (!std::ranges::all_of(SourceRecords(), arrived)) ++false_successes_;
     }
     return lost;
+  }
+
+  // After a sync that failed, what it should have kept may be gone whatever the disk says later,
+  // and a write that failed for want of space and went through when tried again is still news; so
+  // a run does not complete when a write or sync of its tables fails. The library, the settings,
+  // the run's log and the text file's note of its length hold none of the run's records.
+  void ExpectFailedIfItsTablesFailed(const Finished& finished, bool completed) {
+    for (const std::string_view failed :
+         {"QUORVEL_FAIL: failed a sync of ", "QUORVEL_FAIL: failed a write of "}) {
+      const size_t at = finished.err.find(failed);
+      if (at == std::string::npos) continue;
+      const std::string file(Split(finished.err.substr(at + failed.size()), "\n").front());
+      const std::string name = Path(file).FileName();
+      if (name.starts_with("default.mdb") || name.starts_with("QUORVL.INI") || name == "QV.LOG" ||
+          Contains(name, ".appending")) {
+        continue;
+      }
+      EXPECT_FALSE(completed) << "a run completed though " << failed.substr(14) << file;
+      if (completed) ++false_successes_;
+    }
   }
 
   // A merge that is run again finds, by the index, each record that the killed one wrote.
@@ -303,8 +327,10 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
   }
 
   int source_records_ = kSourceRecords;
-  int unreadable_ = 0;       // destinations that the program could not read back
-  int false_successes_ = 0;  // runs that said they completed without every record
+  int unreadable_ = 0;  // destinations that the program could not read back
+  // Runs that said they completed without every record on the disk, or though a write or sync of
+  // their tables failed.
+  int false_successes_ = 0;
   db::Engine engine_;
   std::optional<Postgres> server_;
   LibraryFixture builder_;
@@ -411,6 +437,7 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
       plans.push_back(fmt::format("sync:{}", at));
     }
     if (made["rename"] > 0) plans.push_back("rename:1");
+    plans.push_back("power:end");  // what a run that completed leaves is on the disk
     for (const std::string& plan : plans) {
       SCOPED_TRACE(
           fmt::format("{} cut at {} of {} writes", SetupName(operation), plan, made["write"]));
@@ -418,7 +445,9 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
       Command command = RunOf(operation);
       command.environment["QUORVEL_FAIL"] = plan;
       const Finished finished = test::Run(command);
+      const bool completed = Completed(finished);
       lost += ExpectNothingLost(operation, finished);
+      ExpectFailedIfItsTablesFailed(finished, completed);
       ++cuts;
     }
   }

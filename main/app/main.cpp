@@ -7,6 +7,7 @@
 #include "main/app/program.h"
 #include "platform/forms/application.h"
 #include "platform/system/directories.h"
+#include "platform/system/failure_seam.h"
 #include "platform/system/text.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // The end may come from within any handler, and all that must be closed has been by now.
 [[noreturn]] void ExitProcess(int status) {
   std::fflush(nullptr);
+  qv::seam::PowerCutAtTheEnd();
   std::_Exit(status);
 }
 

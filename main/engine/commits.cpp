@@ -95,10 +95,9 @@ bool Commits::CommitBatch() {
 void Commits::Finish() {
   if (!run_.services.run.gInTransaction) return;
   try {
-    if (deleted_from_) {
-      run_.tables.MakeDestinationsDurable();
-      RequireDestinationsInPlace();
-    }
+    // What the run says it wrote survives a crash, whether or not a source lets go of it.
+    run_.tables.MakeDestinationsDurable();
+    if (deleted_from_) RequireDestinationsInPlace();
     for (const auto& table : run_.tables.tables()) {
       if (IsFileBeingWritten(table)) table->Close();
     }

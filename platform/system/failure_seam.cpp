@@ -86,7 +86,7 @@ class Plan {
   }
 
   // What the disk would hold after the power went: each file as it was at its last sync.
-  [[noreturn]] void CutPower() {
+  void PutBackUnsynced() {
     for (auto undo = undos_.rbegin(); undo != undos_.rend(); ++undo) {
       const int descriptor = open(undo->file.c_str(), O_WRONLY | O_CLOEXEC);
       if (descriptor < 0) continue;  // removed since: its name is all the disk would keep
@@ -98,8 +98,12 @@ class Plan {
       if (ftruncate(descriptor, undo->size_before) != 0) std::perror(undo->file.c_str());
       close(descriptor);
     }
+  }
+  [[noreturn]] void CutPower() {
+    PutBackUnsynced();
     _exit(128 + 9);
   }
+  bool CutsPowerAtTheEnd() const { return failing_ == Operation::kPower && at_end_; }
 
   // After each operation, since the program may end without running what atexit would.
   void WriteCounts() const {
@@ -126,13 +130,15 @@ class Plan {
     for (int i = 0; i < 4; ++i) {
       if (text.substr(0, colon) == kNames[i]) failing_ = static_cast<Operation>(i);
     }
-    if (colon != std::string_view::npos)
-      at_ = std::atoll(std::string(text.substr(colon + 1)).c_str());
+    if (colon == std::string_view::npos) return;
+    at_end_ = text.substr(colon + 1) == "end";
+    at_ = at_end_ ? 0 : std::atoll(std::string(text.substr(colon + 1)).c_str());
   }
 
   std::mutex mutex_;
   Operation failing_ = Operation::kNone;
   int64_t at_ = 0;
+  bool at_end_ = false;  // power:end, once the process has done all it would
   int64_t counts_[3] = {};
   int counts_file_ = -1;
   std::vector<Undo> undos_;  // in the order of the writes
@@ -206,8 +212,16 @@ bool MayRename(const char* to) {
   return false;
 }
 
+void EndOfProcess() {
+  Plan& plan = Plan::Instance();
+  if (!plan.CutsPowerAtTheEnd()) return;
+  std::fprintf(stderr, "QUORVEL_FAIL: power cut at the end\n");
+  plan.PutBackUnsynced();
+}
+
 #else
 
+void EndOfProcess() {}
 bool MayWrite(int, int64_t, size_t) { return true; }
 bool MaySync(int) { return true; }
 bool MayRename(const char*) { return true; }
@@ -250,5 +264,7 @@ bool MayWriteNamed(const char* file, int64_t offset, size_t,
 }
 
 bool MaySyncNamed(const char* file) { return MaySyncNamedFile(file); }
+
+void PowerCutAtTheEnd() { EndOfProcess(); }
 
 }  // namespace qv::seam

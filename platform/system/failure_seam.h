@@ -8,6 +8,8 @@
 //   power:n   the power goes at the n-th write: every write since the last sync of each file is
 //             undone, and the process ends at once, as if killed (a file's length that was cut
 //             and not synced stays cut)
+//   power:end the power goes once the process has done all it would: the process ends with its own
+//             status, and the disk keeps what was synced (PowerCutAtTheEnd)
 // QUORVEL_FAIL_COUNTS names a file to which the process adds, at its end, how many of each it made.
 // In any other build there is no plan, and each call only does what it says.
 
@@ -40,5 +42,9 @@ struct Replaced {
 bool MayWriteNamed(const char* file, int64_t offset, size_t size,
                    const std::function<Replaced()>& replaced);
 bool MaySyncNamed(const char* file);
+
+// Called by the program as the last thing before it ends, so that a test can see whether what it
+// said it had written was on the disk.
+void PowerCutAtTheEnd();
 
 }  // namespace qv::seam

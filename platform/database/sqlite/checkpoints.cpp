@@ -37,11 +37,25 @@ int Checkpoints::AfterCommit(void* self, sqlite3* writer, const char* database, 
     // The writer waits for a copy under way rather than find the log busy: on a busy machine the
     // thread may take long enough for the log to grow without bound, one commit after another.
     const std::lock_guard copying(checkpoints.copying_);
-    sqlite3_wal_checkpoint_v2(writer, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    checkpoints.Keep(
+        sqlite3_wal_checkpoint_v2(writer, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
     return SQLITE_OK;
   }
   checkpoints.Committed(frames);
   return SQLITE_OK;
+}
+
+void Checkpoints::CopyNow() {
+  const std::lock_guard copying(copying_);
+  Keep(sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+}
+
+// Busy and locked only say that a reader was in the way.
+void Checkpoints::Keep(int result) {
+  const int kind = result & 0xff;
+  if (kind == SQLITE_OK || kind == SQLITE_BUSY || kind == SQLITE_LOCKED) return;
+  int none = SQLITE_OK;
+  failure_.compare_exchange_strong(none, result);
 }
 
 void Checkpoints::Committed(int frames) {
@@ -81,8 +95,8 @@ void Checkpoints::CopyInTheBackground() {
     int copied = 0;
     {
       const std::lock_guard copying(copying_);
-      sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                &copied);
+      Keep(sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                     &copied));
     }
     const std::lock_guard lock(mutex_);
     copied_ = copied;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -17,8 +18,10 @@ namespace qv::db {
 // have, after any copy under way, which by then leaves little to copy, and the next transaction
 // starts the log afresh. The log therefore never grows much past 64 MB, however slow the thread.
 //
-// A checkpoint that fails, or that a reader holds up, leaves the log as it was, to be copied by
-// the next one or when the file is closed; so does SQLite's own.
+// A checkpoint that a reader holds up leaves the log as it was, to be copied by the next one or
+// when the file is closed; so does SQLite's own. One that fails on the disk does too, but is kept
+// for the writer to hear of: after a failed sync the disk may have dropped what it could not write,
+// whatever a later sync says.
 class Checkpoints {
  public:
   // The thread starts with the first checkpoint that is due.
@@ -32,7 +35,15 @@ class Checkpoints {
   // then checkpoints as SQLite would.
   void Stop();
 
+  // Copies the log back now, on the writer's thread, as closing the file would, but so that a disk
+  // that fails meanwhile is heard of by TakeFailure.
+  void CopyNow();
+
+  // The result of the first checkpoint that failed on the disk since the last call, or SQLITE_OK.
+  int TakeFailure() { return failure_.exchange(SQLITE_OK); }
+
  private:
+  void Keep(int result);
   static int AfterCommit(void* self, sqlite3* writer, const char* database, int frames);
   void Committed(int frames);
   void CopyInTheBackground();
@@ -46,6 +57,7 @@ class Checkpoints {
   bool due_ = false;
   bool stopping_ = false;
   int copied_ = 0;  // frames of the log that the thread's last checkpoint found copied
+  std::atomic<int> failure_ = SQLITE_OK;
 };
 
 }  // namespace qv::db

@@ -91,13 +91,27 @@ void Session::FreeLocks() {
   }
 }
 
-void Session::Sync() {
+void Session::SyncRecords() {
+  connection_.Check(checkpoints_.TakeFailure());
   if (!unsynced_) return;
   // Without a log the commit itself has waited for the disk, and there is no open journal.
+  if (sqlite3_file* log = Log()) connection_.Check(log->pMethods->xSync(log, SQLITE_SYNC_NORMAL));
+  unsynced_ = started_ > 0;
+}
+
+// Closing the file would copy the log back too, but tell nobody if the disk failed meanwhile.
+void Session::Sync() {
+  const bool copies = unsynced_ && started_ == 0 && Log();
+  SyncRecords();
+  if (!copies) return;
+  checkpoints_.CopyNow();
+  connection_.Check(checkpoints_.TakeFailure());
+}
+
+sqlite3_file* Session::Log() const {
   sqlite3_file* log = nullptr;
   sqlite3_file_control(connection_.handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
-  if (log && log->pMethods) connection_.Check(log->pMethods->xSync(log, SQLITE_SYNC_NORMAL));
-  unsynced_ = started_ > 0;
+  return log && log->pMethods ? log : nullptr;
 }
 
 // SQLite notices missing pages, but reads zeros for what is missing of the last one.

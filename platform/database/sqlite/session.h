@@ -61,9 +61,13 @@ class Session {
   // holds the upper levels of a large index and the pages in use; more would only raise the peak.
   void CacheForIndexes();
   void FreeLocks();
+  // Makes the commits durable in the log; Sync also copies the log back into the file, as closing
+  // it would, and both throw where the disk failed, even in a copy made earlier on the thread.
+  void SyncRecords();
   void Sync();
 
  private:
+  sqlite3_file* Log() const;  // the write-ahead log while one is open
   bool InSqliteTransaction() const { return sqlite3_get_autocommit(connection_.handle()) == 0; }
   void RefuseTruncatedFile();
   void RequireTransactionIntact() const;

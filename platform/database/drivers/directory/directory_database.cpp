@@ -110,9 +110,15 @@ void DirectoryDatabase::EmptyTable(std::string_view table) {
 }
 
 void DirectoryDatabase::Sync() {
-  ForAll(stores_, [](TableStore& store) {
-    if (store.is_writing()) store.depth() > 0 ? store.Sync() : store.Finish();
-  });
+  std::exception_ptr failure = std::exchange(unreported_failure_, nullptr);
+  try {
+    ForAll(stores_, [](TableStore& store) {
+      if (store.is_writing()) store.depth() > 0 ? store.Sync() : store.Finish();
+    });
+  } catch (const Error&) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::optional<std::string> DirectoryDatabase::MovedFile() {
@@ -221,14 +227,17 @@ void DirectoryDatabase::Retire(const std::string& file) {
 }
 
 void DirectoryDatabase::FinishIdleTables() noexcept {
-  std::erase_if(stores_, [](const auto& open) {
+  std::erase_if(stores_, [this](const auto& open) {
     TableStore& store = *open.second;
     if (open.second.use_count() > 1 || store.depth() > 0) return false;
     try {
       if (store.is_writing()) store.Finish();
       return true;
     } catch (const Error&) {
-      return false;  // it stays, so that Sync tries again and tells its caller
+      // It stays, so that Sync tries again, and Sync tells its caller of this failure even if
+      // it then succeeds.
+      if (!unreported_failure_) unreported_failure_ = std::current_exception();
+      return false;
     }
   });
 }

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +46,9 @@ class DirectoryDatabase final : public FileDatabase {
   void ReplaceTable(const TableDef& def, const TableFiller& fill) override;
   void DeleteTable(std::string_view table) override;
   void EmptyTable(std::string_view table) override;
-  // Also rebuilds the index files of the tables that were written, and throws if that fails.
+  // Also rebuilds the index files of the tables that were written, and throws if that fails, or if
+  // it failed since the last Sync though a later attempt succeeded: after a sync that failed, the
+  // disk may have dropped what it could not write, whatever it says later.
   void Sync() override;
   std::optional<std::string> MovedFile() override;
 
@@ -93,6 +96,7 @@ class DirectoryDatabase final : public FileDatabase {
   bool read_only_;
   int depth_ = 0;
   std::map<std::string, std::shared_ptr<TableStore>> stores_;  // by file
+  std::exception_ptr unreported_failure_;  // the first that FinishIdleTables kept for Sync
 };
 
 }  // namespace qv::db
