@@ -44,7 +44,9 @@ std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing
 void MaintainDataDictionary(Desk& desk) {
   // The dialogs that it opens work on the dictionary, whatever is being edited or is to be run.
   const ScopedValue edited(desk.gSetupId, std::string(kDictionaryId));
-  const ScopedValue to_run(desk.services.run.gRunSetupId, std::string());
+  const ScopeExit to_run(
+      [&desk, before = desk.services.run.gRunSetupId] { desk.services.ChooseRunSetup(before); });
+  desk.services.ChooseRunSetup({});
   DataDictionaryList(desk).Ask();
 }
 

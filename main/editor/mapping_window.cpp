@@ -264,7 +264,7 @@ void MappingWindow::SetupActivate() {
   desk.gSetupForm = this;
   desk.gSetupId = setup_.setup_id;
   if (editor.runtime.IsBusy()) return;
-  desk.services.run.gRunSetupId.clear();
+  desk.services.ChooseRunSetup({});
   editor.menus.menusupdate();
   desk.host.EventActivateTransferSetup(identity());
 }

@@ -45,7 +45,7 @@ void EndProgram(Request& request) {
 }
 
 void DataReady(Request& request) {
-  request.desk.services.run.gRecordCount = std::max(request.message.NextNumber(), 0);
+  request.desk.services.SetHostRecordCount(std::max(request.message.NextNumber(), 0));
 }
 
 // Four texts, of which the second must name a table of the dictionary, and a number.

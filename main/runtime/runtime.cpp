@@ -64,7 +64,7 @@ void Runtime::CarryOutWhatWaited() {
     desk_.user.EndProgram();
     // The end was refused.
     desk_.forms.set_attended(true);
-    desk_.services.run.cancel_requested = false;
+    desk_.services.WithdrawCancel();
   } else if (unload && window_) {
     window_->Unload();
   }
