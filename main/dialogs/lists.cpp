@@ -43,7 +43,7 @@ std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing
 
 void MaintainDataDictionary(Desk& desk) {
   // The dialogs that it opens work on the dictionary, whatever is being edited or is to be run.
-  const ScopedValue edited(desk.gSetupId, std::string(kDictionaryId));
+  const auto edited = desk.EditingSetup(std::string(kDictionaryId));
   const ScopeExit to_run(
       [&desk, before = desk.services.run.gRunSetupId] { desk.services.ChooseRunSetup(before); });
   desk.services.ChooseRunSetup({});
