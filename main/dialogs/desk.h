@@ -19,7 +19,6 @@
 namespace qv {
 
 class OpenTables;
-class Run;
 
 namespace ui {
 class HelpViewer;
@@ -28,7 +27,7 @@ class HelpViewer;
 // main/app owns the one instance. While it lives, a handler's failure goes to ErrorFunction.
 class Desk {
  public:
-  Desk(Library& library, OpenTables& tables, Run& run, ui::Forms& forms);
+  Desk(Library& library, OpenTables& tables, ui::Forms& forms);
   ~Desk();
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
@@ -52,7 +51,6 @@ class Desk {
   HostEvents& host;
   Library& library;
   OpenTables& tables;
-  Run& run;
   ui::Forms& forms;
 
   QPointer<ui::Form> gMainForm;   // the main window; in runtime mode the Transfer window

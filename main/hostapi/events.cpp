@@ -249,7 +249,7 @@ RowAnswer HostLink::EventTransferRow() {
 
 bool HostLink::EventEvalFunction(const FunctionCall& call, const Value& current) {
   if (!HasHost()) return true;
-  LogWhatTheHostLoses(desk_.run, call.field_alias, current);
+  LogWhatTheHostLoses(runtime_.run(), call.field_alias, current);
   return Send(kEvaluateFunction, {desk_.services.run.gRecordNo, call.name, call.arguments,
                                   call.table_alias, call.field_alias, current})
       .agreed();
@@ -257,7 +257,7 @@ bool HostLink::EventEvalFunction(const FunctionCall& call, const Value& current)
 
 int HostLink::EventInvalidData(const InvalidData& data, const Value& value) {
   if (!HasHost()) return 0;
-  LogWhatTheHostLoses(desk_.run, data.field_alias, value);
+  LogWhatTheHostLoses(runtime_.run(), data.field_alias, value);
   const Reply reply =
       Send(kInvalidData, {data.message, data.table_alias, data.field_alias, value,
                           static_cast<int>(data.type), desk_.services.run.gRecordNo});
