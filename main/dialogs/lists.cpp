@@ -1,5 +1,7 @@
 #include "main/dialogs/lists.h"
 
+#include <utility>
+
 #include "main/dialogs/pickers/dictionary_lists.h"
 #include "main/dialogs/pickers/list_dialog.h"
 #include "platform/system/guards.h"
@@ -43,8 +45,11 @@ std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing
 
 void MaintainDataDictionary(Desk& desk) {
   // The dialogs that it opens work on the dictionary, whatever is being edited or is to be run.
-  const ScopedValue edited(desk.gSetupId, std::string(kDictionaryId));
-  const ScopedValue to_run(desk.services.run.gRunSetupId, std::string());
+  const auto edited = desk.EditingSetup(std::string(kDictionaryId));
+  const ScopeExit to_run([&desk, before = desk.services.run.gRunSetupId]() mutable {
+    desk.services.ChooseRunSetup(std::move(before));
+  });
+  desk.services.ChooseRunSetup({});
   DataDictionaryList(desk).Ask();
 }
 

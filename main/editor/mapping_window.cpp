@@ -200,7 +200,7 @@ void MappingWindow::Form_Load() {
   const Hourglass hourglass(desk.user);
   Place();
   desk.gSetupForm = this;
-  desk.gSetupId = setup_.setup_id;
+  desk.EditSetup(setup_.setup_id);
   Refresh();
   source_.list->setFocus();
   desk.host.EventFormLoad(*this);
@@ -218,7 +218,7 @@ bool MappingWindow::Form_Unload() {
   });
   if (agreed && desk.gSetupForm == this) {
     desk.gSetupForm = nullptr;
-    desk.gSetupId.clear();
+    desk.EditSetup({});
     editor.menus.menusupdate();
   }
   return agreed;
@@ -262,9 +262,9 @@ void MappingWindow::Place() {
 
 void MappingWindow::SetupActivate() {
   desk.gSetupForm = this;
-  desk.gSetupId = setup_.setup_id;
+  desk.EditSetup(setup_.setup_id);
   if (editor.runtime.IsBusy()) return;
-  desk.services.run.gRunSetupId.clear();
+  desk.services.ChooseRunSetup({});
   editor.menus.menusupdate();
   desk.host.EventActivateTransferSetup(identity());
 }

@@ -33,16 +33,17 @@ void Commits::Begin() {
   writes_files_ = std::ranges::any_of(run_.tables.tables(), IsFileBeingWritten);
   writes_tables_ = std::ranges::any_of(run_.tables.tables(), IsTableBeingWritten);
   services.engine.BeginTrans();
-  services.run.gInTransaction = true;
-  services.run.transaction = this;
+  RunStatus& status = run_.status;
+  status.gInTransaction = true;
+  status.transaction = this;
 }
 
 Commits::~Commits() {
-  if (run_.services.run.transaction == this) run_.services.run.transaction = nullptr;
+  if (run_.status.transaction == this) run_.status.transaction = nullptr;
 }
 
 void Commits::Close() {
-  RunStatus& status = run_.services.run;
+  RunStatus& status = run_.status;
   status.gInTransaction = false;
   if (status.transaction == this) status.transaction = nullptr;
 }

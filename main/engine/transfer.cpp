@@ -55,7 +55,7 @@ void Transfer::PlanLinks() {
 }
 
 bool Transfer::TransferRecords() {
-  services_.run.gRecordNo = 1;
+  run_.status.gRecordNo = 1;
   CountRecords();
   Found found = reader_.First();
   if (found == Found::kEnd) return false;
@@ -65,7 +65,7 @@ bool Transfer::TransferRecords() {
   FindNextIncrements();
   services_.run_window.ShowStatus("Processing...");
   services_.user.SetStatusLine("");
-  services_.run.gCurrentEvent = kRowEvent;
+  run_.status.gCurrentEvent = kRowEvent;
   run_.StopIfCancelled();
   commits_.Begin();
   for (; found != Found::kEnd; found = reader_.Next()) {
@@ -74,10 +74,10 @@ bool Transfer::TransferRecords() {
     if (services_.YieldIsDue()) ShowProgress();
     run_.StopIfCancelled();
   }
-  services_.run.gRecordNo = commits_.records();
+  run_.status.gRecordNo = commits_.records();
   // A text file is counted from the lines read so far, which at its end are all of them.
   if (run_.ShowsGauge() && IsTextConnect(source_.description().Connect)) {
-    services_.run.gRecordCount = source_.dvRecordCount();
+    run_.status.gRecordCount = source_.dvRecordCount();
   }
   return true;
 }
@@ -86,7 +86,7 @@ void Transfer::CountRecords() {
   if (!run_.ShowsGauge()) return;
   const Hourglass hourglass(services_.user);
   services_.run_window.ShowStatus("Determining record count...");
-  run_.Step("dvRecordCount", [&] { services_.run.gRecordCount = source_.dvRecordCount(); });
+  run_.Step("dvRecordCount", [&] { run_.status.gRecordCount = source_.dvRecordCount(); });
   services_.run_window.ShowStatus("Processing...");
 }
 
@@ -153,7 +153,7 @@ void Transfer::DeleteSourceRecord() {
 }
 
 void Transfer::ShowProgress() {
-  RunStatus& status = services_.run;
+  RunStatus& status = run_.status;
   if (run_.ShowsGauge()) {
     if (IsTextConnect(source_.description().Connect)) status.gRecordCount = source_.dvRecordCount();
     if (status.gRecordCount > 0) {

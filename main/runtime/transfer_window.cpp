@@ -157,7 +157,7 @@ bool TransferWindow::Form_Unload() {
     }
   }
   dde_link_.reset();
-  desk.services.run.gRunSetupId.clear();
+  desk.services.ChooseRunSetup({});
   return true;
 }
 
@@ -179,14 +179,13 @@ void TransferWindow::RuntimeStart() {
 void TransferWindow::ShowOptions() {
   const int index = lstSetupFileNames->currentIndex();
   if (index < 0) return;
-  desk.services.run.gRunSetupId = gRunSetupIds[index];
+  desk.services.ChooseRunSetup(gRunSetupIds[index]);
   AddTag(tag, "SETUPID", gRunSetupIds[index]);
   ShowTableOptions(desk, gRunSetupIds[index]);
 }
 
 void TransferWindow::CancelTransfer() {
-  RunStatus& run = desk.services.run;
-  if (!run.cancel_requested) run.cancel_requested = run.confirm_cancel = true;
+  desk.services.AskToCancelRun();
   EnableCancel(false);
   cmdCancel->setText("Close");
 }
@@ -222,7 +221,7 @@ void TransferWindow::FillList() {
 void TransferWindow::NoteSelection() {
   const int index = lstSetupFileNames->currentIndex();
   cmdOptions->setEnabled(index >= 0);
-  if (index >= 0) desk.services.run.gRunSetupId = gRunSetupIds[index];
+  if (index >= 0) desk.services.ChooseRunSetup(gRunSetupIds[index]);
 }
 
 void TransferWindow::EnableChoice(bool enabled) {

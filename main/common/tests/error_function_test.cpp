@@ -2,6 +2,7 @@
 
 #include "main/common/services.h"
 #include "platform/database/errors.h"
+#include "tests/support/main/run_stage.h"
 #include "tests/support/main/scripted_user.h"
 #include "tests/support/places.h"
 
@@ -98,8 +99,9 @@ TEST_F(Errors, OutOfMemoryIsRetriedForAsLongAsTheRunCanCommit) {
   EXPECT_EQ(tries, 1);
 
   CommittingRun transaction;
-  services.run.gInTransaction = true;
-  services.run.transaction = &transaction;
+  RunStatus& run = test::RunStage::Of(services);
+  run.gInTransaction = true;
+  run.transaction = &transaction;
   tries = 0;
   EXPECT_EQ(Fail(kOutOfMemory), Outcome::kAbandoned);
   EXPECT_EQ(tries, 3);

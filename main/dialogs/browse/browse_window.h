@@ -21,7 +21,8 @@ class BrowseWindow : public Window {
   bool Form_Unload() override { return SSDataGrid1->Finish(); }
   void keyPressEvent(QKeyEvent* key) override;
 
-  RecordGrid* SSDataGrid1 = ui::Named("SSDataGrid1", new RecordGrid(desk, "BrowseData1"));
+  RecordGrid* SSDataGrid1 = ui::Named(
+      "SSDataGrid1", new RecordGrid(desk.services, desk.forms, desk.tables, "BrowseData1"));
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "main/engine/run_state.h"
 #include "main/engine/tests/run_fixture.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
@@ -80,7 +81,7 @@ TEST_F(RunTest, ASingleRunBeginsTheLogAndABatchAddsToIt) {
   EXPECT_THAT(user.shown, ElementsAre("Transfer COMPLETE. \r1 record processed."));
   EXPECT_EQ(host.end, "SUCCESSFUL 1");
 
-  services.run.gBatchRun = true;
+  services.SetBatchRun(true);
   home.Write("in.txt", "Id,Name\n");
   EXPECT_TRUE(Go());
   EXPECT_EQ(user.shown.back(), "Source table was empty.  There are no records to transfer.");
@@ -240,7 +241,8 @@ TEST_F(RunTest, OddLinesAreLoggedAndOneThatCannotBeReadIsNamed) {
 TEST_F(RunTest, CancelAsksFirstAndKeepsWhatWasTransferred) {
   Import("1,a\n2,b\n3,c\n4,d\n");
   OnRow([&](int64_t record) {
-    services.run.cancel_requested = services.run.confirm_cancel = record % 2 == 1;
+    RunStatus& run = RunState::Of(services);
+    run.cancel_requested = run.confirm_cancel = record % 2 == 1;
     return RowAnswer::kGoOn;
   });
   services.settings.gCommandLine = "";
@@ -486,7 +488,7 @@ TEST_F(RunTest, AHostThatStopsSupplyingRecordsHasNotCompletedTheRun) {
   ChangeTable(source, [](TableRow& row) { row.manual_update = true; });
   host.present = true;
   host.on_request = [&](int64_t record) {
-    services.run.gRecordCount = 3;
+    services.SetHostRecordCount(3);
     return record < 3 && !tables.FindOpen(source.table_id)->dvfvSet(0, record);
   };
   EXPECT_FALSE(Go());
