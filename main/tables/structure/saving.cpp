@@ -11,6 +11,7 @@
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/field_rows.h"
+#include "main/library/setup_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structure/field_reading.h"
 #include "main/tables/structure/query_terms.h"
@@ -174,12 +175,14 @@ std::optional<bool> Saver::DestinationExists() const {
 }
 
 void Saver::StoreHeader(std::optional<bool> destination_exists) {
-  library_.tblSetupHeader.Change({{&SetupRow::setup_id, request_.setup_id}}, [&](SetupRow& setup) {
-    if (request_.IsDictionary()) setup.setup_name = kDictionaryName;
-    setup.transfer_type = request_.IsImport() ? "I" : request_.IsExport() ? "E" : "D";
-    setup.source_table_id = (draft_.make_primary ? draft_.table : draft_.primary_source()).table_id;
-    setup.existing_export_destn = destination_exists.value_or(setup.existing_export_destn);
-  });
+  StoreTransferKind(
+      library_, request_.setup_id,
+      {.dictionary = request_.IsDictionary(),
+       .transfer_type = request_.IsImport()   ? "I"
+                        : request_.IsExport() ? "E"
+                                              : "D",
+       .source_table_id = (draft_.make_primary ? draft_.table : draft_.primary_source()).table_id,
+       .existing_export_destn = destination_exists});
 }
 
 void Saver::StoreTable(const Definition& definition) {
