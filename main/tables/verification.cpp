@@ -13,6 +13,7 @@
 #include "main/common/tokens.h"
 #include "main/library/field_rows.h"
 #include "main/library/field_uses.h"
+#include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
 #include "main/tables/text_ini.h"
@@ -115,8 +116,7 @@ void Verifier::Verify() {
   for (const TableRow& table : verified) {
     const std::string stamp = LastUpdatedStamp(tables_, table.location());
     if (stamp == table.last_verified) continue;
-    library_.tblTables.Change({{&TableRow::table_id, table.table_id}},
-                              [&](TableRow& row) { row.last_verified = stamp; });
+    StampVerified(library_, table.table_id, stamp);
   }
   if (for_run_) return;
 

@@ -12,6 +12,7 @@
 #include "main/common/text_format.h"
 #include "main/library/aliases.h"
 #include "main/library/setup_changes.h"
+#include "main/library/table_changes.h"
 #include "main/tables/same_table.h"
 #include "main/tables/structure/field_reading.h"
 #include "main/tables/structure/query_terms.h"
@@ -364,14 +365,12 @@ std::vector<FieldRow> StructureDraft::PrimarySourceFields() {
 
 void StructureDraft::SetQuery(std::string condition_id) {
   primary_.condition_id = std::move(condition_id);
-  library().tblTables.Change({{&TableRow::table_id, primary_.table_id}},
-                             [&](TableRow& row) { row.condition_id = primary_.condition_id; });
+  StoreTableQuery(library(), primary_.table_id, primary_.condition_id);
 }
 
 void StructureDraft::SetDeleteAfterUpdate(bool wanted) {
   primary_.delete_after_update = wanted;
-  library().tblTables.Change({{&TableRow::table_id, primary_.table_id}},
-                             [&](TableRow& row) { row.delete_after_update = wanted; });
+  StoreDeleteAfterUpdate(library(), primary_.table_id, wanted);
 }
 
 void StructureDraft::UpdateQuery() {

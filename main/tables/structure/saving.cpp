@@ -12,6 +12,7 @@
 #include "main/common/text_format.h"
 #include "main/library/field_rows.h"
 #include "main/library/setup_changes.h"
+#include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structure/field_reading.h"
 #include "main/tables/structure/query_terms.h"
@@ -186,15 +187,11 @@ void Saver::StoreHeader(std::optional<bool> destination_exists) {
 }
 
 void Saver::StoreTable(const Definition& definition) {
-  TableRow table = definition.table;
+  const TableRow& table = definition.table;
   tables_.services().user.SetStatusLine(fmt::format("Saving {}...", Upper(table.table_alias)));
-  if (const std::optional<TableRow> stored = library_.FindTable(table.table_id)) {
-    table.bookmark = stored->bookmark;
-    library_.tblTables.Save(table);
-  } else {
-    library_.tblTables.Add(table);
-  }
-  if (StoresFields()) ReplacePhysicalFields(library_, table, AsFieldRows(definition.fields, table));
+  std::optional<std::vector<FieldRow>> fields;
+  if (StoresFields()) fields = AsFieldRows(definition.fields, table);
+  StoreTableDefinition(library_, table, fields);
 }
 
 // Not while a source is saved whose destination has yet to be defined.
