@@ -221,20 +221,7 @@ void FieldDraft::Save() {
     row.field_size = kCalculatedSize;
     row.field_type = db::FieldType::kText;
   }
-  if (!is_new_) {
-    library_.tblSourceDetail.Save(row);
-  } else {
-    // Another program may have taken the number meanwhile.
-    for (;;) {
-      row.field_order = IssueFieldOrder(library_, row.setup_id, Side::kSource);
-      try {
-        row = library_.tblSourceDetail.Add(row);
-        break;
-      } catch (const Error& failure) {
-        if (failure.number() != db::kDuplicateKey) throw;
-      }
-    }
-  }
+  row = is_new_ ? AddSourceField(library_, row) : SaveSourceField(library_, row);
   DeleteMadeConditions(row.condition_id);
   transaction.Commit();
 }
