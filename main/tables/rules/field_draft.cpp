@@ -8,6 +8,7 @@
 
 #include "main/common/connect.h"
 #include "main/library/aliases.h"
+#include "main/library/condition_sets.h"
 #include "main/library/field_rows.h"
 #include "main/library/schema.h"
 #include "platform/database/errors.h"
@@ -233,11 +234,8 @@ void FieldDraft::Discard() {
 }
 
 void FieldDraft::DeleteMadeConditions(std::string_view except) {
-  for (const std::string& id : made_condition_ids_) {
-    if (id == except) continue;
-    library_.tblConditions.DeleteWhere(
-        {{&ConditionRow::setup_id, row.setup_id}, {&ConditionRow::condition_id, id}});
-  }
+  std::erase(made_condition_ids_, except);
+  DeleteConditionSets(library_, row.setup_id, made_condition_ids_);
   made_condition_ids_.clear();
 }
 
