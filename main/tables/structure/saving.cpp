@@ -11,6 +11,7 @@
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/field_rows.h"
+#include "main/library/links.h"
 #include "main/library/query_terms.h"
 #include "main/library/setup_changes.h"
 #include "main/library/table_changes.h"
@@ -200,11 +201,8 @@ void Saver::StoreRelation() {
       !library_.FindTable(request_.destination.table_id) || FindRelation(library_, request_)) {
     return;
   }
-  library_.tblRelationships.Add({.setup_id = request_.setup_id,
-                                 .table_id1 = request_.source.table_id,
-                                 .table_id2 = request_.destination.table_id,
-                                 .update_type = request_.IsExport() ? "O" : "A",
-                                 .order_num = 1});
+  RelateSourceAndDestination(library_, request_.setup_id, request_.source.table_id,
+                             request_.destination.table_id, request_.IsExport());
 }
 
 void Saver::WriteTextIni(const Definition& definition) {
