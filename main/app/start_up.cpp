@@ -19,6 +19,7 @@
 #include "main/editor/main_window.h"
 #include "main/library/copy_setup.h"
 #include "main/library/library_updates.h"
+#include "main/library/table_changes.h"
 #include "main/tables/dictionary_directions.h"
 #include "platform/database/errors.h"
 #include "platform/forms/strings.h"
@@ -141,8 +142,7 @@ void StartUp::MoveDirectories() {
     const std::string_view from = Trim(items.GetItem().value_or(""));
     const std::string_view to = Trim(items.GetItem().value_or(""));
     if (from.empty() || to.empty()) return;
-    desk_.library.tblTables.Change({{&TableRow::database_name, from}},
-                                   [&](TableRow& table) { table.database_name = to; });
+    MoveDatabaseDirectory(desk_.library, from, to);
     DeleteINI("DEFAULTS", key, settings_.gIniFile);
   }
 }

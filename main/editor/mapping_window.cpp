@@ -15,6 +15,7 @@
 #include "main/editor/linking.h"
 #include "main/editor/running.h"
 #include "main/editor/saved_setups.h"
+#include "main/library/table_changes.h"
 #include "main/tables/open_tables.h"
 #include "platform/forms/layout.h"
 #include "platform/system/number.h"
@@ -334,8 +335,7 @@ bool MappingWindow::ListKeyDown(Side side, const QKeyEvent& key) {
 void MappingWindow::TableExpand(Side side, const QTreeWidgetItem* table) {
   const Entry entry = *list(side).EntryOf(table);
   try {
-    desk.library.tblTables.Change({{&TableRow::table_id, entry.branch_data}},
-                                  [&](TableRow& row) { row.expanded = entry.expanded; });
+    SetTableExpanded(desk.library, entry.branch_data, entry.expanded);
   } catch (const Error&) {
     // A library that cannot be written to can still be looked at.
   }

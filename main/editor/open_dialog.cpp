@@ -10,6 +10,7 @@
 #include "main/dialogs/open_library.h"
 #include "main/editor/mapping_window.h"
 #include "main/library/library_file.h"
+#include "main/library/setup_changes.h"
 #include "main/runtime/setup_names.h"
 #include "platform/forms/layout.h"
 #include "platform/system/file.h"
@@ -170,8 +171,7 @@ bool OpenDialog::OpenCopy(const SetupIdentity& read_only) {
 
   const auto copy = SaveCopy(desk, desk.library.gLibraryFile, read_only, name());
   if (!copy) return false;
-  desk.library.tblSetupHeader.Change({{&SetupRow::setup_id, copy->id}},
-                                     [](SetupRow& header) { header.read_only = false; });
+  MakeSetupWritable(desk.library, copy->id);
   opened_ = *copy;
   return true;
 }

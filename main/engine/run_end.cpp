@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/engine/programs.h"
+#include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "platform/system/text.h"
 
@@ -38,8 +39,7 @@ void CancelOnFailure(RunContext& run, std::string_view label, RunResult& result,
 void StampDestination(RunContext& run, const TableDescription& table) {
   const std::string stamp = LastUpdatedStamp(run.tables, table.location());
   try {
-    run.library.tblTables.Change({{&TableRow::table_id, table.TableId}},
-                                 [&](TableRow& row) { row.last_verified = stamp; });
+    StampVerified(run.library, table.TableId, stamp);
   } catch (const Error&) {
     // A library that cannot be written to still runs its setups.
   }

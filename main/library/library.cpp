@@ -79,6 +79,15 @@ void Library::LoadDrivers() {
   }
 }
 
+void Library::RememberDirectory(std::string_view driver_name, const std::string& directory) {
+  const std::string name(driver_name);  // it may be the name of one of gDrivers
+  const auto remember = [&](DriverRow& row) { row.default_directory = directory; };
+  tblDrivers.Change({{&DriverRow::driver_name, name}}, remember);
+  for (DriverRow& installed : gDrivers) {
+    if (installed.driver_name == name) remember(installed);
+  }
+}
+
 std::optional<DriverRow> Library::DriverFor(std::string_view connect) const {
   std::optional<DriverRow> driver = tblDrivers.Find({{&DriverRow::driver_connect, connect}});
   if (driver || !IsOdbcConnect(connect)) return driver;

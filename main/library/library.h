@@ -43,6 +43,8 @@ class Library {
 
   // Reads the installed drivers into gDrivers.
   void LoadDrivers();
+  // The driver's files were last looked for there; in the library and in gDrivers.
+  void RememberDirectory(std::string_view driver_name, const std::string& directory);
   // The row for a table's connect string; for ODBC, whatever items follow the prefix.
   std::optional<DriverRow> DriverFor(std::string_view connect) const;
 
