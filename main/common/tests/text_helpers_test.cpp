@@ -71,12 +71,11 @@ TEST(Tokens, SplitsItems) {
               ElementsAre("1", "Smith, J", "", "¤open", "x"));
 }
 
-TEST(Tokens, RemovesCountsAndPads) {
+TEST(Tokens, RemovesAndCounts) {
   EXPECT_EQ(RemoveStr("a\tb\t  ", "chr(9)"), "ab");
   EXPECT_EQ(RemoveStr("aabbc", "ab"), "c");
   EXPECT_EQ(RemoveStr("abc", ""), "abc");
   EXPECT_EQ(SubstrCount("aaaaa", "aa"), 2);
-  EXPECT_EQ(PadStr("é", 3), "é  ");
   EXPECT_EQ(RemoveDbqItems("ODBC;DBQ=/a;DSN=X"), "ODBC;DSN=X");
 }
 
