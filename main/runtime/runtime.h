@@ -23,7 +23,7 @@ class Runtime : public RunWindow {
   explicit Runtime(Desk& desk);
 
   // The Transfer window, loaded when it is not. A program without a main window gets it as that.
-  TransferWindow& gRunForm();
+  TransferWindow& LoadTransferWindow();
 
   // Carries out the [RUN(...)] list of a command text, and then its [CLOSE]. A command that comes
   // while another is being carried out does nothing.

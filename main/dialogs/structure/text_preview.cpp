@@ -73,7 +73,7 @@ bool TextPreview::eventFilter(QObject* /*watched*/, QEvent* event) {
 }
 
 void TextPreview::ShowLines() {
-  std::string lines = ReadFileLine(file_, kLinesShown, VScroll1->value());
+  std::string lines = ReadPreviewLines(file_, kLinesShown, VScroll1->value());
   if (lines.ends_with("\r\n")) lines.resize(lines.size() - 2);
   const int shift = Text1->horizontalScrollBar()->value();
   ui::SetText(Text1, lines);
