@@ -76,7 +76,7 @@ OpenDialog::OpenDialog(Desk& desk, std::optional<SetupIdentity> saved)
           Grow(Column{SetupName, Grow(lstSetupNames)}),
           Column{cmdOK, cmdCancel, cmdDelete, cmdLibrary, cmdNewLibrary, cmdHelp, Stretch()},
       }),
-      Row{Label2, Grow(lblLibrary)},
+      Row{lblLibraryCaption, Grow(lblLibrary)},
   });
 
   SetButtons(cmdOK, cmdCancel, "SetupOK");

@@ -37,12 +37,12 @@ TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
   DDEexecute->setAlignment(percent->alignment());
   lblLibrary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   SetLayout(Column{
-      Grid{{lblSetup, lstSetupFileNames}, {Label1, lblLibrary}},
+      Grid{{lblSetup, lstSetupFileNames}, {lblLibraryCaption, lblLibrary}},
       Group("",
             Column{
                 Row{Grow(StatusMsg), percent},
                 Gauge1,
-                Row{Label2, Picture1, Grow(DDEexecute)},
+                Row{lblRecordCaption, lblRecordNumber, Grow(DDEexecute)},
             }),
       Stretch(),
       Row{cmdOptions, Grow(StatusBar), cmdOk, cmdCancel, cmdHelp},
@@ -108,7 +108,7 @@ void TransferWindow::Lock() {
   EnableCancel(false);
   cmdCancel->setText("Cancel");
   ShowGauge(0);
-  for (QLabel* label : {Picture1, DDEexecute}) label->clear();
+  for (QLabel* label : {lblRecordNumber, DDEexecute}) label->clear();
   if (!desk.settings.gAppSettings.RunHide) Show();
 }
 
@@ -135,7 +135,8 @@ void TransferWindow::ShowGauge(int done) {
 }
 
 void TransferWindow::ShowRecord(int64_t number, std::optional<int64_t> count) {
-  ui::SetText(Picture1, count ? fmt::format("{} of {}", number, *count) : std::to_string(number));
+  ui::SetText(lblRecordNumber,
+              count ? fmt::format("{} of {}", number, *count) : std::to_string(number));
 }
 
 void TransferWindow::Form_Load() {

@@ -157,19 +157,21 @@ QWidget* FieldDialog::FormattingPage() {
   };
   return Panel(Column{
       Row{
-          Group("", Grid{{Check3D1, Check3D5},
-                         {Check3D2, Check3D6},
-                         {Check3D3, Check3D7},
-                         {Check3D4, Check3D8},
-                         {Check3D14, Check3D9},
-                         {Check3D15}}),
+          Group("", Grid{{chkTrimLeading, chkUpperCase},
+                         {chkTrimTrailing, chkLowerCase},
+                         {chkTrimLeadingZeros, chkProperCase},
+                         {chkAddLeadingZeros, chkRightJustify},
+                         {chkLastNameFirst, chkLeftJustify},
+                         {chkFirstNameFirst}}),
           Column{Grid{{"Start at Position:", StartPos},
                       {"End at Position:", EndPos},
                       {"Decimals to Round to:", Round}},
                  Stretch()},
       },
-      Row{Grow(date_group("Source Field", SourceDateOrder, SourceDateDelim, Check3D16)),
-          Grow(date_group("Destination Field", DestnDateOrder, DestnDateDelim, Check3D17))},
+      Row{Grow(date_group("Source Field", SourceDateOrder, SourceDateDelim,
+                          chkSourceFourDigitYears)),
+          Grow(date_group("Destination Field", DestnDateOrder, DestnDateDelim,
+                          chkDestnFourDigitYears))},
       Stretch(),
       lblHint2,
   });
@@ -185,7 +187,7 @@ QWidget* FieldDialog::OtherPage() {
                      Column{Grid{{"From Range:", FromRange}, {"To Range:", ToRange}},
                             Row{Panel(Column{"If Not in Range:", chkContinue, chkAsktoContinue,
                                              chkEndConversion}),
-                                Column{Stretch(), Check3D10, Check3D11}, Stretch()}})),
+                                Column{Stretch(), chkRangeLog, chkRangeSkip}, Stretch()}})),
       },
       Group("Functions", Grid{{chkExtendedFunctions, Grow(ExtendedFunctions)},
                               {chkIncrementNext},
@@ -282,16 +284,17 @@ void FieldDialog::ConnectHints() {
                CommandLine, chkINISetting, INISetting});
   HintOnFocus("FIELD ALIAS", {FieldAlias});
   HintOnFocus("GENERAL FORMATTING",
-              {Check3D1, Check3D2, Check3D3, Check3D4, Check3D5, Check3D6, Check3D7, Check3D8,
-               Check3D9, Check3D14, Check3D15, StartPos, EndPos, Round});
-  HintOnFocus("DATE FORMATTING", {SourceDateOrder, SourceDateDelim, Check3D16, DestnDateOrder,
-                                  DestnDateDelim, Check3D17});
+              {chkTrimLeading, chkTrimTrailing, chkTrimLeadingZeros, chkAddLeadingZeros,
+               chkUpperCase, chkLowerCase, chkProperCase, chkRightJustify, chkLeftJustify,
+               chkLastNameFirst, chkFirstNameFirst, StartPos, EndPos, Round});
+  HintOnFocus("DATE FORMATTING", {SourceDateOrder, SourceDateDelim, chkSourceFourDigitYears,
+                                  DestnDateOrder, DestnDateDelim, chkDestnFourDigitYears});
   HintOnFocus("UPDATE CONDITION", {chkAlways, chkIfBlank, chkIfConditions});
   HintOnFocus("RANGE CHECKING", {FromRange});
   HintOnFocus("FUNCTIONS", {chkExtendedFunctions, ExtendedFunctions, chkIncrementNext,
                             chkIncrementStart, IncrementStart});
   for (QAbstractButton* range : std::initializer_list<QAbstractButton*>{
-           chkContinue, chkAsktoContinue, chkEndConversion, Check3D10, Check3D11}) {
+           chkContinue, chkAsktoContinue, chkEndConversion, chkRangeLog, chkRangeSkip}) {
     OnClick(range, [this] { SetHint("RANGE CHECKING"); });
   }
   On(ToRange, &QLineEdit::textChanged, [this] { SetHint("RANGE CHECKING"); });
@@ -424,19 +427,19 @@ void FieldDialog::ShowValueOptions() {
 
 void FieldDialog::ShowFormatting() {
   const FieldRow& row = draft_.row;
-  for (const auto& [box, value] : {std::pair(Check3D1, row.ltrim),
-                                   {Check3D2, row.rtrim},
-                                   {Check3D3, row.remove_leading_zeros},
-                                   {Check3D4, row.add_leading_zeros},
-                                   {Check3D5, row.upper_case},
-                                   {Check3D6, row.lower_case},
-                                   {Check3D7, row.proper_name},
-                                   {Check3D8, row.right_justify},
-                                   {Check3D9, row.left_justify},
-                                   {Check3D14, row.last_first_name},
-                                   {Check3D15, row.last_last_name},
-                                   {Check3D16, row.source_4_digit_year},
-                                   {Check3D17, row.destn_4_digit_year}}) {
+  for (const auto& [box, value] : {std::pair(chkTrimLeading, row.ltrim),
+                                   {chkTrimTrailing, row.rtrim},
+                                   {chkTrimLeadingZeros, row.remove_leading_zeros},
+                                   {chkAddLeadingZeros, row.add_leading_zeros},
+                                   {chkUpperCase, row.upper_case},
+                                   {chkLowerCase, row.lower_case},
+                                   {chkProperCase, row.proper_name},
+                                   {chkRightJustify, row.right_justify},
+                                   {chkLeftJustify, row.left_justify},
+                                   {chkLastNameFirst, row.last_first_name},
+                                   {chkFirstNameFirst, row.last_last_name},
+                                   {chkSourceFourDigitYears, row.source_4_digit_year},
+                                   {chkDestnFourDigitYears, row.destn_4_digit_year}}) {
     box->setChecked(value);
   }
   ui::SetText(StartPos, Digits(row.start_pos));
@@ -460,8 +463,8 @@ void FieldDialog::ShowOtherOptions() {
   (row.range_continue == "A" ? chkAsktoContinue
                              : (row.range_continue == "E" ? chkEndConversion : chkContinue))
       ->setChecked(true);
-  Check3D10->setChecked(row.range_log);
-  Check3D11->setChecked(row.range_skip);
+  chkRangeLog->setChecked(row.range_log);
+  chkRangeSkip->setChecked(row.range_skip);
 }
 
 void FieldDialog::ShowFunctions() {
@@ -625,21 +628,21 @@ void FieldDialog::Refuse(const Refusal& refusal, Page page, QWidget* control) {
 
 void FieldDialog::ReadOptions() {
   FieldRow& row = draft_.row;
-  for (const auto& [member, box] : {std::pair(&FieldRow::ltrim, Check3D1),
-                                    {&FieldRow::rtrim, Check3D2},
-                                    {&FieldRow::remove_leading_zeros, Check3D3},
-                                    {&FieldRow::add_leading_zeros, Check3D4},
-                                    {&FieldRow::upper_case, Check3D5},
-                                    {&FieldRow::lower_case, Check3D6},
-                                    {&FieldRow::proper_name, Check3D7},
-                                    {&FieldRow::right_justify, Check3D8},
-                                    {&FieldRow::left_justify, Check3D9},
-                                    {&FieldRow::last_first_name, Check3D14},
-                                    {&FieldRow::last_last_name, Check3D15},
-                                    {&FieldRow::source_4_digit_year, Check3D16},
-                                    {&FieldRow::destn_4_digit_year, Check3D17},
-                                    {&FieldRow::range_log, Check3D10},
-                                    {&FieldRow::range_skip, Check3D11}}) {
+  for (const auto& [member, box] : {std::pair(&FieldRow::ltrim, chkTrimLeading),
+                                    {&FieldRow::rtrim, chkTrimTrailing},
+                                    {&FieldRow::remove_leading_zeros, chkTrimLeadingZeros},
+                                    {&FieldRow::add_leading_zeros, chkAddLeadingZeros},
+                                    {&FieldRow::upper_case, chkUpperCase},
+                                    {&FieldRow::lower_case, chkLowerCase},
+                                    {&FieldRow::proper_name, chkProperCase},
+                                    {&FieldRow::right_justify, chkRightJustify},
+                                    {&FieldRow::left_justify, chkLeftJustify},
+                                    {&FieldRow::last_first_name, chkLastNameFirst},
+                                    {&FieldRow::last_last_name, chkFirstNameFirst},
+                                    {&FieldRow::source_4_digit_year, chkSourceFourDigitYears},
+                                    {&FieldRow::destn_4_digit_year, chkDestnFourDigitYears},
+                                    {&FieldRow::range_log, chkRangeLog},
+                                    {&FieldRow::range_skip, chkRangeSkip}}) {
     row.*member = box->isChecked();
   }
   row.start_pos = IntVal(ui::Text(StartPos));

@@ -43,9 +43,9 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
   Tag(txtMainTitle) = "Main title screen text:";
   Tag(txtSubTitle) = "Sub title text:";
   Tag(txtSetupAlias) = "Alias for the term 'Setup':";
-  for (QLabel* label : {Label6, Label8}) MakeClickable(label);
-  Image1->setCursor(Qt::PointingHandCursor);
-  Combo1->setMinimumContentsLength(20);
+  for (QLabel* label : {lblChangeIcon, lblDefaultIcon}) MakeClickable(label);
+  imgIcon->setCursor(Qt::PointingHandCursor);
+  cboMergeIndex->setMinimumContentsLength(20);
 
   VSIndexTab1 = Tabs({
       {"&Global Options",
@@ -56,21 +56,21 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
                           {"Title:", txtMainTitle},
                           {"Subtitle:", txtSubTitle}},
                      chkDisableTitle,
-                     Row{Label6, Image1, Label8, Stretch()},
+                     Row{lblChangeIcon, imgIcon, lblDefaultIcon, Stretch()},
                  }),
-           Label1,
+           lblTitleNote,
            Grid{{"Alias for the term 'Setup':", txtSetupAlias}},
            Stretch(),
            Row{Stretch(), cmdOK2, cmdCancel2},
        }},
       {"&Table Options",
        Column{
-           Row{Label7, Grow(lblTableAlias)},
+           Row{lblTableCaption, Grow(lblTableAlias)},
            Row{Grow(Group("Browse Window:", Column{chkAdd, chkEdit, chkDelete})),
                Grow(Group("Transfer Options:", Column{chkMerges, chkAppends, chkExports}))},
            Group("File Path Transfer Prompts:",
                  Grid{{chkImportSource, chkExportSource}, {chkImportDestn, chkExportDestn}}),
-           Group("Indexes:", Row{"Default Merge Index:", Grow(Combo1), Command1}),
+           Group("Indexes:", Row{"Default Merge Index:", Grow(cboMergeIndex), cmdIndexOptions}),
            Stretch(),
            Row{Stretch(), cmdOK, cmdCancel},
        }},
@@ -85,8 +85,8 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
       cmdOK2, [this] { Ok(); }, "cmdOK2_Click");
   OnClick(cmdCancel2, [this] { Cancel(); });
   On(VSIndexTab1, &QTabWidget::currentChanged, [this] { SuitKeyButtons(); });
-  for (QLabel* label : {Image1, Label6, Label8}) {
-    const auto act = [this, label] { label == Label8 ? DefaultIcon() : ChooseIcon(); };
+  for (QLabel* label : {imgIcon, lblChangeIcon, lblDefaultIcon}) {
+    const auto act = [this, label] { label == lblDefaultIcon ? DefaultIcon() : ChooseIcon(); };
     OnEvent(label, QEvent::MouseButtonRelease, [act](QEvent&) {
       act();
       return true;
@@ -174,7 +174,7 @@ bool DictionaryOptionsDialog::FindIcon(const std::string& named) {
 }
 
 void DictionaryOptionsDialog::ShowIcon(const QIcon& icon) {
-  Image1->setPixmap(icon.pixmap(kIconPixels));
+  imgIcon->setPixmap(icon.pixmap(kIconPixels));
 }
 
 void DictionaryOptionsDialog::ChooseIcon() {
