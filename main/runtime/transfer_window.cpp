@@ -41,7 +41,7 @@ TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
       Group("",
             Column{
                 Row{Grow(StatusMsg), percent},
-                Gauge1,
+                gauge,
                 Row{lblRecordCaption, lblRecordNumber, Grow(DDEexecute)},
             }),
       Stretch(),
@@ -130,8 +130,8 @@ void TransferWindow::EnableCancel(bool enabled) {
 }
 
 void TransferWindow::ShowGauge(int done) {
-  Gauge1->setValue(std::clamp(done, 0, 100));
-  ui::SetText(percent, fmt::format("{}%", Gauge1->value()));
+  gauge->setValue(std::clamp(done, 0, 100));
+  ui::SetText(percent, fmt::format("{}%", gauge->value()));
 }
 
 void TransferWindow::ShowRecord(int64_t number, std::optional<int64_t> count) {
@@ -171,7 +171,7 @@ void TransferWindow::RuntimeStart() {
   desk.frame().EnableRunItem(true);
 
   ShowStatus("Ready");
-  Gauge1->setValue(0);
+  gauge->setValue(0);
   for (QLabel* label : {percent, DDEexecute}) label->clear();
   cmdOptions->setEnabled(lstSetupFileNames->currentIndex() >= 0);
   lstSetupFileNames->setFocus();

@@ -63,7 +63,7 @@ class TransferWindow : public Window {
   QLabel* lblLibraryCaption = ui::Label("Label1", "Library:");
   QLabel* lblLibrary = ui::Label("lblLibrary");
   QLabel* StatusMsg = ui::Label("StatusMsg", "Progress");
-  QProgressBar* Gauge1 = ui::Gauge("Gauge1");
+  QProgressBar* gauge = ui::Gauge("Gauge1");
   QLabel* percent = ui::Label("percent");
   QLabel* lblRecordCaption = ui::Label("Label2", "Record:");
   QLabel* lblRecordNumber = ui::Label("Picture1");

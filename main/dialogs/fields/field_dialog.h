@@ -35,7 +35,7 @@ class FieldDialog : public Dialog {
   void ConnectHints();
 
   void Form_Load() override;
-  void Form_Activate() override { VSIndexTab1->setFocus(); }
+  void Form_Activate() override { tabPages->setFocus(); }
   void FieldPropertyActivate();
   void ShowValueOptions();
   void ShowFormatting();
@@ -87,7 +87,7 @@ class FieldDialog : public Dialog {
   QRadioButton* chkINISetting = ui::Option("chkINISetting", "INI file setting ");
   QLineEdit* INISetting = ui::TextBox("INISetting", 255);
   QLabel* lblOutline = ui::Label("lblOutline", "Double click on or more fields to select:");
-  ui::Outline* Outline1 = new ui::Outline("Outline1");
+  ui::Outline* outFields = new ui::Outline("Outline1");
   QLabel* data_type = ui::Label("data_type");
   QLabel* Field_size = ui::Label("Field_size");
   QLabel* lblHints = ui::Paragraph("lblHints");
@@ -113,7 +113,7 @@ class FieldDialog : public Dialog {
   QComboBox* DestnDateOrder = ui::DropDown("DestnDateOrder");
   QComboBox* DestnDateDelim = ui::ComboBox("DestnDateDelim", {"/", "-", "."});
   QCheckBox* chkDestnFourDigitYears = ui::CheckBox("Check3D17", "Four Digit Years");
-  QLabel* lblHint2 = ui::Paragraph("lblHint2");
+  QLabel* lblFormattingHint = ui::Paragraph("lblHint2");
 
   // Other options.
   QRadioButton* chkAlways = ui::Option("chkAlways", "Always");
@@ -133,9 +133,9 @@ class FieldDialog : public Dialog {
       ui::Option("chkIncrementNext", "Increment to Next available ID:");
   QRadioButton* chkIncrementStart = ui::Option("chkIncrementStart", "Increment ID starting with:");
   QLineEdit* IncrementStart = ui::TextBox("IncrementStart", 64);
-  QLabel* lblHints3 = ui::Paragraph("lblHints3");
+  QLabel* lblOtherHint = ui::Paragraph("lblHints3");
 
-  QTabWidget* VSIndexTab1 = nullptr;
+  QTabWidget* tabPages = nullptr;
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");
   QPushButton* cmdHelp = ui::Button("cmdHelp", "&Help");

@@ -47,7 +47,7 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
   imgIcon->setCursor(Qt::PointingHandCursor);
   cboMergeIndex->setMinimumContentsLength(20);
 
-  VSIndexTab1 = Tabs({
+  tabPages = Tabs({
       {"&Global Options",
        Column{
            Group("Custom Title Options:",
@@ -61,7 +61,7 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
            lblTitleNote,
            Grid{{"Alias for the term 'Setup':", txtSetupAlias}},
            Stretch(),
-           Row{Stretch(), cmdOK2, cmdCancel2},
+           Row{Stretch(), cmdProgramOK, cmdProgramCancel},
        }},
       {"&Table Options",
        Column{
@@ -75,16 +75,16 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
            Row{Stretch(), cmdOK, cmdCancel},
        }},
   });
-  Named("VSIndexTab1", VSIndexTab1);
-  SetLayout(Column{Grow(VSIndexTab1)});
+  Named("VSIndexTab1", tabPages);
+  SetLayout(Column{Grow(tabPages)});
 
   SetButtons(cmdOK, cmdCancel);
   // The window has no Help button; F1 opens its topic.
   OnHelp(nullptr, kDictionaryOptionsHelp);
   OnClick(
-      cmdOK2, [this] { Ok(); }, "cmdOK2_Click");
-  OnClick(cmdCancel2, [this] { Cancel(); });
-  On(VSIndexTab1, &QTabWidget::currentChanged, [this] { SuitKeyButtons(); });
+      cmdProgramOK, [this] { Ok(); }, "cmdOK2_Click");
+  OnClick(cmdProgramCancel, [this] { Cancel(); });
+  On(tabPages, &QTabWidget::currentChanged, [this] { SuitKeyButtons(); });
   for (QLabel* label : {imgIcon, lblChangeIcon, lblDefaultIcon}) {
     const auto act = [this, label] { label == lblDefaultIcon ? DefaultIcon() : ChooseIcon(); };
     OnEvent(label, QEvent::MouseButtonRelease, [act](QEvent&) {
@@ -111,11 +111,11 @@ DictionaryGlobals DictionaryOptionsDialog::globals() const {
 
 void DictionaryOptionsDialog::ShowTable() {
   if (global_only_) {
-    VSIndexTab1->removeTab(kTablePage);
-    VSIndexTab1->setTabText(kGlobalPage, "Global Options");
+    tabPages->removeTab(kTablePage);
+    tabPages->setTabText(kGlobalPage, "Global Options");
   } else {
     for (const TableOption& option : table_options_) option.box->setChecked(table_.*option.column);
-    VSIndexTab1->setCurrentIndex(kTablePage);
+    tabPages->setCurrentIndex(kTablePage);
   }
   SuitKeyButtons();
 }
@@ -133,14 +133,14 @@ void DictionaryOptionsDialog::ShowGlobals() {
 
 // Enter and Escape press the buttons of the page that is shown.
 void DictionaryOptionsDialog::SuitKeyButtons() {
-  const bool global = VSIndexTab1->currentIndex() == kGlobalPage;
-  SetKeyButtons(global ? cmdOK2 : cmdOK, global ? cmdCancel2 : cmdCancel);
+  const bool global = tabPages->currentIndex() == kGlobalPage;
+  SetKeyButtons(global ? cmdProgramOK : cmdOK, global ? cmdProgramCancel : cmdCancel);
 }
 
 bool DictionaryOptionsDialog::Fits(QLineEdit* box, std::string_view column) {
   const bool fits = FitsColumn(desk.user, schema::Parameters().def, column, ui::Text(box));
   if (!fits) {
-    VSIndexTab1->setCurrentIndex(kGlobalPage);
+    tabPages->setCurrentIndex(kGlobalPage);
     box->setFocus();
   }
   return fits;

@@ -72,9 +72,9 @@ class DictionaryOptionsDialog : public Dialog {
   QLabel* lblTitleNote = ui::Paragraph(
       "Label1", "Note:  Application title changes only take effect in user runtime mode.");
   QLineEdit* txtSetupAlias = ui::TextBox("txtSetupAlias");
-  QPushButton* cmdOK2 = ui::Button("cmdOK2", "OK");
-  QPushButton* cmdCancel2 = ui::Button("cmdCancel2", "Cancel");
-  QTabWidget* VSIndexTab1;
+  QPushButton* cmdProgramOK = ui::Button("cmdOK2", "OK");
+  QPushButton* cmdProgramCancel = ui::Button("cmdCancel2", "Cancel");
+  QTabWidget* tabPages;
 
   const TableOption table_options_[10] = {
       {chkAdd, &DictExtrasRow::browse_add},
