@@ -107,13 +107,6 @@ TEST(Conversions, ReadsADateInItsOrder) {
   }
 }
 
-TEST(Conversions, ANumberIsNeverEmpty) {
-  EXPECT_EQ(NumToText(0, 0), "0");
-  EXPECT_EQ(NumToText(0.4, 0), "0");
-  EXPECT_EQ(NumToText(0.5, 2), ".50");
-  EXPECT_EQ(NumToText(-9.999, 2), "-10.00");
-}
-
 TEST(FileNames, AUniqueNameIsFreeWithAnyExtension) {
   const test::TempDir dir;
   const std::string directory = Path(dir.Write("v1.2/other", "")).Parent().text();

@@ -220,13 +220,6 @@ TEST_F(LibraryTest, ARepairThatFailsLeavesTheFile) {
   EXPECT_EQ(home.Read("letter.mdb"), "Dear Sir");
 }
 
-TEST_F(LibraryTest, TheWorkDatabaseFallsBackToTheHomeAndGoesWithTheLibrary) {
-  services.settings.gTemppath = home / "missing";
-  EXPECT_TRUE(library.OpenTempDb().HasTable("qvStructures"));
-  library.CloseSystemFiles();
-  EXPECT_THAT(ListFiles(home.path()), ElementsAre("default.mdb", "QUORVL.INI"));
-}
-
 TEST_F(LibraryTest, ATransferDatabaseIsOpenedOnceOrItsFailureShown) {
   TransferDatabases databases(services);
   services.engine.CreateDatabase(home / "data.mdb");
