@@ -119,7 +119,6 @@ void ReadSettings(Services& services) {
   ReadCharacter(services, "APIDelimiter", settings.gApiDelimiter);
   ReadCharacter(services, "APISurroundChar", settings.gApiSurroundChar);
   settings.gDictionaryOn |= ReadINI("defaults", "Dictionary", settings.gIniFile) == "ON";
-  settings.gUseLessResources = EqualsNoCase(ReadDefault(services, "UseLessResources"), "TRUE");
   ReadLocale(services);
 }
 

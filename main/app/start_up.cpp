@@ -149,7 +149,7 @@ void StartUp::MoveDirectories() {
 
 void StartUp::ShowMainWindow() {
   if (settings_.IsRuntime()) {
-    runtime_.gRunForm();
+    runtime_.LoadTransferWindow();
     return;
   }
   MainFrame& frame = desk_.forms.Open<MainWindow>(desk_, runtime_);
@@ -237,7 +237,7 @@ void StartUp::NameApplication() {
 }
 
 void StartUp::ShowTransferWindow() {
-  TransferWindow& window = runtime_.gRunForm();
+  TransferWindow& window = runtime_.LoadTransferWindow();
   window.SetupFileNames();
   if (settings_.gAppSettings.RunHide && !settings_.HasKeyword("[RUN(")) window.showMinimized();
 }

@@ -14,11 +14,11 @@ class FieldList : public ListDialog {
  public:
   FieldList(Desk& desk, const std::vector<std::string>& lines)
       : ListDialog(desk, "Fields", "Field selection:", lines) {
-    List1->setCurrentRow(0);
+    lstEntries->setCurrentRow(0);
   }
 
  private:
-  bool IsOnTableLine() const { return TrimRight(ui::Text(List1)).ends_with("..."); }
+  bool IsOnTableLine() const { return TrimRight(ui::Text(lstEntries)).ends_with("..."); }
 
   void SelectionChanged() override { cmdOK->setEnabled(selected() && !IsOnTableLine()); }
 

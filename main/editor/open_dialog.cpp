@@ -78,7 +78,7 @@ OpenDialog::OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved)
           Grow(Column{SetupName, Grow(lstSetupNames)}),
           Column{cmdOK, cmdCancel, cmdDelete, cmdLibrary, cmdNewLibrary, cmdHelp, Stretch()},
       }),
-      Row{Label2, Grow(lblLibrary)},
+      Row{lblLibraryCaption, Grow(lblLibrary)},
   });
 
   SetButtons(cmdOK, cmdCancel, "SetupOK");

@@ -62,7 +62,7 @@ class OpenDialog : public Dialog {
   QLabel* lblSetupFileName = ui::Label("lblSetupFileName", alias_ + " Name:");
   QLineEdit* SetupName = ui::TextBox("SetupName");
   QListWidget* lstSetupNames = ui::ListBox("lstSetupNames");
-  QLabel* Label2 = ui::Label("Label2", "Library:");
+  QLabel* lblLibraryCaption = ui::Label("Label2", "Library:");
   QLabel* lblLibrary = ui::PathLabel("Library");
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");

@@ -67,10 +67,7 @@ void Library::OpenSystemFiles() {
   }
 }
 
-void Library::CloseSystemFiles() {
-  gLibraryDb.reset();
-  DeleteTempDb();
-}
+void Library::CloseSystemFiles() { gLibraryDb.reset(); }
 
 void Library::LoadDrivers() {
   gDrivers = tblDrivers.All();

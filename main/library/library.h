@@ -76,9 +76,6 @@ class Library {
   // Deletes every row of a setup, in one transaction.
   void SetupDeleteRows(std::string_view setup_id);
 
-  // The work database, made on first need and deleted by CloseSystemFiles.
-  db::Database& OpenTempDb();
-
   Path gLibraryFile;
   std::shared_ptr<db::Database> gLibraryDb;
   std::vector<DriverRow> gDrivers;
@@ -102,12 +99,7 @@ class Library {
   LibraryTable<WordRow> tblLastNamePrefix;
 
  private:
-  void CreateTempDb();
-  void DeleteTempDb();
-
   Services& services_;
-  Path gTempdbname;
-  std::shared_ptr<db::Database> gTempDb;
 };
 
 }  // namespace qv

@@ -75,7 +75,7 @@ bool Runtime::RunList(std::string_view command) {
 
 bool Runtime::RunNamed(const std::string& name, bool hide) {
   desk_.settings.gAppSettings.RunHide = hide;
-  TransferWindow& window = gRunForm();
+  TransferWindow& window = LoadTransferWindow();
   RemoveTag(window.tag, "DEFAULTRUN");  // or the list would end at that setup
   window.SetupFileNames();
   desk_.user.Yield();

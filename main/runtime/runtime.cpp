@@ -22,7 +22,7 @@ Runtime::Runtime(Desk& desk, Run& run) : desk_(desk), run_(run) {
       [this] { desk_.forms.Handle("Form_LinkExecute", [this] { GiveUpCancelling(); }); });
 }
 
-TransferWindow& Runtime::gRunForm() {
+TransferWindow& Runtime::LoadTransferWindow() {
   if (!window_ || !window_->is_loaded()) window_ = &desk_.forms.Open<TransferWindow>(desk_, *this);
   if (!desk_.gMainForm) desk_.gMainForm = window_;
   return *window_;
@@ -82,17 +82,17 @@ void Runtime::SetStatusLine(std::string_view text) {
 
 void Runtime::Lock() {
   desk_.frame().LockForRun();
-  gRunForm().Lock();
+  LoadTransferWindow().Lock();
 }
 
 void Runtime::Unlock(bool unload) {
-  gRunForm().Unlock();
+  LoadTransferWindow().Unlock();
   desk_.frame().UnlockAfterRun();
   unload_window_ = unload;
 }
 
 void Runtime::EnableCancel(bool enabled) {
-  if (running_) gRunForm().EnableCancel(enabled);
+  if (running_) LoadTransferWindow().EnableCancel(enabled);
 }
 
 void Runtime::ShowStatus(std::string_view text) {

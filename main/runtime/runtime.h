@@ -31,7 +31,7 @@ class Runtime : public RunWindow {
   Run& run() { return run_; }
 
   // The Transfer window, loaded when it is not. A program without a main window gets it as that.
-  TransferWindow& gRunForm();
+  TransferWindow& LoadTransferWindow();
 
   // Carries out the [RUN(...)] list of a command text, and then its [CLOSE]. A command that comes
   // while another is being carried out does nothing.

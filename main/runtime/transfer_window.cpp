@@ -37,12 +37,12 @@ TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
   DDEexecute->setAlignment(percent->alignment());
   lblLibrary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   SetLayout(Column{
-      Grid{{lblSetup, lstSetupFileNames}, {Label1, lblLibrary}},
+      Grid{{lblSetup, lstSetupFileNames}, {lblLibraryCaption, lblLibrary}},
       Group("",
             Column{
                 Row{Grow(StatusMsg), percent},
-                Gauge1,
-                Row{Label2, Picture1, Grow(DDEexecute)},
+                gauge,
+                Row{lblRecordCaption, lblRecordNumber, Grow(DDEexecute)},
             }),
       Stretch(),
       Row{cmdOptions, Grow(StatusBar), cmdOk, cmdCancel, cmdHelp},
@@ -108,7 +108,7 @@ void TransferWindow::Lock() {
   EnableCancel(false);
   cmdCancel->setText("Cancel");
   ShowGauge(0);
-  for (QLabel* label : {Picture1, DDEexecute}) label->clear();
+  for (QLabel* label : {lblRecordNumber, DDEexecute}) label->clear();
   if (!desk.settings.gAppSettings.RunHide) Show();
 }
 
@@ -130,12 +130,13 @@ void TransferWindow::EnableCancel(bool enabled) {
 }
 
 void TransferWindow::ShowGauge(int done) {
-  Gauge1->setValue(std::clamp(done, 0, 100));
-  ui::SetText(percent, fmt::format("{}%", Gauge1->value()));
+  gauge->setValue(std::clamp(done, 0, 100));
+  ui::SetText(percent, fmt::format("{}%", gauge->value()));
 }
 
 void TransferWindow::ShowRecord(int64_t number, std::optional<int64_t> count) {
-  ui::SetText(Picture1, count ? fmt::format("{} of {}", number, *count) : std::to_string(number));
+  ui::SetText(lblRecordNumber,
+              count ? fmt::format("{} of {}", number, *count) : std::to_string(number));
 }
 
 void TransferWindow::Form_Load() {
@@ -170,7 +171,7 @@ void TransferWindow::RuntimeStart() {
   desk.frame().EnableRunItem(true);
 
   ShowStatus("Ready");
-  Gauge1->setValue(0);
+  gauge->setValue(0);
   for (QLabel* label : {percent, DDEexecute}) label->clear();
   cmdOptions->setEnabled(lstSetupFileNames->currentIndex() >= 0);
   lstSetupFileNames->setFocus();

@@ -143,7 +143,7 @@ TEST_F(Shell, TheListOffersSavedSetupsUpToTheDefault) {
   for (const char* name : {"Alpha", "Beta", "QV DATA DICTIONARY", ""})
     SetupBuilder(library(), name);
   SetupBuilder(library(), "SETUP9").ChangeHeader([](SetupRow& setup) { setup.unsaved = true; });
-  TransferWindow& window = runtime().gRunForm();
+  TransferWindow& window = runtime().LoadTransferWindow();
   ASSERT_TRUE(ChangeControls(window, "&help", "VISIBLE", "0"));
 
   window.SetupFileNames();

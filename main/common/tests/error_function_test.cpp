@@ -68,13 +68,12 @@ TEST_F(Errors, AnAbortedStepLeavesItsProcedureWithOneMessage) {
 
 TEST_F(Errors, SomeNumbersNeedNoWindow) {
   EXPECT_EQ(Fail(db::kDuplicateKey), Outcome::kAbandoned);
-  EXPECT_EQ(Fail(-1, "No cells found."), Outcome::kAbandoned);
   EXPECT_EQ(Log(), "");
   user.answers = {Answer::kYes, Answer::kNo};
   EXPECT_EQ(Fail(db::kRecordLocked), Outcome::kAbandoned);
   EXPECT_EQ(Fail(db::kNoCurrentRecord), Outcome::kAbandoned);
-  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("duplicate record"), HasSubstr("sheet is empty"),
-                                      HasSubstr("again?"), HasSubstr("again?")));
+  EXPECT_THAT(user.shown,
+              ElementsAre(HasSubstr("duplicate record"), HasSubstr("again?"), HasSubstr("again?")));
   EXPECT_THAT(Log(), HasSubstr("(3021)\r\nProcedure: Label\r\nUser description: <NONE>\r\n"
                                "User Response: \r\n"));
 }

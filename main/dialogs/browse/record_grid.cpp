@@ -123,7 +123,7 @@ RecordGrid::RecordGrid(Services& services, ui::Forms& forms, OpenTables& tables,
 
 ui::Item RecordGrid::WithHeader() {
   using namespace ui;
-  return Column{Row{SSHData1, Stretch(), lblKeys}, Grow(this)};
+  return Column{Row{lblRecordNumber, Stretch(), lblKeys}, Grow(this)};
 }
 
 void RecordGrid::Browse(RowCache rows, std::string_view rights) {
@@ -132,7 +132,7 @@ void RecordGrid::Browse(RowCache rows, std::string_view rights) {
   model_ = std::move(model);
   closing_ = tables_.WhenClosing([this] { model_->Release(); });
 
-  SSHData1->setHidden(!model_->is_engine_table());
+  lblRecordNumber->setHidden(!model_->is_engine_table());
   lblKeys->setHidden(!model_->is_engine_table());
   ui::SetText(lblKeys, KeyHints(*model_));
   setTabKeyNavigation(model_->MayAdd() || model_->MayEdit());
@@ -265,7 +265,7 @@ void RecordGrid::FitColumns() {
 }
 
 void RecordGrid::ShowPlace() {
-  ui::SetText(SSHData1, fmt::format("Record #{}", currentIndex().row() + 1));
+  ui::SetText(lblRecordNumber, fmt::format("Record #{}", currentIndex().row() + 1));
 }
 
 std::optional<QString> RecordGrid::TextToEdit(const QModelIndex& cell) {

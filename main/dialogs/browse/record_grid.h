@@ -90,7 +90,7 @@ class RecordGrid : public QTableView {
   std::optional<Error> refusal_;
   std::optional<int> refused_column_;
 
-  QLabel* SSHData1 = ui::Label("SSHData1");
+  QLabel* lblRecordNumber = ui::Label("SSHData1");
   QLabel* lblKeys = ui::Label("lblKeys");
 };
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "main/engine/run_state.h"
@@ -55,6 +56,10 @@ struct RunTest : testing::Test, RunFixture {
   }
 
   Value& CurrentValue(size_t field) { return run.fields().gFieldMap.at(field).CurrentValue; }
+  size_t SourceField(const std::string& alias) {
+    const std::vector<FieldMapEntry>& map = run.fields().gFieldMap;
+    return std::ranges::find(map, alias, &FieldMapEntry::FieldAlias) - map.begin();
+  }
 
   // A dBASE source of three records, whose second holds a number that is no number.
   const Fields kOldFields = {Text("NAME", 4), Typed("N", db::FieldType::kDouble)};
@@ -440,7 +445,7 @@ TEST_F(RunTest, AHostChangesRelinksSkipsAndCancels) {
   Connect(source, TextDestination({kFields[0], kFields[1], Text("Extra")}));
   OnRow([&](int64_t record) {
     if (record == 1) CurrentValue(1) = CurrentValue(2).text() + "!";
-    if (record == 3) run.fields().Relink(*run.fields().qvFieldAliasPos("In", "spare"), 2);
+    if (record == 3) run.fields().Relink(SourceField("SPARE"), 2);
     tables.PromptFor("out").TextLine = record == 1 ? "heading" : "";
     return record == 2 ? RowAnswer::kSkip : record == 4 ? RowAnswer::kCancel : RowAnswer::kGoOn;
   });

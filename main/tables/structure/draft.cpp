@@ -244,7 +244,7 @@ bool StructureDraft::LookIntoSource() {
   }
   std::string start;
   try {
-    start = ReadFileLine(file, kLinesToJudge, 1);
+    start = ReadPreviewLines(file, kLinesToJudge, 1);
   } catch (const Error& error) {
     // The user's to mend, as the picker tells: not a fault of the program's.
     user().ShowMessage(file.text() + "\r\r" + UnreadableFileText(error), Icon::kExclamation);
