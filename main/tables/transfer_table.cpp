@@ -12,7 +12,9 @@
 namespace qv {
 
 TransferTable::TransferTable(TableDescription description, FieldHeader fields)
-    : description_(std::move(description)), gFieldHeader(std::move(fields)) {}
+    : description_(std::move(description)),
+      kind_(&db::KindOf(description_.Connect)),
+      gFieldHeader(std::move(fields)) {}
 
 const Value& TransferTable::NoValue() {
   static const Value empty;
