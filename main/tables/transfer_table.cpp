@@ -6,6 +6,7 @@
 
 #include "main/common/tokens.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/text.h"
 

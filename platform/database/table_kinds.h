@@ -38,20 +38,22 @@ struct TableKind {
   std::string_view type_conversion;  // the engine types a field becomes, as a library holds it
   Storage storage = Storage::kOneFile;
   FieldNames field_names = FieldNames::kAny;
+  int widest_text = 255;          // in characters
   bool installed = true;          // in a new library
   bool needs_index_file = false;  // its indexes are listed in a file beside the table
   bool compound_index = false;    // one index file holds several indexes
 
   // What it can do.
-  bool in_engine = true;       // the database engine opens it; else the program reads and writes it
-  bool can_seek = true;        // a record can be sought by the keys of an index
-  bool can_merge = true;       // a related record can be found and updated in place
-  bool can_append = true;      // records can be added after those it holds
-  bool has_indexes = true;     // a relation to it looks its records up by an index
-  bool keeps_key = false;      // its primary key orders its records and refuses a duplicate
+  bool in_engine = true;    // the database engine opens it; else the program reads and writes it
+  bool can_seek = true;     // a record can be sought by the keys of an index
+  bool can_merge = true;    // a related record can be found and updated in place
+  bool can_append = true;   // records can be added after those it holds
+  bool has_indexes = true;  // a relation to it names an index; a data source finds records itself
+  bool keeps_key = false;   // its primary key orders its records and refuses a duplicate
   bool keeps_deleted = false;  // a deleted record stays in the file, marked, until it is packed
-  bool holds_lines = false;    // a text file, whose layout a TEXT.INI section describes
-  bool holds_cells = false;    // a worksheet: a range of cells, its first row the names
+  bool defined_in_dictionary = false;  // its database is a dictionary file that defines each table
+  bool holds_lines = false;            // a text file, whose layout a TEXT.INI section describes
+  bool holds_cells = false;            // a worksheet: a range of cells, its first row the names
 
   bool is_server() const { return storage == Storage::kServer; }
   bool is_directory() const { return storage == Storage::kDirectory; }
