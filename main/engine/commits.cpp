@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "platform/database/errors.h"
 #include "platform/system/number.h"
@@ -25,11 +24,11 @@ constexpr int kBatchSize = 449;
 constexpr int kMostMemoryCommits = 2049;
 
 bool IsFileBeingWritten(const std::unique_ptr<TransferTable>& table) {
-  return table->description().IsDestination && IsExternalConnect(table->description().Connect);
+  return table->description().IsDestination && !table->kind().in_engine;
 }
 
 bool IsTableBeingWritten(const std::unique_ptr<TransferTable>& table) {
-  return table->description().IsDestination && !IsExternalConnect(table->description().Connect);
+  return table->description().IsDestination && table->kind().in_engine;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/engine/commits.h"
 #include "main/engine/field_values.h"
 #include "main/engine/preparation.h"
@@ -40,8 +39,8 @@ void Begin(RunContext& run) {
 
 Status NoRecords(RunContext& run, const TableDescription& source) {
   if (!run.services.settings.gAppSettings.RunClose) {
-    const bool queried = !source.WhereClause.empty() ||
-                         (IsExternalConnect(source.Connect) && !source.ConditionId.empty());
+    const bool queried =
+        !source.WhereClause.empty() || (!source.kind().in_engine && !source.ConditionId.empty());
     run.services.user.ShowMessage(
         queried ? "Sorry, no records were found after source table was queried."
                 : "Source table was empty.  There are no records to transfer.",

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "main/common/connect.h"
-
 namespace qv {
 
 // An engine table is selected by its query.
@@ -11,7 +9,7 @@ SourceReader::SourceReader(RunContext& run, FieldValues& values, TransferTable& 
     : run_(run), values_(values), source_(source) {
   const TableDescription& table = source.description();
   if (table.ConditionId.empty() || run.tables.overrides.query == "") return;
-  if (!IsExternalConnect(table.Connect) && !table.IsHostSupplied()) return;
+  if (table.kind().in_engine && !table.IsHostSupplied()) return;
   selection_ = values.CompileCondition(table.ConditionId);
   source.SetFilter(this);
 }

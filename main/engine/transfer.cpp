@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "main/engine/highest_value.h"
 #include "main/tables/same_table.h"
@@ -60,7 +59,7 @@ bool Transfer::TransferRecords() {
   Found found = reader_.First();
   if (found == Found::kEnd) return false;
   found = reader_.SkipToFromRow(found);
-  if (found == Found::kEnd && IsExternalConnect(source_.description().Connect)) return false;
+  if (found == Found::kEnd && !source_.kind().in_engine) return false;
 
   FindNextIncrements();
   services_.run_window.ShowStatus("Processing...");
@@ -76,7 +75,7 @@ bool Transfer::TransferRecords() {
   }
   run_.status.gRecordNo = commits_.records();
   // A text file is counted from the lines read so far, which at its end are all of them.
-  if (run_.ShowsGauge() && IsTextConnect(source_.description().Connect)) {
+  if (run_.ShowsGauge() && source_.kind().holds_lines) {
     run_.status.gRecordCount = source_.dvRecordCount();
   }
   return true;
@@ -155,7 +154,7 @@ void Transfer::DeleteSourceRecord() {
 void Transfer::ShowProgress() {
   RunStatus& status = run_.status;
   if (run_.ShowsGauge()) {
-    if (IsTextConnect(source_.description().Connect)) status.gRecordCount = source_.dvRecordCount();
+    if (source_.kind().holds_lines) status.gRecordCount = source_.dvRecordCount();
     if (status.gRecordCount > 0) {
       const double percent = std::round(100.0 * static_cast<double>(status.gRecordNo) /
                                         static_cast<double>(status.gRecordCount));

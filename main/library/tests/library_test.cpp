@@ -43,6 +43,31 @@ struct LibraryTest : testing::Test, test::LibraryFixture {
   }
 };
 
+// Every column of every driver row, as another reader sees them in a new library.
+TEST_F(LibraryTest, ANewLibraryHoldsTheShippedDriverRows) {
+  constexpr char kQuoted[] =
+      "select quote(drivername), quote(driverconnect), quote(defaultmask), quote(UseDirForDB), "
+      "quote(defaultdirectory), quote(Installed), quote(InfFilereq), quote(CompoundIndex), "
+      "quote(indexmask), quote(tableextension), quote(datatypeconversion), quote(password) "
+      "from qvDrivers order by rowid";
+  EXPECT_EQ(Sqlite(kQuoted),
+            R"('Quorvel Database'|NULL|'*.MDB'|0|NULL|-1|0|0|NULL|NULL|'SAME'|0
+'ODBC'|'ODBC;'|'*.DSN'|0|NULL|-1|0|0|NULL|NULL|'SAME'|0
+'Btrieve'|'BTRIEVE;'|'*.DDF'|0|NULL|0|0|0|NULL|NULL|'SAME'|0
+'dBase III'|'DBASE III;'|'*.DBF'|-1|NULL|-1|-1|0|'*.NDX'|'DBF'|'[1] [2] [3] [4] [5] [6] [7] [8] [10] [11=0] [12]'|0
+'dBase IV'|'DBASE IV;'|'*.DBF'|-1|NULL|-1|-1|-1|'*.MDX'|'DBF'|'[1] [2] [3] [4] [5] [6] [7] [8] [10] [11=0] [12]'|0
+'FoxPro 2.5'|'FOXPRO 2.5;'|'*.DBF'|-1|NULL|-1|-1|-1|'*.CDX'|'DBF'|'[1] [2] [3] [4] [5] [6] [7] [8] [10] [11] [12]'|0
+'Paradox 3.x'|'PARADOX 3.X;'|'*.DB'|-1|NULL|-1|0|0|NULL|'DB'|'[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Paradox 4.x'|'PARADOX 4.X;'|'*.DB'|-1|NULL|-1|0|0|NULL|'DB'|'[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11] [12]'|0
+'Text File'|'EXT;TEXT'|'*.txt;*.dat;*.asc;*.csv'|-1|NULL|-1|0|0|NULL|'TXT'|'[1=7] [2=7] [3=7] [4] [5=7] [6=7] [7] [8] [10] [11=0] [12=10]'|0
+'Excel v2.1-5.0'|'EXT;EXCEL'|'*.XLS'|-1|NULL|-1|0|0|NULL|'XLS'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Lotus 123 v1.0-v2.x'|'EXT;LOTUS'|'*.WKS;*.WK1;*.WK2'|-1|NULL|-1|0|0|NULL|'WK1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Lotus 123 v3.0-v5.0'|'EXT;LOTUS3'|'*.WK3;*.WK4;*.WK5'|-1|NULL|-1|0|0|NULL|'WK1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Quattro PRO v1.0-v6.0'|'EXT;QUATTRO'|'*.WKQ;*.WQ?;*.WB?'|-1|NULL|-1|0|0|NULL|'WQ1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Symphony v1.x'|'EXT;SYMPHONY'|'*.WR?'|-1|NULL|-1|0|0|NULL|'WR1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+)");
+}
+
 TEST_F(LibraryTest, EveryShippedDriverNamesEachTypeThatItsConversionGives) {
   for (const DriverRow& driver : library.tblDrivers.All()) {
     if (driver.driver_connect == "EXT;TEXT") continue;  // any number is "Numeric" there

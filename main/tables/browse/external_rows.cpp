@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
 #include "platform/system/number.h"
@@ -110,8 +109,7 @@ std::vector<ShownRow> ExternalRows::ReadPage(int64_t page) {
     reading_ = reading;
   }
   const TransferTable& table = reading->table();
-  const auto shown_text =
-      IsWorksheetConnect(table.description().Connect) ? WorksheetText : ShownText;
+  const auto shown_text = table.description().kind().holds_cells ? WorksheetText : ShownText;
 
   std::vector<ShownRow> rows;
   bool found = reading->MoveToPage(page);
