@@ -24,9 +24,11 @@
 #include "platform/system/text.h"
 #include "platform/worksheets/conversion.h"
 #include "tests/support/command.h"
+#include "tests/support/main/oldest_library.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
+#include "tests/support/readers.h"
 
 namespace qv::test {
 namespace {
@@ -575,6 +577,23 @@ TEST_F(TableStructure, NumbersExportedToDbaseKeepTheirWidths) {
             "[('COUNT', 'N', 11, 0), ('PRICE', 'N', 21, 4), ('SMALL', 'N', 6, 0), "
             "('RATIO', 'N', 24, 15), ('WHOLE', 'N', 11, 0)]\n"
             "[7, 12.5, -3, 0.25, 1234567890]\n");
+}
+
+// A library made when every number became a Double in a dBASE file is brought up to date as the
+// program starts, so that a count is written as the whole number that it is.
+TEST_F(TableStructure, AnOlderLibraryExportsNumbersToDbaseWithTheirWidths) {
+  MakeXbaseNumbersDoubles(library());
+  Start("[RUNWINDOW][NOCONFIRM]");
+  const auto database = desk().services.engine.CreateDatabase(home / "data.mdb");
+  database->CreateTable({"NUMS", {{"COUNT", db::FieldType::kLong}}});
+  database->Execute({"insert into NUMS values (7)"});
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_THAT(Rows(dialog), ElementsAre(testing::StartsWith("COUNT|Numeric|Long Integer|")));
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, At("Quorvel Database", "NUMS"), At("dBase IV", "NUMS.DBF")));
+  RunSetup();
+  EXPECT_EQ(DbfRecordsOf(home / "NUMS.DBF"), "{'COUNT': 7}\n");
 }
 
 TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {
