@@ -386,7 +386,7 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
       Click(index, "cCancel");
     });
     Accept(dialog);
-    script.Box("primary index").Window("qvAddIndex", [](QWidget& index) {
+    script.Box("primary index").Window("qvAddIndex", [this](QWidget& index) {
       EXPECT_FALSE(IsEnabled(index, "cDone"));
       for (const char* field : {"CODE", "BORN", "AMOUNT"}) {
         Choose(index, "cFieldList", field);
@@ -394,6 +394,12 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
       }
       DoubleClick(index, "cFields", "+CODE");
       Screenshot(index, "add_index");
+      script.Window("HelpViewer", [](QWidget& help) {
+        EXPECT_EQ(TextOf(help, "lstTopics"), "Defining a table's fields");
+        Press(help, Qt::Key_Escape);
+      });
+      Press(index, Qt::Key_F1);
+      EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
       Click(index, "cDone");
     });
     Accept(dialog);
