@@ -177,6 +177,7 @@ void MendBtrieveOptions(const Settings& settings) {
 
   const Path win_ini = settings.gAppPath / "WIN.INI";
   if (const auto options = MendedOptions(ReadINI("BTRIEVE", "Options", win_ini), transactions)) {
+    // A write that fails leaves the old path, which the next start finds and mends again.
     WriteINI("BTRIEVE", "Options", *options, win_ini);
   }
 }

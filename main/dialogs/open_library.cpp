@@ -23,6 +23,7 @@ bool OpenLibrary(Desk& desk, Run& run, const Path& file, const ui::Form* keep) {
   const std::string located = Locate(file);
   SetIniValue(desk.settings.gIniFile, "[DEFAULTS]", "LIBRARY", located);
   desk.CloseAllForms(keep);
+  desk.library.SyncSystemFiles();
   desk.library.CloseSystemFiles();
   desk.library.Open(located);
   LibraryUpdates(desk.library);

@@ -30,6 +30,10 @@ class Library {
   void Open(const Path& file);
   void OpenSystemFiles();
   void CloseSystemFiles();
+  // Puts what was committed to the library on the disk, or throws. A commit of the library does
+  // not wait for the disk, so whoever is to say that a change was kept, or is to let go of what it
+  // was made from, syncs first: closing alone tells nobody when the disk fails.
+  void SyncSystemFiles();
   bool DbIsOpen() const { return gLibraryDb != nullptr; }
 
   // Closes the windows, repairs the file and opens it again. A question, when there is one, is
