@@ -425,9 +425,11 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
       QApplication::processEvents();
       EXPECT_EQ(list_is_open(), opens);
     }
-    // The list lies on its cell and fills it.
-    EXPECT_EQ(dialog.findChild<QComboBox*>("SSDropDown1")->geometry(), grid.visualRect(type));
-    dialog.findChild<QComboBox*>("SSDropDown1")->hidePopup();
+    // The list lies on its cell and fills it, once the grid has laid out its rows.
+    auto* list = dialog.findChild<QComboBox*>("SSDropDown1");
+    WaitFor([&] { return list->geometry() == grid.visualRect(type); });
+    EXPECT_EQ(list->geometry(), grid.visualRect(type));
+    list->hidePopup();
     Screenshot(dialog, "structure_paradox");
     Accept(dialog);
   });
