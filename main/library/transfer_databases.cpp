@@ -10,6 +10,7 @@
 #include "main/common/engine_errors.h"
 #include "main/common/tokens.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/text.h"
 
@@ -44,12 +45,12 @@ std::string FailureText(std::string_view name, std::string_view connect, const E
 std::shared_ptr<db::Database> TransferDatabases::OpenDatabase(std::string_view name,
                                                               std::string_view connect,
                                                               Messages messages) {
-  if (IsExternalConnect(connect)) return nullptr;
+  if (!db::KindOf(connect).in_engine) return nullptr;
   if (name.empty()) {
     services_.user.ShowMessage("Error: Database not specified.", Icon::kExclamation, "Error");
     return nullptr;
   }
-  if (IsOdbcConnect(connect)) {
+  if (db::KindOf(connect).is_server()) {
     if (auto connection = FindConnection(name, connect)) return connection;
   }
   try {
