@@ -8,7 +8,7 @@
 
 #include "main/common/connect.h"
 #include "main/common/engine_errors.h"
-#include "main/common/tokens.h"
+#include "platform/database/connect_string.h"
 #include "platform/database/errors.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
@@ -17,11 +17,12 @@
 namespace qv {
 namespace {
 
+// What tells two connections apart. A DBQ only repeats the database's name.
 std::set<std::string> ItemsOf(std::string_view connect) {
   const std::string kept = RemoveDbqItems(connect);
   std::set<std::string> items;
-  for (ItemScan scan(kept, ";"); const auto item = scan.GetItem();) {
-    if (!item->empty()) items.insert(Upper(*item));
+  for (const std::string_view part : db::ConnectParts(kept)) {
+    if (const std::string_view item = TrimLeft(part); !item.empty()) items.insert(Upper(item));
   }
   return items;
 }

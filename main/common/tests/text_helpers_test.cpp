@@ -78,6 +78,7 @@ TEST(Tokens, RemovesCountsAndPads) {
   EXPECT_EQ(SubstrCount("aaaaa", "aa"), 2);
   EXPECT_EQ(PadStr("é", 3), "é  ");
   EXPECT_EQ(RemoveDbqItems("ODBC;DBQ=/a;DSN=X"), "ODBC;DSN=X");
+  EXPECT_EQ(RemoveDbqItems("ODBC;PWD={a;DBQ=b};DBQ=/a; DSN=X"), "ODBC;PWD={a;DBQ=b};DSN=X");
 }
 
 TEST(Conversions, CapitalizesNames) {
