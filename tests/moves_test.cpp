@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "platform/database/engine.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
@@ -59,8 +59,8 @@ class Moves : public testing::TestWithParam<Kind>, public Installation {
     engine_.CreateDatabase(home / "out.mdb");
     builder_.library.Open(library());
     const Kind& kind = GetParam();
-    destination_ = IsTextConnect(kind.connect) ? TextTable(home / kind.file)
-                   : *kind.connect == '\0'     ? DatabaseTable(home / "out.mdb", kind.file)
+    destination_ = db::KindOf(kind.connect).holds_lines ? TextTable(home / kind.file)
+                   : *kind.connect == '\0'              ? DatabaseTable(home / "out.mdb", kind.file)
                                            : DatabaseTable(home.path(), kind.file, kind.connect);
     destination_.index_expr = "+[ID]";  // which Paradox asks for
   }

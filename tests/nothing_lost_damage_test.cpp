@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "platform/database/engine.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
@@ -167,7 +167,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     back.Relate(from, to, "O");
   }
 
-  bool IsExternal() const { return IsExternalConnect(destination_.database_connect); }
+  bool IsExternal() const { return !db::KindOf(destination_.database_connect).in_engine; }
 
   Records SourceRecords() const { return test::SourceRecords(source_records_); }
   Records EarlierRecords(Operation operation) const {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "platform/database/engine.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
@@ -52,7 +52,7 @@ class Worksheets : public testing::Test, public Installation {
       builder_.library.Detail(destination.side()).Save(row);
     }
     setup.LinkSameNames(source, destination);
-    if (update_type.empty()) update_type = IsWorksheetConnect(to.database_connect) ? "O" : "A";
+    if (update_type.empty()) update_type = db::KindOf(to.database_connect).holds_cells ? "O" : "A";
     setup.Relate(source, destination, update_type);
   }
 

@@ -1,4 +1,4 @@
-// What a table's connect string says about its kind.
+// The connect string of text files, and what tells two connections apart.
 
 #pragma once
 
@@ -8,16 +8,6 @@
 namespace qv {
 
 inline constexpr std::string_view kTextConnect = "EXT;TEXT";
-
-// Text files and worksheets, which the database engine knows nothing of.
-bool IsExternalConnect(std::string_view connect);
-bool IsTextConnect(std::string_view connect);
-bool IsWorksheetConnect(std::string_view connect);
-
-bool IsOdbcConnect(std::string_view connect);
-bool IsXbaseConnect(std::string_view connect);  // dBASE or FoxPro
-bool IsParadoxConnect(std::string_view connect);
-bool IsBtrieveConnect(std::string_view connect);
 
 std::string RemoveDbqItems(std::string_view connect);
 

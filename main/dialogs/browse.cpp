@@ -4,12 +4,12 @@
 
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/dialogs/browse/browse_dialog.h"
 #include "main/dialogs/browse/browse_window.h"
 #include "main/dialogs/browse/open_rows.h"
 #include "main/tables/browse/browse_rights.h"
 #include "main/tables/table_description.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -60,7 +60,7 @@ void ShowTable(Desk& desk, const BrowseRequest& request, std::string_view rights
         .Show();
   }
   BrowseDialog dialog(desk, Caption(request.table));
-  if (IsWorksheetConnect(request.table.database_connect)) {
+  if (db::KindOf(request.table.database_connect).holds_cells) {
     dialog.ShowWorksheet(std::move(rows));
   } else {
     dialog.ShowRecords(std::move(rows), rights);
@@ -101,7 +101,7 @@ std::optional<std::string> BrowseIt(Desk& desk, const BrowseRequest& request) {
   desk.services.Attempt("cmdBrowse", [&] {
     RequireHostForItsData(desk, request.table);
     const std::string rights = RightsFromHost(desk, request);
-    if (request.pick_range && IsWorksheetConnect(request.table.database_connect)) {
+    if (request.pick_range && db::KindOf(request.table.database_connect).holds_cells) {
       range = PickRange(desk, request);
     } else {
       ShowTable(desk, request, rights);

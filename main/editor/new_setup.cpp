@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/dialogs/choice_window.h"
 #include "main/dialogs/file_selection.h"
 #include "main/dialogs/lists.h"
@@ -161,7 +160,7 @@ class TableSequence {
     };
     if (request_.mode == Sides::kDestination) return show(Side::kDestination);
     if (request_.mode == Sides::kSource || importing_) return show(Side::kSource);
-    if (IsExternalConnect(request_.source.table.location.connect) && !show(Side::kSource)) {
+    if (!request_.source.table.location.kind().in_engine && !show(Side::kSource)) {
       return false;
     }
     return show(Side::kDestination);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main/common/file_names.h"
+#include "platform/database/connect_string.h"
 #include "platform/system/file.h"
 #include "platform/system/profile.h"
 #include "platform/system/text.h"
@@ -19,7 +20,7 @@ Path Companion(const TableLocation& table, const std::string& extension) {
 
 void EnterIndex(const TableLocation& table, const Path& index) {
   Profile information(Companion(table, "inf"));
-  const std::string section = table.connect.substr(0, table.connect.find(';'));
+  const std::string section(db::ConnectParts(table.connect).front());
   for (int number = 1;; ++number) {
     const std::string key = fmt::format("{}{}", index.Extension(), number);
     const std::string entered = information.Get(section, key);

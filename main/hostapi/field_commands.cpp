@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/engine/run.h"
 #include "main/hostapi/request.h"
 #include "main/tables/open_tables.h"
@@ -250,7 +249,7 @@ void SetDestinationValue(Request& request, const Field& field, TransferTable& ta
 void SetSourceValue(Request& request, const Field& field, TransferTable& table) {
   const Value value = ValueOfType(field.type, request.NextValue());
   Require(
-      !IsExternalConnect(table.description().Connect), 40029,
+      table.description().kind().in_engine, 40029,
       fmt::format("Field value may not be set for source file {}.", request.selected.table_alias));
   if (table.record_state() == RecordState::kNothing) table.BeginEdit();
   request.runtime.run().StoreValue(table, field.name, value);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/hostapi/request.h"
 #include "main/library/aliases.h"
@@ -180,7 +179,7 @@ void AddTextLine(Request& request) {
   Require(request.During(kDuringTransferRow), 40076,
           "QV_ADDTEXTLINE is available only from the TRANSFERROW event.");
   Require(request.selected.is_destination &&
-              IsTextConnect(request.SelectedTable(40016).description().Connect),
+              request.SelectedTable(40016).description().kind().holds_lines,
           40075, "QV_ADDTEXTLINE may only be specified for destination TEXT files.");
   const bool after = request.message.NextNumber() != 0;
   TablePromptEntry& prompt = PromptEntry(request);

@@ -1,7 +1,7 @@
 #include "main/library/library.h"
 
-#include "main/common/connect.h"
 #include "main/library/schema.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 
 namespace qv {
@@ -94,8 +94,10 @@ void Library::RememberDirectory(std::string_view driver_name, const std::string&
 
 std::optional<DriverRow> Library::DriverFor(std::string_view connect) const {
   std::optional<DriverRow> driver = tblDrivers.Find({{&DriverRow::driver_connect, connect}});
-  if (driver || !IsOdbcConnect(connect)) return driver;
-  return tblDrivers.Find({{&DriverRow::driver_connect, "ODBC;"}});
+  // A data source's connect string goes on with its items; its driver is known by the prefix.
+  const db::TableKind& kind = db::KindOf(connect);
+  if (driver || !kind.is_server()) return driver;
+  return tblDrivers.Find({{&DriverRow::driver_connect, std::string(kind.connect)}});
 }
 
 ParametersRow Library::Parameters() const {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/library/aliases.h"
 #include "main/library/field_rows.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -31,7 +31,7 @@ RelationRow AddRelation(Library& library, RelationRow relation) {
 void EnsureRelation(Library& library, const std::string& source_id, const TableRow& destination) {
   if (FindRelation(library, source_id, destination)) return;
   const SetupRow setup = library.tblSetupHeader.Get({{&SetupRow::setup_id, destination.setup_id}});
-  const bool overwrite = setup.IsExport() || IsOdbcConnect(destination.database_connect);
+  const bool overwrite = setup.IsExport() || db::KindOf(destination.database_connect).is_server();
   AddRelation(library, {.setup_id = setup.setup_id,
                         .table_id1 = source_id,
                         .table_id2 = destination.table_id,

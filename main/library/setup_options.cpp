@@ -1,8 +1,8 @@
 #include "main/library/setup_options.h"
 
-#include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "platform/database/engine.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -17,8 +17,8 @@ SetupOptions ReadSetupOptions(const Library& library, std::string_view setup_id,
                               bool delete_after_update, std::string_view source_connect) {
   SetupOptions options{
       .header = library.FindSetup(setup_id),
-      .delete_after_update = delete_after_update && !IsExternalConnect(source_connect),
-      .may_delete = !IsExternalConnect(source_connect),
+      .delete_after_update = delete_after_update && db::KindOf(source_connect).in_engine,
+      .may_delete = db::KindOf(source_connect).in_engine,
       .disallow_nulls = EqualsNoCase(
           ReadINI(kNullsSection, kNullsKey, library.services().settings.gIniFile), "TRUE"),
       .runtime_title = library.Parameters().runtime_title,

@@ -8,19 +8,21 @@
 
 #include "main/common/connect.h"
 #include "main/common/engine_errors.h"
-#include "main/common/tokens.h"
+#include "platform/database/connect_string.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/text.h"
 
 namespace qv {
 namespace {
 
+// What tells two connections apart. A DBQ only repeats the database's name.
 std::set<std::string> ItemsOf(std::string_view connect) {
   const std::string kept = RemoveDbqItems(connect);
   std::set<std::string> items;
-  for (ItemScan scan(kept, ";"); const auto item = scan.GetItem();) {
-    if (!item->empty()) items.insert(Upper(*item));
+  for (const std::string_view part : db::ConnectParts(kept)) {
+    if (const std::string_view item = TrimLeft(part); !item.empty()) items.insert(Upper(item));
   }
   return items;
 }
@@ -44,12 +46,12 @@ std::string FailureText(std::string_view name, std::string_view connect, const E
 std::shared_ptr<db::Database> TransferDatabases::OpenDatabase(std::string_view name,
                                                               std::string_view connect,
                                                               Messages messages) {
-  if (IsExternalConnect(connect)) return nullptr;
+  if (!db::KindOf(connect).in_engine) return nullptr;
   if (name.empty()) {
     services_.user.ShowMessage("Error: Database not specified.", Icon::kExclamation, "Error");
     return nullptr;
   }
-  if (IsOdbcConnect(connect)) {
+  if (db::KindOf(connect).is_server()) {
     if (auto connection = FindConnection(name, connect)) return connection;
   }
   try {

@@ -43,6 +43,19 @@ std::vector<ConnectItem> ConnectItems(std::string_view connect) {
   return items;
 }
 
+std::vector<std::string_view> ConnectParts(std::string_view connect) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const size_t equals = connect.find('=');
+    const size_t end = equals < connect.find(';')
+                           ? equals + 1 + ValueSize(connect.substr(equals + 1))
+                           : std::min(connect.find(';'), connect.size());
+    parts.push_back(connect.substr(0, end));
+    if (end >= connect.size()) return parts;
+    connect = connect.substr(end + 1);
+  }
+}
+
 std::string Braced(std::string_view text) {
   if (text.find_first_of(";{}") == std::string_view::npos) return std::string(text);
   return "{" + ReplaceAll(text, "}", "}}") + "}";

@@ -16,6 +16,10 @@ struct ConnectItem {
 // The items that have a value. Within braces a ";" belongs to the value, and "}}" is a brace.
 std::vector<ConnectItem> ConnectItems(std::string_view connect);
 
+// The connect string cut at each ";" that is outside braces: the driver's prefix and every item,
+// each as it was written. Views into `connect`.
+std::vector<std::string_view> ConnectParts(std::string_view connect);
+
 // To and from a value as a connect string holds it.
 std::string Braced(std::string_view text);
 std::string Unbraced(std::string_view value);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/common/connect.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "tests/host/hosted_program.h"
@@ -121,7 +121,7 @@ struct TakenAway : InterruptedMove, testing::WithParamInterface<Destination> {
   TableRow Table() const {
     const Destination& kind = GetParam();
     if (*kind.connect == '\0') return DatabaseTable(home / "out.mdb", kind.real_name);
-    if (IsTextConnect(kind.connect)) return TextTable(home / kind.real_name);
+    if (db::KindOf(kind.connect).holds_lines) return TextTable(home / kind.real_name);
     TableRow table = DatabaseTable(home.path(), kind.real_name, kind.connect);
     table.index_expr = "+[Id]";  // which Paradox asks for
     return table;

@@ -240,6 +240,35 @@ TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
   EXPECT_EQ(choice.location.database, Upper(data / "FILE.DDF"));
 }
 
+// A run keeps the type of its table, unless that type is no longer installed.
+TEST_F(Pickers, ARunMayChangeATypeThatIsNoLongerInstalled) {
+  const struct {
+    const char* driver_name;
+    const char* connect;
+    bool installed;
+    bool others_installed;  // else the list holds the engine's own type only
+  } kCases[] = {
+      {"dBase IV", "DBASE IV;", true, true},
+      {"Btrieve", "BTRIEVE;", false, true},
+      {"dBase III", "DBASE III;", false, false},
+  };
+  for (const auto& each : kCases) {
+    library().tblDrivers.Change({}, [&](DriverRow& driver) {
+      driver.installed = driver.driver_name == each.driver_name
+                             ? each.installed
+                             : each.others_installed || driver.driver_name == "Quorvel Database";
+    });
+    library().LoadDrivers();
+    script.Window("qvFileDlg", [&](QWidget& dialog) {
+      EXPECT_EQ(IsEnabled(dialog, "cmbFileTypes"), !each.installed) << each.driver_name;
+      Click(dialog, "Command2");
+    });
+    const TableChoice current{.driver_name = each.driver_name,
+                              .location = {data.path(), each.connect, "PARTS.DBF"}};
+    EXPECT_FALSE(GetdbTable(desk(), current, {.keep_file_type = true}));
+  }
+}
+
 TEST_F(Pickers, ARunAsksForAFileThatHasGoneAndNeverReplacesItsSource) {
   SetupBuilder setup(library(), "MOVED", "E");
   const TableRow source = setup.AddSource(TextTable(data / "GONE.TXT"), fields);

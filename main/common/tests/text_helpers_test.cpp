@@ -77,6 +77,7 @@ TEST(Tokens, RemovesAndCounts) {
   EXPECT_EQ(RemoveStr("abc", ""), "abc");
   EXPECT_EQ(SubstrCount("aaaaa", "aa"), 2);
   EXPECT_EQ(RemoveDbqItems("ODBC;DBQ=/a;DSN=X"), "ODBC;DSN=X");
+  EXPECT_EQ(RemoveDbqItems("ODBC;PWD={a;DBQ=b};DBQ=/a; DSN=X"), "ODBC;PWD={a;DBQ=b};DSN=X");
 }
 
 TEST(Conversions, CapitalizesNames) {

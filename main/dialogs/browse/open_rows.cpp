@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/engine/table_filter.h"
 #include "main/tables/browse/engine_rows.h"
@@ -128,7 +127,7 @@ RowCache OpenExternalRows(OpenTables& tables, const ExternalView& view) {
 RowCache OpenRows(OpenTables& tables, const BrowseRequest& request, bool query) {
   const Hourglass hourglass(tables.services().user);
   const TableDescription table(request.table);
-  if (!IsExternalConnect(table.Connect) && !table.IsHostSupplied()) {
+  if (table.kind().in_engine && !table.IsHostSupplied()) {
     return OpenEngineRows(tables, request, query);
   }
   ExternalView view{.table = table,

@@ -6,9 +6,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/tables/file_types.h"
+#include "platform/database/table_kinds.h"
 #include "platform/forms/layout.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
@@ -96,7 +96,7 @@ void FileDialog::SelectType(std::string_view type_name) {
   cmbFileTypes->setCurrentIndex(found == types_.end() ? 0
                                                       : static_cast<int>(found - types_.begin()));
 
-  const bool btrieve = IsBtrieveConnect(type().driver_connect);
+  const bool btrieve = db::KindOf(type().driver_connect).defined_in_dictionary;
   if (btrieve) ui::SetText(FileName, "FILE.DDF");
   FileName->setEnabled(!btrieve);
   cmdBrowse->setVisible(type().use_dir_for_db);

@@ -7,6 +7,7 @@
 #include "main/dialogs/pickers/table_list.h"
 #include "main/tables/file_types.h"
 #include "main/tables/name_checks.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -40,7 +41,7 @@ TableFileDialog::TableFileDialog(Desk& desk, const TableChoice& current, const T
   IsAdding() ? BeginWhereLastLeft() : BeginAtCurrentTable();
   // A driver that is no longer installed cannot be kept.
   cmbFileTypes->setEnabled(!prompt.keep_file_type ||
-                           !StartsWithNoCase(current.location.connect, type().driver_connect));
+                           &current.location.kind() != &db::KindOf(type().driver_connect));
   ShowWhetherTypeWillDo();
 }
 

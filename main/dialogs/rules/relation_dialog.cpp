@@ -9,12 +9,12 @@
 
 #include <QApplication>
 
-#include "main/common/connect.h"
 #include "main/dialogs/conditions.h"
 #include "main/dialogs/file_selection.h"
 #include "main/dialogs/lists.h"
 #include "main/engine/index_inf.h"
 #include "main/tables/rules/combo_fields.h"
+#include "platform/database/table_kinds.h"
 #include "platform/forms/layout.h"
 #include "platform/system/text.h"
 
@@ -143,7 +143,7 @@ void RelationDialog::RelationActivate() {
     ui::SetText(chkUpdate, "LOOK UP");
     chkOverwrite->hide();
     chkAppend->hide();
-  } else if (IsWorksheetConnect(draft_.to().database_connect)) {
+  } else if (!db::KindOf(draft_.to().database_connect).can_append) {
     draft_.type = kOverwrite;
   }
   for (const auto& [option, type] :
@@ -172,7 +172,7 @@ std::string RelationDialog::NoIndexText() const {
                 "The table '{}' does not exist yet.  Create it first, for example by "
                 "running this {} once with APPEND, and give it an index.",
                 table, desk.settings.gSetupAlias)
-      : IsParadoxConnect(draft_.to().database_connect)
+      : db::KindOf(draft_.to().database_connect).keeps_key
           ? fmt::format(
                 "The table '{}' has no index.  A Paradox table gets its key from the "
                 "Primary Index button of the Table Structure dialog when it is made.",

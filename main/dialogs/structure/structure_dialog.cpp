@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "main/common/connect.h"
 #include "main/dialogs/browse.h"
 #include "main/dialogs/conditions.h"
 #include "main/dialogs/dictionary_options.h"
@@ -12,6 +11,7 @@
 #include "main/dialogs/structure/add_index_dialog.h"
 #include "main/library/aliases.h"
 #include "main/tables/stored_tables.h"
+#include "platform/database/table_kinds.h"
 #include "platform/forms/layout.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -109,7 +109,8 @@ std::string StructureDialog::Title() const {
 }
 
 bool StructureDialog::OffersPrimaryIndex() const {
-  return IsParadoxConnect(table_.database_connect) && !request_.first_time && !request_.at_run_time;
+  return db::KindOf(table_.database_connect).keeps_key && !request_.first_time &&
+         !request_.at_run_time;
 }
 
 // What changes only with the table's place.
@@ -131,7 +132,8 @@ void StructureDialog::ShowTable() {
   cmdHelp->setVisible(OffersPrimaryIndex());
 
   const bool text_file = IsText(table_);
-  const bool source_sheet = IsWorksheetConnect(table_.database_connect) && request_.ShowsSource();
+  const bool source_sheet =
+      db::KindOf(table_.database_connect).holds_cells && request_.ShowsSource();
   vsText->setVisible(text_file);
   vsWorksheet->setVisible(source_sheet);
   chkFirstRow->setVisible(text_file || source_sheet);

@@ -280,6 +280,11 @@ TEST_F(LibraryTest, AServerConnectionIsReusedForTheSameItemsOnly) {
   EXPECT_EQ(databases.OpenDatabase("sales", "odbc;dsn=sales2"), sales2);
   EXPECT_EQ(databases.OpenDatabase("SALES", "ODBC;DSN=SALES;UID=me")->OpenTable("T")->Get(0),
             Value("SALES"));
+  // Within braces a ";" belongs to the value: these passwords differ.
+  const auto first = databases.OpenDatabase("SALES", "ODBC;DSN=SALES;PWD={a;DBQ=1}");
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(databases.OpenDatabase("SALES", "ODBC;DSN=SALES;PWD={a;DBQ=2}"), first);
+  EXPECT_EQ(databases.OpenDatabase("SALES", "ODBC;DSN=SALES;PWD={a;DBQ=1};DBQ=x"), first);
   unsetenv("ODBCINI");
 }
 

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/database/errors.h"
@@ -127,6 +129,20 @@ TEST(ConnectStringTest, MasksPasswords) {
             "ODBC;DSN=A; pwd =***;UID=me;Password=***");
   EXPECT_EQ(MaskPasswords("PWD={never;closed"), "PWD=***");
   EXPECT_EQ(MaskPasswords("DBASE III;"), "DBASE III;");
+}
+
+TEST(ConnectStringTest, CutsAtEachSemicolonOutsideBraces) {
+  const struct {
+    const char* connect;
+    std::vector<std::string_view> parts;
+  } kCases[] = {
+      {"", {""}},
+      {"DBASE III;", {"DBASE III", ""}},
+      {"ODBC;DSN=A; PWD={a;}}b=c};DBQ=x", {"ODBC", "DSN=A", " PWD={a;}}b=c}", "DBQ=x"}},
+      {"ODBC;PWD = {a;DBQ=b} ;UID=me", {"ODBC", "PWD = {a;DBQ=b} ", "UID=me"}},
+      {"ODBC;PWD={never;closed", {"ODBC", "PWD={never;closed"}},
+  };
+  for (const auto& each : kCases) EXPECT_EQ(ConnectParts(each.connect), each.parts) << each.connect;
 }
 
 }  // namespace
