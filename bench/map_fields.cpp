@@ -14,7 +14,11 @@
 
 #include "bench/nobody.h"
 #include "main/dialogs/setup_outline.h"
+#include "main/library/copy_setup.h"
+#include "main/library/field_rows.h"
 #include "main/library/links.h"
+#include "main/library/setup_changes.h"
+#include "main/library/table_changes.h"
 #include "platform/forms/outline.h"
 
 namespace qv {
@@ -25,36 +29,27 @@ constexpr char kSetupName[] = "WIDE";
 
 TableRow AddTable(Library& library, const std::string& setup_id, Side side) {
   const std::string name = side == Side::kSource ? "PEOPLE" : "CUSTOMERS";
-  TableRow table = library.tblTables.Add({.table_id = library.NewTableId(),
-                                          .setup_id = setup_id,
-                                          .real_name = name,
-                                          .table_alias = name,
-                                          .destination_table = side == Side::kDestination,
-                                          .expanded = true});
-  std::vector<FieldRow> fields;
+  const TableRow table{.table_id = library.NewTableId(),
+                       .setup_id = setup_id,
+                       .real_name = name,
+                       .table_alias = name,
+                       .destination_table = side == Side::kDestination,
+                       .expanded = true};
+  StoreTableDefinition(library, table, std::nullopt);
+  // Each field as the editor adds it, numbered from 1 in its order.
   for (int order = 1; order <= kFields; ++order) {
-    const std::string alias = fmt::format("FIELD{:04}", order);
-    fields.push_back({.setup_id = setup_id,
-                      .table_id = table.table_id,
-                      .field_order = order,
-                      .physical_order = order,
-                      .field_name = "[" + alias + "]",
-                      .field_alias = alias,
-                      .field_size = 20,
-                      .include = true});
+    SetupFieldAdd(library, table, {fmt::format("FIELD{:04}", order), db::FieldType::kText, 20});
   }
-  library.Detail(side).AddAll(fields);
   return table;
 }
 
 void Make(Library& library) {
   const std::string id = library.NewSetupId();
+  ProvideSetupHeader(library, id, /*unsaved=*/false);
   const TableRow source = AddTable(library, id, Side::kSource);
   AddTable(library, id, Side::kDestination);
-  library.tblSetupHeader.Add({.setup_id = id,
-                              .setup_name = kSetupName,
-                              .transfer_type = "I",
-                              .source_table_id = source.table_id});
+  StoreTransferKind(library, id, {.transfer_type = "I", .source_table_id = source.table_id});
+  NameSetup(library, id, kSetupName);
 }
 
 void Open(Library& library, const SetupRow& setup) {

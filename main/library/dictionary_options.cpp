@@ -26,4 +26,19 @@ void RemoveDictOptions(Library& library, const DictExtrasRow& options) {
   library.tblDictTableExtras.Delete(options);
 }
 
+void StoreGlobals(Library& library, const DictionaryGlobals& globals) {
+  library.ChangeParameters([&](ParametersRow& parameters) {
+    parameters.alias_for_setup = globals.setup_alias;
+    parameters.app_title = globals.app_title;
+    parameters.main_title = globals.main_title;
+    parameters.sub_title = globals.sub_title;
+    parameters.disable_title = globals.disable_title ? -1 : 0;
+  });
+}
+
+void StoreAppIcon(Library& library, std::string_view path) {
+  library.ChangeParameters(
+      [&](ParametersRow& parameters) { parameters.app_icon_path = std::string(path); });
+}
+
 }  // namespace qv

@@ -51,13 +51,7 @@ DictionaryGlobals ReadDictionaryGlobals(const Library& library) {
 void StoreDictionaryGlobals(Library& library, DictionaryGlobals globals) {
   Settings& settings = library.services().settings;
   if (globals.setup_alias.empty()) globals.setup_alias = "Setup";
-  library.ChangeParameters([&](ParametersRow& parameters) {
-    parameters.alias_for_setup = globals.setup_alias;
-    parameters.app_title = globals.app_title;
-    parameters.main_title = globals.main_title;
-    parameters.sub_title = globals.sub_title;
-    parameters.disable_title = globals.disable_title ? -1 : 0;
-  });
+  StoreGlobals(library, globals);
   settings.gSetupAlias = globals.setup_alias;
   settings.gDictDirections = ImportOrExport(library);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/library/dictionary_options.h"
 #include "main/library/library.h"
 
 namespace qv {
@@ -17,15 +18,6 @@ DictExtrasRow DictOptionsTags(const Library& library, std::string_view table_id,
 // Stores them, and notes which directions the dictionary allows now. Does nothing for a table that
 // is not stored in the dictionary.
 void DictOptionsUpdate(Library& library, std::string_view table_id, DictExtrasRow options);
-
-// What the dictionary sets for the whole application: the word for a setup, and the title window.
-struct DictionaryGlobals {
-  std::string setup_alias;
-  std::string app_title;
-  std::string main_title;
-  std::string sub_title;
-  bool disable_title = false;
-};
 
 DictionaryGlobals ReadDictionaryGlobals(const Library& library);
 // An empty word for a setup is "Setup". The settings take the word, and the directions that the

@@ -14,6 +14,7 @@
 #include "main/dialogs/dictionary_options.h"
 #include "main/dialogs/lists.h"
 #include "main/dialogs/table_structure.h"
+#include "main/library/dictionary_options.h"
 #include "main/runtime/runtime.h"
 #include "main/runtime/transfer_window.h"
 #include "main/tables/dictionary_extras.h"
@@ -374,7 +375,7 @@ TEST_F(DictionaryOptions, WhatOkStoresIsShownAgainAndCancelKeepsOnlyTheIcon) {
   // A lost icon is told of, and the program's own is shown; one that is still lost is not stored.
   // An empty word for a setup is the usual one.
   const std::string lost = home / "lost.ico";
-  library().ChangeParameters([&](ParametersRow& parameters) { parameters.app_icon_path = lost; });
+  StoreAppIcon(library(), lost);
   OpenOptions(
       [&](QWidget& dialog) {
         Type(dialog, "txtSetupAlias", "");

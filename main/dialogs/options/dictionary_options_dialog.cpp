@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "main/dialogs/program_icon.h"
+#include "main/library/dictionary_options.h"
 #include "main/library/schema.h"
 #include "main/tables/rules/column_limit.h"
 #include "platform/forms/boxes.h"
@@ -188,16 +189,14 @@ void DictionaryOptionsDialog::ChooseIcon() {
           .value_or(stored);
   if (!FitsColumn(desk.user, schema::Parameters().def, "App_iconpath", chosen.text())) return;
   if (!FindIcon(chosen.text())) return;
-  desk.library.ChangeParameters(
-      [&](ParametersRow& parameters) { parameters.app_icon_path = chosen.text(); });
+  StoreAppIcon(desk.library, chosen.text());
 }
 
 void DictionaryOptionsDialog::DefaultIcon() {
   QApplication::setWindowIcon(ProgramIcon());
   if (desk.gMainForm) desk.gMainForm->setWindowIcon(ProgramIcon());
   ShowIcon(ProgramIcon());
-  desk.library.ChangeParameters(
-      [](ParametersRow& parameters) { parameters.app_icon_path.clear(); });
+  StoreAppIcon(desk.library, "");
 }
 
 }  // namespace qv
