@@ -31,8 +31,8 @@ bool IsBtrieveConnect(std::string_view connect) { return StartsWithNoCase(connec
 
 std::string RemoveDbqItems(std::string_view connect) {
   std::vector<std::string> kept;
-  for (ItemScan scan(connect, ";"); const auto item = scan.GetItem();) {
-    if (!StartsWithNoCase(*item, "DBQ=")) kept.emplace_back(*item);
+  for (const std::string_view item : ListItems(connect, ";")) {
+    if (!StartsWithNoCase(item, "DBQ=")) kept.emplace_back(item);
   }
   return Join(kept, ";");
 }

@@ -53,9 +53,9 @@ DateTexts CutAtDelimiter(std::string_view order, std::string_view text,
     texts.time = text.substr(gap + 1);
     text = text.substr(0, gap);
   }
-  ItemScan words(order, delimiter);
-  ItemScan items(text, delimiter);
-  while (const auto word = words.GetItem()) texts.Take(*word, items.GetItem().value_or(""));
+  const std::vector<std::string_view> words = ListItems(order, delimiter);
+  const std::vector<std::string_view> items = ListItems(text, delimiter);
+  for (size_t i = 0; i < words.size(); ++i) texts.Take(words[i], i < items.size() ? items[i] : "");
   return texts;
 }
 

@@ -19,8 +19,8 @@ namespace {
 std::set<std::string> ItemsOf(std::string_view connect) {
   const std::string kept = RemoveDbqItems(connect);
   std::set<std::string> items;
-  for (ItemScan scan(kept, ";"); const auto item = scan.GetItem();) {
-    if (!item->empty()) items.insert(Upper(*item));
+  for (const std::string_view item : ListItems(kept, ";")) {
+    if (!item.empty()) items.insert(Upper(item));
   }
   return items;
 }
