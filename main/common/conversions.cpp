@@ -65,7 +65,7 @@ bool IsSmallNumber(std::string_view text) {
 
 // 0 for anything else.
 int SmallNumber(std::string_view text) {
-  return IsSmallNumber(text) ? static_cast<int>(*ParseInteger(text)) : 0;
+  return IsSmallNumber(text) ? static_cast<int>(ParseInteger(text).value_or(0)) : 0;
 }
 
 // Nearly every date in a file is digits that stand exactly where the order has its letters.

@@ -26,6 +26,13 @@ constexpr size_t kLongestName = 255;
 constexpr size_t kLongestAliasOnButton = 5;
 constexpr std::string_view kUnsavedPrefix = "SETUP";
 
+// The window opens a setup, or saves the one that is given under another name.
+std::string CaptionFor(const std::optional<SetupIdentity>& saved) {
+  return saved ? fmt::format("Save {} As...", Upper(saved->name)) : "Open";
+}
+
+int HelpFor(const std::optional<SetupIdentity>& saved) { return saved ? kSaveHelp : kOpenHelp; }
+
 // Empty for a name that may be used. Brackets would end it within a command text or a tag.
 std::string ObjectionToName(const std::string& name) {
   const bool like_unsaved =
@@ -63,7 +70,7 @@ std::optional<std::string> OpenDialog::AskToSave(Desk& desk, const SetupIdentity
 
 OpenDialog::OpenDialog(Desk& desk, std::optional<SetupIdentity> saved)
     : Dialog(desk, {.name = "qvSetUpDlg",
-                    .caption = saved ? fmt::format("Save {} As...", Upper(saved->name)) : "Open",
+                    .caption = CaptionFor(saved),
                     .width = 6900_twips,
                     .height = 3312_twips}),
       saved_(std::move(saved)) {
@@ -80,7 +87,7 @@ OpenDialog::OpenDialog(Desk& desk, std::optional<SetupIdentity> saved)
   });
 
   SetButtons(cmdOK, cmdCancel, "SetupOK");
-  OnHelp(cmdHelp, saved_ ? kSaveHelp : kOpenHelp);
+  OnHelp(cmdHelp, HelpFor(saved_));
   OnClick(
       cmdDelete, [this] { SetupDelete(); }, "SetupDelete");
   OnClick(
