@@ -151,8 +151,9 @@ int NetInstance::Dispatch(Moment deadline) {
 // A dispatch inside a waiting send holds back what follows the answer, as the send itself does. It
 // does so only briefly: the code that dispatches may keep the send from returning for minutes.
 bool NetInstance::MustWaitForSendToReturn(Moment sent) {
-  return pending_ && pending_->WasSentBefore(sent) &&
-         TaskClock::now() < pending_->answer()->sent + kTimeForSendToReturn;
+  if (!pending_ || !pending_->WasSentBefore(sent)) return false;
+  const std::optional<Packet>& answer = pending_->answer();
+  return answer && TaskClock::now() < answer->sent + kTimeForSendToReturn;
 }
 
 // The answer takes its place among the messages by when it was sent. So results that a receiver

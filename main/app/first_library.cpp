@@ -31,13 +31,14 @@ LibraryChoice AskForAnother(Desk& desk, const Path& missing) {
       Upper(missing.text()) +
           "\rCannot find library file. Please select a correct Library path and name.",
       Icon::kExclamation, "Error");
-  while (const std::optional<Path> file = AskLibraryFile(desk)) {
+  while (true) {
+    const std::optional<Path> file = AskLibraryFile(desk);
+    if (!file) throw Abandoned();
     if (IsLibrary(desk.services.engine, *file)) return {Locate(*file), true};
     desk.user.ShowMessage(
         fmt::format("{}' is not a valid {} library.", file->text(), desk.settings.gSetupAlias),
         Icon::kExclamation);
   }
-  throw Abandoned();
 }
 
 // The default library never stands in for one that the command text names: it might well hold
@@ -87,7 +88,9 @@ void RepairAndOpen(Desk& desk, const Path& file, const Error& error) {
 }
 
 void Open(Desk& desk, LibraryChoice& choice) {
-  while (const std::optional<Error> error = TryToOpen(desk.library, choice.file)) {
+  while (true) {
+    const std::optional<Error> error = TryToOpen(desk.library, choice.file);
+    if (!error) return;
     switch (error->number()) {
       case db::kInvalidPath:
         choice = AskForAnother(desk, choice.file);

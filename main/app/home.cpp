@@ -37,6 +37,7 @@ bool IsUnused(const Path& home) {
 
 void Furnish(Library& library, const Path& home, const Path& system_directory) {
   Settings& settings = library.services().settings;
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the language is one of the table's
   settings.gDbLanguage = *LocaleOf(kLanguage);
   MakeDirectories(home);
   CopyFile(system_directory / settings.gHelpFile, home / settings.gHelpFile);

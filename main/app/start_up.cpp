@@ -138,9 +138,9 @@ void StartUp::MoveDirectories() {
   for (int number = 1;; ++number) {
     const std::string key = fmt::format("REPLACEDBPATH{}", number);
     const std::string entry = Upper(ReadINI("DEFAULTS", key, settings_.gIniFile));
-    ItemScan items(entry, ",");
-    const std::string_view from = Trim(items.GetItem().value_or(""));
-    const std::string_view to = Trim(items.GetItem().value_or(""));
+    const std::vector<std::string_view> items = ListItems(entry, ",");
+    const std::string_view from = Trim(items[0]);
+    const std::string_view to = Trim(items.size() > 1 ? items[1] : "");
     if (from.empty() || to.empty()) return;
     MoveDatabaseDirectory(desk_.library, from, to);
     StrikeOut(key);
@@ -190,9 +190,11 @@ void StartUp::CopySetups() {
     const std::string key = fmt::format("CopySetup{}", number);
     const std::string entry = ReadINI("DEFAULTS", key, settings_.gIniFile);
     if (entry.empty()) return;
-    ItemScan items(entry, ",");
-    const auto next = [&] { return std::string(Trim(items.GetItem().value_or(""))); };
-    const SetupCopy copy{.library_file = next(), .source_name = next(), .new_name = next()};
+    const std::vector<std::string_view> items = ListItems(entry, ",");
+    const auto item = [&](size_t at) {
+      return std::string(Trim(at < items.size() ? items[at] : ""));
+    };
+    const SetupCopy copy{.library_file = item(0), .source_name = item(1), .new_name = item(2)};
     if (copy.library_file.empty() || copy.source_name.empty() || copy.new_name.empty()) {
       desk_.user.ShowMessage("You must specify three parameters with the CopySetup INI setting.",
                              Icon::kExclamation, "Error");

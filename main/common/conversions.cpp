@@ -53,9 +53,9 @@ DateTexts CutAtDelimiter(std::string_view order, std::string_view text,
     texts.time = text.substr(gap + 1);
     text = text.substr(0, gap);
   }
-  ItemScan words(order, delimiter);
-  ItemScan items(text, delimiter);
-  while (const auto word = words.GetItem()) texts.Take(*word, items.GetItem().value_or(""));
+  const std::vector<std::string_view> words = ListItems(order, delimiter);
+  const std::vector<std::string_view> items = ListItems(text, delimiter);
+  for (size_t i = 0; i < words.size(); ++i) texts.Take(words[i], i < items.size() ? items[i] : "");
   return texts;
 }
 
@@ -65,7 +65,7 @@ bool IsSmallNumber(std::string_view text) {
 
 // 0 for anything else.
 int SmallNumber(std::string_view text) {
-  return IsSmallNumber(text) ? static_cast<int>(*ParseInteger(text)) : 0;
+  return IsSmallNumber(text) ? static_cast<int>(ParseInteger(text).value_or(0)) : 0;
 }
 
 // Nearly every date in a file is digits that stand exactly where the order has its letters.

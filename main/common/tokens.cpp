@@ -7,24 +7,16 @@
 
 namespace qv {
 
-std::optional<std::string_view> ItemScan::GetItem() { return GetItem2(""); }
-
-std::optional<std::string_view> ItemScan::GetItem2(std::string_view quote) {
-  if (!rest_) return std::nullopt;
-  // A blank that is the delimiter separates an empty item; it does not lead the next.
-  const std::string_view text = first_ || delimiter_ == " " ? *rest_ : TrimLeft(*rest_);
-  first_ = false;
-
-  const bool quoted = !quote.empty() && text.starts_with(quote);
-  const size_t closing = quoted ? text.find(quote, quote.size()) : text.npos;
-  const size_t end =
-      delimiter_.empty() ? text.npos : text.find(delimiter_, closing == text.npos ? 0 : closing);
-  rest_.reset();
-  if (end != text.npos) rest_ = text.substr(end + delimiter_.size());
-
-  const std::string_view item = text.substr(0, end);
-  if (closing == text.npos || !item.ends_with(quote)) return item;
-  return item.substr(quote.size(), item.size() - 2 * quote.size());
+std::vector<std::string_view> ListItems(std::string_view text, std::string_view delimiter) {
+  std::vector<std::string_view> items;
+  while (true) {
+    const size_t end = delimiter.empty() ? text.npos : text.find(delimiter);
+    items.push_back(text.substr(0, end));
+    if (end == text.npos) return items;
+    text.remove_prefix(end + delimiter.size());
+    // A blank that is the delimiter separates an empty item; it does not lead the next.
+    if (delimiter != " ") text = TrimLeft(text);
+  }
 }
 
 std::string RemoveStr(std::string_view text, std::string_view find) {

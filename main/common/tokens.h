@@ -2,29 +2,16 @@
 
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
-// A scan over the items of a text, which must outlive it. Every item but the first loses its
-// leading blanks; a text that ends with the delimiter has an empty last item.
-class ItemScan {
- public:
-  ItemScan(std::string_view text, std::string_view delimiter)
-      : rest_(text), delimiter_(delimiter) {}
-
-  // None once the items are used up.
-  std::optional<std::string_view> GetItem();
-  // The same, but a delimiter within quotes does not split, and the quotes are removed.
-  std::optional<std::string_view> GetItem2(std::string_view quote);
-
- private:
-  std::optional<std::string_view> rest_;
-  std::string_view delimiter_;
-  bool first_ = true;
-};
+// The items of a list that people write, such as "A, B, C", as views into the text. Every item but
+// the first loses its leading blanks. There is one more item than there are delimiters, so an empty
+// text is one empty item, and a text that ends with the delimiter has an empty last item.
+std::vector<std::string_view> ListItems(std::string_view text, std::string_view delimiter);
 
 // Without trailing blanks and without any `find`, which may be written CHR(n).
 std::string RemoveStr(std::string_view text, std::string_view find);

@@ -41,10 +41,12 @@ void FitToCaption(QPushButton* button) {
 
 // Selects the next entry that begins with the character, going round.
 bool OutlineSearch(ui::Outline& list, std::string_view typed) {
-  const int selected = list.Selected() ? list.Selected()->index : -1;
+  const auto current = list.Selected();
+  const int selected = current ? current->index : -1;
   for (int step = 1; step <= list.Count(); ++step) {
     const int index = (selected + step) % list.Count();
-    if (!StartsWithNoCase(list.At(index)->text, typed)) continue;
+    const auto entry = list.At(index);
+    if (!entry || !StartsWithNoCase(entry->text, typed)) continue;
     list.Select(index);
     return true;
   }
@@ -333,7 +335,9 @@ bool MappingWindow::ListKeyDown(Side side, const QKeyEvent& key) {
 }
 
 void MappingWindow::TableExpand(Side side, const QTreeWidgetItem* table) {
-  const Entry entry = *list(side).EntryOf(table);
+  const std::optional<Entry> found = list(side).EntryOf(table);
+  if (!found) return;
+  const Entry& entry = *found;
   try {
     SetTableExpanded(desk.library, entry.branch_data, entry.expanded);
   } catch (const Error&) {

@@ -221,7 +221,8 @@ void OfferToLinkAll(MappingWindow& window, const TableSequence& sequence) {
     const bool into_source = sequence.InsertedSide() == Side::kSource;
     if (!SelectTable(into_source ? sources : destinations, *inserted)) return;
     // A second source is reached only through a look-up relation, which the user sets first.
-    if (into_source && !IsReached(window.desk.library, window.TableOf(*sources.Selected()))) {
+    const auto source = sources.Selected();
+    if (into_source && (!source || !IsReached(window.desk.library, window.TableOf(*source)))) {
       return;
     }
   }

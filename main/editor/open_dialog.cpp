@@ -27,6 +27,13 @@ constexpr size_t kLongestName = 255;
 constexpr size_t kLongestAliasOnButton = 5;
 constexpr std::string_view kUnsavedPrefix = "SETUP";
 
+// The window opens a setup, or saves the one that is given under another name.
+std::string CaptionFor(const std::optional<SetupIdentity>& saved) {
+  return saved ? fmt::format("Save {} As...", Upper(saved->name)) : "Open";
+}
+
+int HelpFor(const std::optional<SetupIdentity>& saved) { return saved ? kSaveHelp : kOpenHelp; }
+
 // Empty for a name that may be used. Brackets would end it within a command text or a tag.
 std::string ObjectionToName(const std::string& name) {
   const bool like_unsaved =
@@ -64,7 +71,7 @@ std::optional<std::string> OpenDialog::AskToSave(Desk& desk, Run& run, const Set
 
 OpenDialog::OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved)
     : Dialog(desk, {.name = "qvSetUpDlg",
-                    .caption = saved ? fmt::format("Save {} As...", Upper(saved->name)) : "Open",
+                    .caption = CaptionFor(saved),
                     .width = 6900_twips,
                     .height = 3312_twips}),
       run_(run),
@@ -82,7 +89,7 @@ OpenDialog::OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved)
   });
 
   SetButtons(cmdOK, cmdCancel, "SetupOK");
-  OnHelp(cmdHelp, saved_ ? kSaveHelp : kOpenHelp);
+  OnHelp(cmdHelp, HelpFor(saved_));
   OnClick(
       cmdDelete, [this] { SetupDelete(); }, "SetupDelete");
   OnClick(

@@ -97,7 +97,7 @@ Condition::ConditionEntry Condition::Compile(const ConditionRow& row, const Oper
   return term;
 }
 
-bool Condition::Evaluate() {
+bool Condition::Evaluate(Evaluator& logic) {
   const auto read = [](const Operand& operand, Value& value) {
     value = operand.read();
     operand.type.MakeComparable(value);
@@ -109,7 +109,7 @@ bool Condition::Evaluate() {
     const int order = Compare(term.LeftValue, term.RightValue, term.CaseSensitive);
     truths_.push_back(term.Operator(order <=> 0));
   }
-  return logic_->Evaluate(truths_);
+  return logic.Evaluate(truths_);
 }
 
 }  // namespace qv

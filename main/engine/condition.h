@@ -43,7 +43,7 @@ class Condition {
   // Throws kEvaluatorError when the rule is not well formed, and what `find` throws.
   Condition(std::span<const ConditionRow> rows, const OperandFinder& find);
 
-  bool Holds() { return !logic_ || Evaluate(); }
+  bool Holds() { return !logic_ || Evaluate(*logic_); }
 
  private:
   using Test = bool (*)(std::partial_ordering);
@@ -58,7 +58,7 @@ class Condition {
   };
 
   static ConditionEntry Compile(const ConditionRow& row, const OperandFinder& find);
-  bool Evaluate();
+  bool Evaluate(Evaluator& logic);
 
   std::vector<ConditionEntry> gRunConditions;
   std::vector<bool> truths_;

@@ -27,9 +27,9 @@ std::optional<DateTime> ReadWithTime(std::string_view text, DayReader read_day) 
 }
 
 Parts DelimitedParts(std::string_view text, std::string_view delimiter) {
-  ItemScan scan(text, delimiter);
+  const std::vector<std::string_view> items = ListItems(text, delimiter);
   Parts parts;
-  for (std::string_view& part : parts) part = Trim(scan.GetItem().value_or(""));
+  for (size_t i = 0; i < std::min(parts.size(), items.size()); ++i) parts[i] = Trim(items[i]);
   return parts;
 }
 

@@ -185,15 +185,14 @@ void FieldOptions::ConvertDate(Value& value) {
   value.SetEmpty();
 }
 
-void FieldOptions::Round(Value& value) const {
+void FieldOptions::Round(Value& value, int decimals) const {
   if (value.IsText() && type_.HasTrailingSign()) MoveSignToFront(value.EditText());
   if (value.IsText()) TextToNumber(value);
-  if (value.kind() == Value::Kind::kReal)
-    value.SetReal(Val(FixedText(value.real(), *RoundDecimals)));
+  if (value.kind() == Value::Kind::kReal) value.SetReal(Val(FixedText(value.real(), decimals)));
 }
 
 void FieldOptions::Style(Value& value) const {
-  if (RoundDecimals) Round(value);
+  if (RoundDecimals) Round(value, *RoundDecimals);
   if (value.IsText()) {
     std::string& text = value.EditText();
     if (options_.upper_case) MakeUpper(text);

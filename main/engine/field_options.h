@@ -60,7 +60,7 @@ class FieldOptions {
   void AdjustZeros(Value& value) const;
   void TakeSubstring(Value& value) const;
   void ConvertDate(Value& value);
-  void Round(Value& value) const;
+  void Round(Value& value, int decimals) const;
   void Style(Value& value) const;
   void Justify(Value& value) const;
 

@@ -210,7 +210,7 @@ void FieldValues::Join(Field& field) {
     field.CachedValue = Read(field.parts.front());
     return;
   }
-  const std::string_view separator = field.options->separator();
+  const std::string_view separator = field.options ? field.options->separator() : "";
   std::string& text = field.CachedValue.NewText();
   for (const Part& part : field.parts) {
     if (!text.empty()) text += separator;

@@ -19,8 +19,10 @@
 namespace qv {
 namespace {
 
+[[noreturn]] void Refuse() { throw RunCancelled{"Unable to overwrite file."}; }
+
 void Require(bool succeeded) {
-  if (!succeeded) throw RunCancelled{"Unable to overwrite file."};
+  if (!succeeded) Refuse();
 }
 
 bool AsksBeforeOverwriting(const Settings& settings) {
@@ -40,7 +42,7 @@ std::string Question(const TableRow& table, const DriverRow& driver) {
 Overwrites::Overwrite Ask(RunContext& run, const RelationRow& relation) {
   const TableRow table = run.tables.OverriddenRow(relation.table_id2);
   const std::optional<DriverRow> driver = run.library.DriverFor(table.database_connect);
-  Require(driver.has_value());
+  if (!driver) Refuse();
   if (const db::TableKind& kind = db::KindOf(table.database_connect);
       kind.in_engine && !kind.is_server()) {
     Require(VerifyDatabase(run.tables, table.database_name, *driver, false).has_value());

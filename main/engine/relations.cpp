@@ -183,7 +183,8 @@ void Relations::Position(RelationEntry& relation) {
 
 bool Relations::Seek(RelationEntry& relation) {
   for (size_t i = 0; i < relation.keys.size(); ++i) {
-    if (relation.keys[i].field) ReadKey(relation.keys[i], relation.key_values[i]);
+    const Key& key = relation.keys[i];
+    if (key.field) ReadKey(*key.field, key, relation.key_values[i]);
   }
   try {
     return relation.related->Seek(relation.key_values);
@@ -198,11 +199,11 @@ bool Relations::Seek(RelationEntry& relation) {
 }
 
 // The key is sought as it would be stored, or a merge would add what is there already.
-void Relations::ReadKey(const Key& key, Value& value) {
-  value = values_.SourceFieldFormat(*key.field);
+void Relations::ReadKey(size_t field, const Key& key, Value& value) {
+  value = values_.SourceFieldFormat(field);
   if (value.IsMissing()) return;
   if (key.type == db::FieldType::kText) return FitTextKey(value.EditText(), key.size);
-  if (ConvertForField(value, values_.TypeOf(*key.field), key.type)) return;
+  if (ConvertForField(value, values_.TypeOf(field), key.type)) return;
   HoldsNumbers(key.type) ? value.SetInteger(0) : value.SetNull();
 }
 

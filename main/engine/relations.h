@@ -56,7 +56,8 @@ class Relations {
   void Apply(RelationEntry& relation);
   void Position(RelationEntry& relation);
   bool Seek(RelationEntry& relation);
-  void ReadKey(const Key& key, Value& value);
+  // `field` is the key's source field.
+  void ReadKey(size_t field, const Key& key, Value& value);
 
   RunContext& run_;
   FieldValues& values_;

@@ -49,7 +49,8 @@ int64_t LoggedExceptions(const Services& services) {
   if (!IsFile(path)) return 0;
   int64_t count = 0;
   for (LineReader lines(path); !lines.AtEnd();) {
-    if (lines.Next()->starts_with("EXCEPTION,")) ++count;
+    const auto line = lines.Next();
+    if (line && line->starts_with("EXCEPTION,")) ++count;
   }
   return count;
 }

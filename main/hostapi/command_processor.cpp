@@ -24,7 +24,9 @@ const HostCommand& FindCommand(const Settings& settings, const std::string& code
 
 // False when a failure was answered with Abort.
 bool CarryOut(Request& request) {
-  while (const auto code = request.message.NextItem()) {
+  while (true) {
+    const std::optional<std::string> code = request.message.NextItem();
+    if (!code) return true;
     const HostCommand& command = FindCommand(request.desk.settings, Upper(*code));
     const IncomingMessage at_its_items = request.message;
     const Outcome outcome = request.desk.services.Attempt("ReceiveMessage", [&] {
@@ -33,7 +35,6 @@ bool CarryOut(Request& request) {
     });
     if (outcome == Outcome::kAbandoned) return false;
   }
-  return true;
 }
 
 std::string ResultsReply(const Request& request) {

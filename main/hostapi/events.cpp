@@ -107,7 +107,7 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
   const auto during =
       desk_.services.DuringHostEvent(event.during.empty() ? current : std::string(event.during));
   try {
-    Socket1->Send(session_.gApiHost, message);
+    server().Send(session_.gApiHost, message);
     session_.lost.clear();
     return {};
   } catch (const Error& error) {
@@ -129,13 +129,13 @@ HostLink::Reply HostLink::SendAbout(const HostEvent& event, const SetupIdentity&
 bool HostLink::EventApp_start() {
   if (desk_.settings.HasKeyword("API[ON]")) AwaitRegistration();
   if (!HasHost()) return true;
-  Socket1->Set("Timeout", desk_.settings.gApiTimeout);
+  server().Set("Timeout", desk_.settings.gApiTimeout);
   return Send(kAppStart, {WithoutPassword(desk_.settings.gCommandLine)}).agreed();
 }
 
 bool HostLink::EventEndProgram() {
   if (!HasHost()) return true;
-  Socket1->Set("Timeout", kEndProgramTimeout);
+  server().Set("Timeout", kEndProgramTimeout);
   const Reply reply = Send(kAppEnd, {});
   // A host that has gone, or hangs, cannot keep the program alive.
   return reply.agreed() || (reply.undelivered() && reply.number() != KXERR_PENDING);
@@ -225,7 +225,7 @@ bool HostLink::EventBrowseTable(std::string_view setup_id, std::string_view tabl
 bool HostLink::EventTransferStart(const TransferIdentity& transfer) {
   if (!HasHost()) return true;
   const auto& [setup, sources, destinations] = transfer;
-  Socket1->Set("Timeout", desk_.settings.gApiTimeout);
+  server().Set("Timeout", desk_.settings.gApiTimeout);
   return Send(kTransferStart, {setup.name, setup.id, sources, destinations, setup.transfer_type,
                                desk_.services.run.gRecordCount})
       .agreed();

@@ -66,8 +66,10 @@ void HostLink::RegisterOwnSocket() {
   const Settings& settings = desk_.settings;
   const std::string connect =
       "S" + settings.gApiDelimiter + Quoted(settings, std::to_string(QV_CONNECT));
-  Socket2->Set("Timeout", 20000);
-  Socket2->Send(QV_SOCKET, CodePage::Windows1252().Encode(connect));
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): OpenSockets has just opened it
+  SocketControl& client = *Socket2;
+  client.Set("Timeout", 20000);
+  client.Send(QV_SOCKET, CodePage::Windows1252().Encode(connect));
 }
 
 bool HostLink::CheckModuleVersion() {

@@ -91,6 +91,10 @@ class HostLink : public HostEvents {
   ControlHost controls_;
   std::optional<SocketControl> Socket2;  // the client, for the self-test
   std::optional<SocketControl> Socket1;  // the server
+  // Open whenever there is a host, as CloseSockets forgets the host first.
+  SocketControl& server() {
+    return *Socket1;  // NOLINT(bugprone-unchecked-optional-access): see above
+  }
   std::unique_ptr<QObject> watch_;
   QTimer look_for_leisure_;
 };

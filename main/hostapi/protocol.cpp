@@ -39,9 +39,8 @@ std::string IncomingMessage::Decode(std::string_view bytes) {
 }
 
 std::optional<std::string> IncomingMessage::NextItem() {
-  const auto item = items_.GetItem();
-  if (!item) return std::nullopt;
-  return std::string(Trim(*item));
+  if (next_ == items_.size()) return std::nullopt;
+  return std::string(Trim(items_[next_++]));
 }
 
 int IncomingMessage::NextNumber() { return IntVal(NextText()); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/common/settings.h"
 #include "main/common/tokens.h"
@@ -33,7 +34,7 @@ class OutgoingMessage {
 class IncomingMessage {
  public:
   IncomingMessage(const Settings& settings, std::string_view text)
-      : text_(text), items_(text, settings.gApiDelimiter) {}
+      : text_(text), items_(ListItems(text, settings.gApiDelimiter)) {}
 
   // As it arrived, without the zero byte that a host in C may have sent along.
   static std::string Decode(std::string_view bytes);
@@ -47,7 +48,8 @@ class IncomingMessage {
 
  private:
   std::string_view text_;  // must outlive the reading
-  ItemScan items_;
+  std::vector<std::string_view> items_;
+  size_t next_ = 0;
 };
 
 std::string Quoted(const Settings& settings, std::string_view word);

@@ -21,9 +21,8 @@ TransferTable& Request::SelectedTable(int refusal) const {
 }
 
 std::string Request::NextValue() {
-  std::optional<std::string> item = message.NextItem();
-  Require(item.has_value(), 40064, "The message ends before the value of its last command.");
-  return *std::move(item);
+  return Present(message.NextItem(), 40064,
+                 "The message ends before the value of its last command.");
 }
 
 }  // namespace qv

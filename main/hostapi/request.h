@@ -30,6 +30,12 @@ struct CommandRefusal {
 
 // Throws the refusal unless the condition holds.
 void Require(bool condition, int number, std::string_view text);
+// The value that is there, or else the refusal.
+template <class T>
+T Present(std::optional<T> value, int number, std::string_view text) {
+  if (!value) throw CommandRefusal{number, std::string(text)};
+  return *std::move(value);
+}
 
 // What the earlier commands of the message have selected.
 struct Selection {

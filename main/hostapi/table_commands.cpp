@@ -27,9 +27,9 @@ void SelectTable(Request& request) {
   const std::string alias = Upper(request.message.NextText());
   request.selected = {.table_alias = alias, .menu_item = request.selected.menu_item};
   if (request.During(kDuringTransferStart)) {
-    const std::optional<TableRow> row = SelectedRow(request);
-    Require(row.has_value(), 40069, fmt::format("Table alias '{}' not found.", alias));
-    request.selected.is_destination = row->destination_table;
+    const TableRow row =
+        Present(SelectedRow(request), 40069, fmt::format("Table alias '{}' not found.", alias));
+    request.selected.is_destination = row.destination_table;
   } else if (request.DuringFieldEvent()) {
     request.selected.is_destination = request.SelectedTable(40016).description().IsDestination;
   }
@@ -80,22 +80,21 @@ void ReadOrSet(Request& request) {
   const std::string& alias = request.selected.table_alias;
   Require(!alias.empty(), property.no_alias,
           fmt::format("TABLEALIAS must be set before calling {}.", property.name));
-  std::optional<TableRow> row = SelectedRow(request);
-  Require(row.has_value(), property.unknown_alias,
-          fmt::format("TABLEALIAS '{}' not found.", alias));
+  TableRow row = Present(SelectedRow(request), property.unknown_alias,
+                         fmt::format("TABLEALIAS '{}' not found.", alias));
 
   if (request.IsRead()) {
     Require(request.DuringFieldEvent(), property.not_readable,
             fmt::format("{} recv option is available only from TRANSFERINIT, TRANSFERROW and "
                         "related events.",
                         property.name));
-    request.AddText(Upper((*row).*property.column));
+    request.AddText(Upper(row.*property.column));
   } else if (request.IsWrite()) {
     Require(
         request.During(kDuringTransferStart), property.not_settable,
         fmt::format("{} send option is available only from TRANSFERSTART event.", property.name));
-    property.set(PromptEntry(request), *row, request.NextValue());
-    SaveTable(request.desk.library, *row);
+    property.set(PromptEntry(request), row, request.NextValue());
+    SaveTable(request.desk.library, row);
   }
 }
 

@@ -118,7 +118,8 @@ class LibraryTable<Row>::Cursor {
     static const Value kMissing = Value::Null();
     Row row;
     for (size_t column = 0; column < positions_.size(); ++column) {
-      const Value& value = positions_[column] ? table_->Get(*positions_[column]) : kMissing;
+      const auto& position = positions_[column];
+      const Value& value = position ? table_->Get(*position) : kMissing;
       std::visit([&]<class T>(T Row::*pointer) { row.*pointer = As<T>(value); },
                  schema_.members[column]);
     }

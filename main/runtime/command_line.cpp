@@ -56,10 +56,9 @@ bool Runtime::RunList(std::string_view command) {
   services.SetBatchRun(Contains(list, ","));
 
   bool completed = Contains(request, ")");
-  ItemScan names(list, ",");
-  for (auto name = names.GetItem(); name; name = names.GetItem()) {
+  for (const std::string_view name : ListItems(list, ",")) {
     bool ran = false;
-    services.Step(kLabel, [&] { ran = RunNamed(std::string(TrimRight(*name)), hide); });
+    services.Step(kLabel, [&] { ran = RunNamed(std::string(TrimRight(name)), hide); });
     completed &= ran;
   }
   if (services.run.gBatchRun && !hide && !AsksToClose(command) && ending_ == Ending::kNone) {

@@ -43,23 +43,23 @@ int64_t TextReader::dvRecordCount() {
   RequireOpen();
   if (known_lines_ < kSampledLines) {
     reads_.Stop();
-    ScopeExit go_back([this] { lines_->Seek(next_offset_); });
-    lines_->Seek(known_bytes_);
-    while (known_lines_ < kSampledLines && !lines_->AtEnd()) {
-      const int64_t start = lines_->position();
+    ScopeExit go_back([this] { lines().Seek(next_offset_); });
+    lines().Seek(known_bytes_);
+    while (known_lines_ < kSampledLines && !lines().AtEnd()) {
+      const int64_t start = lines().position();
       try {
         ReadLine();
       } catch (const Error& error) {
         // Such a line is reported when it is read as a record, with that record's number.
         if (error.number() != kTextTooLong) throw;
       }
-      Count(start, lines_->position());
+      Count(start, lines().position());
     }
   }
   if (known_lines_ == 0) return 0;
   const double average_length =
       static_cast<double>(known_bytes_) / static_cast<double>(known_lines_);
-  return std::llround(static_cast<double>(lines_->size()) / average_length) -
+  return std::llround(static_cast<double>(lines().size()) / average_length) -
          description_.FirstRowFields;
 }
 
@@ -94,17 +94,17 @@ ReadAhead<TextReader::Read>::Filled TextReader::Fill(Read& read) {
   if (read.values.size() != fields().size() || read.end - read.start > kLongLine) {
     read.values = std::vector<Value>(fields().size());
   }
-  const int64_t begin = lines_->position();
+  const int64_t begin = lines().position();
   read.names_end = read.start = -1;
   read.found = false;
   read.flaw = LineFlaw::kNone;
   read.error = nullptr;
   try {
     if (description_.FirstRowFields && begin == first_offset_) {
-      ScopeExit passed([&] { read.names_end = lines_->position(); });
+      ScopeExit passed([&] { read.names_end = lines().position(); });
       ReadLine();
     }
-    read.start = lines_->position();
+    read.start = lines().position();
     if (const std::optional<std::string_view> line = ReadLine()) {
       read.found = true;
       read.flaw = TakeApart(*line, read.values);
@@ -112,13 +112,13 @@ ReadAhead<TextReader::Read>::Filled TextReader::Fill(Read& read) {
   } catch (...) {
     read.error = std::current_exception();
   }
-  read.end = lines_->position();
+  read.end = lines().position();
   return {.bytes = static_cast<size_t>(read.end - begin), .last = !read.found && !read.error};
 }
 
 std::optional<std::string_view> TextReader::ReadLine() {
-  const bool first = lines_->position() == first_offset_;
-  const std::optional<std::string_view> line = lines_->Next();
+  const bool first = lines().position() == first_offset_;
+  const std::optional<std::string_view> line = lines().Next();
   if (line && first) first_line_items_ = CountItems(*line);
   return line;
 }
@@ -180,8 +180,8 @@ size_t TextReader::CountItems(std::string_view line) const {
 void TextReader::MoveTo(int64_t offset) {
   if (offset == next_offset_) return;
   reads_.Stop();
-  lines_->Seek(offset);
-  next_offset_ = lines_->position();
+  lines().Seek(offset);
+  next_offset_ = lines().position();
   at_end_ = false;
 }
 

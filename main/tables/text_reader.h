@@ -52,6 +52,10 @@ class TextReader final : public TransferTable {
   void MoveTo(int64_t offset);
   void Count(int64_t start, int64_t end);
 
+  // Open from the start until CloseFile, after which the table refuses to be read (RequireOpen).
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
+  LineReader& lines() { return *lines_; }
+
   std::optional<LineReader> lines_;
   const int64_t first_offset_;
   std::vector<int> scaled_fields_;  // the numbers, when decimals are implied

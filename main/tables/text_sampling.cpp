@@ -37,13 +37,21 @@ constexpr Candidate kCandidates[] = {
 template <class Action>
 void ForFirstLines(const Path& file, int count, Action use) {
   LineReader lines(file);
-  for (; count > 0 && !lines.AtEnd(); --count) use(*lines.Next());
+  for (; count > 0; --count) {
+    const auto line = lines.Next();
+    if (!line) return;
+    use(*line);
+  }
 }
 
 template <class Action>
 void ForEveryLine(const Path& file, Action use) {
   LineReader lines(file);
-  while (!lines.AtEnd()) use(*lines.Next());
+  while (true) {
+    const auto line = lines.Next();
+    if (!line) return;
+    use(*line);
+  }
 }
 
 // One line agrees with nothing, so it suits no candidate.

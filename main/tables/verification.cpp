@@ -225,7 +225,9 @@ void Verifier::Compare(const TableRow& table, const FieldHeader& real) {
     }
   }
   if (!gone.empty()) DecideOnGone(table, gone);
-  for (const auto& [row, position] : present) {
+  for (const auto& entry : present) {  // no structured binding, on which clang-tidy 16 crashes
+    const FieldRow& row = entry.first;
+    const int position = entry.second;
     const int kept = positions_hold ? position : row.physical_order;
     Correct(table, row, real[position], kept);
     columns.push_back(row);

@@ -23,6 +23,7 @@ WorksheetReader::WorksheetReader(const TableDescription& description, FieldHeade
       input_(std::move(sheet.input)),
       values_(fields().size()) {
   for (const FieldHeaderEntry& field : fields()) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the fields are those the sheet has
     variables_.push_back(*qv::FindField(sheet.variables, field.Name));
   }
 }
@@ -33,13 +34,13 @@ const Value& WorksheetReader::dvFv(int field) const {
 
 int64_t WorksheetReader::dvRecordCount() {
   RequireOpen();
-  return input_->qv_GetNCases();
+  return input().qv_GetNCases();
 }
 
 bool WorksheetReader::dvReadRecord() {
-  if (!input_->qv_readRecord()) return false;
+  if (!input().qv_readRecord()) return false;
   for (size_t field = 0; field < values_.size(); ++field) {
-    input_->qv_CopyVarDataStr(variables_[field], values_[field]);
+    input().qv_CopyVarDataStr(variables_[field], values_[field]);
   }
   return true;
 }

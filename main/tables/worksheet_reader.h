@@ -23,9 +23,13 @@ class WorksheetReader final : public TransferTable {
   int64_t dvRecordCount() override;
 
  private:
-  void Rewind() override { input_->qv_InitReadOnly(); }
+  void Rewind() override { input().qv_InitReadOnly(); }
   bool dvReadRecord() override;
   void CloseFile() override { input_.reset(); }
+
+  // Open from the start until CloseFile, after which the table refuses to be read (RequireOpen).
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
+  wks::Input& input() { return *input_; }
 
   std::optional<wks::Input> input_;
   std::vector<int> variables_;  // for each field

@@ -90,6 +90,7 @@ DateTime StructureStamp(const TableDef& def) {
   const auto take = [&](int range) {
     return static_cast<int>(std::exchange(digest, digest / range) % range);
   };
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): every day of these ranges exists
   return *DateTime::FromCivil(
       {1980 + take(20), 1 + take(12), 1 + take(28), take(24), take(60), take(60)});
 }

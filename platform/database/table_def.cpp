@@ -64,7 +64,7 @@ double ToMagnitude(const Value& value, double largest, const FieldDef& field) {
 double ToCurrency(const Value& value, const FieldDef& field) {
   const double number = ToMagnitude(value, kLargestCurrency, field);
   if (std::nearbyint(number * 1e4) / 1e4 == number) return number;
-  return *ParseNumber(FixedText(number, kCurrencyDecimals));
+  return ParseNumber(FixedText(number, kCurrencyDecimals)).value_or(number);
 }
 
 // A whole number that no double holds exactly stays whole: a format that keeps decimal digits then

@@ -63,7 +63,9 @@ void Outline::AddLeaf(std::string_view text, std::string_view data) {
 
 std::vector<Outline::Entry> Outline::Entries() const {
   std::vector<Entry> entries;
-  for (const QTreeWidgetItem* item : items_) entries.push_back(*EntryOf(item));
+  for (const QTreeWidgetItem* item : items_) {
+    if (auto entry = EntryOf(item)) entries.push_back(std::move(*entry));
+  }
   return entries;
 }
 

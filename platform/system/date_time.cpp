@@ -57,9 +57,9 @@ DateTime DateTime::Now() {
   const time_t now = time(nullptr);
   tm local{};
   localtime_r(&now, &local);
-  return FromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min, std::min(local.tm_sec, 59)})
-      .value();
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the clock tells of a time that exists
+  return *FromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min, std::min(local.tm_sec, 59)});
 }
 
 CivilTime DateTime::Civil() const {

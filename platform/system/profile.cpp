@@ -61,7 +61,9 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 void Profile::Remove(std::string_view section, std::string_view key) {
-  while (const std::optional<size_t> found = FindKey(FindSection(section), key)) {
+  while (true) {
+    const std::optional<size_t> found = FindKey(FindSection(section), key);
+    if (!found) return;
     lines_.Erase(*found, *found + 1);
   }
 }

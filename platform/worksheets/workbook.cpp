@@ -105,7 +105,9 @@ std::optional<double> SerialOf(DateTime date) {
 
 double NumberOf(const Cell& cell) {
   const DateTime* date = std::get_if<DateTime>(&cell.content);
-  return date != nullptr ? SerialOf(*date).value() : std::get<double>(cell.content);
+  if (date == nullptr) return std::get<double>(cell.content);
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a cell holds only a date that has one
+  return *SerialOf(*date);
 }
 
 void ThrowDamaged() { throw Error(kInvalidFileFormat, "The worksheet is damaged or incomplete."); }

@@ -58,17 +58,21 @@ TEST(Tag, ReadsKeywordArgumentsAndTellsOfAMissingBracket) {
                           "Please place use brackets and a parameter on keyword: MODE"));
 }
 
-std::vector<std::string> Items(std::string_view text, std::string_view quote = "") {
-  std::vector<std::string> items;
-  for (ItemScan scan(text, ","); const auto item = scan.GetItem2(quote);) items.emplace_back(*item);
-  return items;
-}
-
-TEST(Tokens, SplitsItems) {
-  EXPECT_THAT(Items(" a, b ,"), ElementsAre(" a", "b ", ""));
-  EXPECT_THAT(Items(""), ElementsAre(""));
-  EXPECT_THAT(Items("1, ¤Smith, J¤,¤¤,¤open,x", "¤"),
-              ElementsAre("1", "Smith, J", "", "¤open", "x"));
+TEST(Tokens, SplitsLists) {
+  const struct {
+    std::string_view text, delimiter;
+    std::vector<std::string_view> items;
+  } cases[] = {
+      {" a, b ,", ",", {" a", "b ", ""}},
+      {"", ",", {""}},
+      {"A;; DSN=X;", ";", {"A", "", "DSN=X", ""}},
+      {"a  b", " ", {"a", "", "b"}},
+      {"7/4/96", "", {"7/4/96"}},
+      {"a ->  b->", "->", {"a ", "b", ""}},
+  };
+  for (const auto& [text, delimiter, items] : cases) {
+    EXPECT_EQ(ListItems(text, delimiter), items) << text;
+  }
 }
 
 TEST(Tokens, RemovesAndCounts) {

@@ -132,7 +132,7 @@ std::string GridModel::WholeText(const QModelIndex& cell) {
 
 void GridModel::SaveDraft() {
   rows_.MarkStale();
-  engine_rows_->Save(*draft_);
+  if (draft_) engine_rows_->Save(*draft_);
   DropDraft();
 }
 
@@ -152,8 +152,10 @@ bool GridModel::IsYesNo(const QModelIndex& cell) const {
 }
 
 std::optional<std::string> GridModel::TypedText(const QModelIndex& cell) const {
-  if (cell.row() != draft_row() || !draft_->texts.contains(cell.column())) return std::nullopt;
-  return draft_->texts.at(cell.column());
+  if (!draft_ || cell.row() != draft_row()) return std::nullopt;
+  const auto typed = draft_->texts.find(cell.column());
+  if (typed == draft_->texts.end()) return std::nullopt;
+  return typed->second;
 }
 
 // The value itself is left alone: it is edited and saved as it is stored.

@@ -263,8 +263,9 @@ void RelationDialog::ChooseTarget(std::string target) {
 void RelationDialog::RelationIndexNew() {
   ChooseTarget("");  // first, as the next dialog takes the focus from the box again
   const TableLocation table = draft_.to().location();
-  const std::optional<std::string> file = SelectIndexFile(
-      desk, IndexDirectory(table), desk.library.DriverFor(table.connect).value().index_mask);
+  const std::optional<std::string> file =
+      SelectIndexFile(desk, IndexDirectory(table),
+                      desk.library.DriverFor(table.connect).value_or(DriverRow{}).index_mask);
   if (!file || !IndexINF(desk.services, table, *file)) return;
   FillIndexList();
   const std::vector<std::string> indexes = draft_.Targets();

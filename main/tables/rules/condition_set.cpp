@@ -58,7 +58,7 @@ ComboField ConditionSet::StoredField(bool is_destination, int field_order) {
 
   const std::optional<FieldRow> row = library_.FindField(side, setup_id_, field_order);
   const std::optional<TableRow> table = row ? library_.FindTable(row->table_id) : std::nullopt;
-  if (!table) {
+  if (!row || !table) {
     return {
         .TableAlias = "?", .side = side, .row = {.field_order = field_order, .field_alias = "?"}};
   }

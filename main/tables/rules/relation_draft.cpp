@@ -217,6 +217,7 @@ void RelationDraft::WriteKeys(RelationRow& relation) {
 
 std::vector<FieldRow> RelationDraft::ProvideIndexFields() {
   std::vector<FieldRow> rows;
+  if (!related_) return rows;
   for (const std::string& name : RelationIndexFields()) {
     const db::FieldDef& field = related_->fields[related_->FieldPosition(name)];
     const std::optional<FieldRow> row =

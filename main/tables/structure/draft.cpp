@@ -57,7 +57,8 @@ void StructureDraft::Open() {
   Locate();
   Load();
 
-  const std::string primary_id = library().FindSetup(request_.setup_id)->source_table_id;
+  const auto setup = library().FindSetup(request_.setup_id);
+  const std::string primary_id = setup ? setup->source_table_id : "";
   const auto stored = request_.IsDictionary() ? std::nullopt : library().FindTable(primary_id);
   primary_ = stored ? *stored : request_.ShowsSource() ? table : NewRow(Side::kSource);
 }
@@ -84,7 +85,7 @@ bool StructureDraft::HasBase() const {
 }
 
 bool StructureDraft::BaseIsSource() const {
-  return IsSameTable(request_.base->location, request_.source.table.location);
+  return request_.base && IsSameTable(request_.base->location, request_.source.table.location);
 }
 
 bool StructureDraft::IsThere(const TableChoice& choice) const {
@@ -206,7 +207,8 @@ TableRow StructureDraft::StoredRow() const {
 // A source that is in the library is read as it was defined there.
 TableRow StructureDraft::BaseRow() const {
   const auto stored = BaseIsSource() ? library().FindTable(request_.source.table_id) : std::nullopt;
-  return stored ? *stored : DescribeTable(*request_.base);
+  if (stored) return *stored;
+  return request_.base ? DescribeTable(*request_.base) : table;
 }
 
 std::string StructureDraft::TemplateOf(Side side) const {
@@ -274,7 +276,8 @@ StructureRows StructureDraft::ReadFields() {
 
   StructureRows rows = StoredFields(library(), table);
   MarkKey(rows, db::ParseIndexFields(table.index_expr));
-  const std::string stored_connect = library().FindTable(table.table_id)->database_connect;
+  const auto stored = library().FindTable(table.table_id);
+  const std::string stored_connect = stored ? stored->database_connect : table.database_connect;
   if (request_.DesignsTable() && !EqualsNoCase(stored_connect, table.database_connect)) {
     ConvertFields(library(), rows, stored_connect, table);
   }

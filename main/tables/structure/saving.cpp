@@ -142,7 +142,8 @@ void Saver::Save(const std::function<void()>& store_options) {
   const std::optional<bool> destination_exists = DestinationExists();
 
   TableRow& shown = definitions.front().table;
-  const bool moved = request_.edit_mode && HasMoved(shown, *library_.FindTable(shown.table_id));
+  const auto stored = request_.edit_mode ? library_.FindTable(shown.table_id) : std::nullopt;
+  const bool moved = stored && HasMoved(shown, *stored);
   if (moved) shown.last_verified.clear();
 
   db::Transaction transaction(tables_.services().engine);

@@ -417,6 +417,16 @@ TEST_F(Structure, AFileThatCannotBeUsedIsToldOfAndCanBeReplaced) {
   EXPECT_THAT(user.shown, testing::Each(HasSubstr("File/path no longer exists.")));
 }
 
+// Another program that shares the library may delete the table while its structure is open here.
+TEST_F(Structure, ATableThatLeavesTheLibraryWhileOpenIsSavedAgain) {
+  const TableRow source = setup.AddSource(MakeTable({"OLD", abc}), abc);
+  Modify(source);
+  library.tblTables.Delete(source);
+  qvTableOK(*draft);
+  EXPECT_TRUE(library.FindTable(source.table_id).has_value());
+  EXPECT_THAT(Links(source), ElementsAre("A>", "B>", "C>"));
+}
+
 TEST_F(Structure, AMovedTableIsVerifiedAndGetsAnAliasOfItsOwn) {
   const TableRow source = setup.AddSource(MakeTable({"OLD", abc}), abc);
   setup.AddDestination(DatabaseTable(home / "out.mdb", "NEW"), abc);

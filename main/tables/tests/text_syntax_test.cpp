@@ -38,6 +38,12 @@ TEST(LineParserTest, SplitsLines) {
       {"no surround", R"("a,b")", {"\"a", "b\""}, false, ",", ""},
       {"blank as delimiter", R"(a  "b c" d)", {"a", "", "b c", "d"}, false, " "},
       {"wide characters", "¤aÎ¤¤¤Î£", {"aÎ¤", "£"}, false, "Î", "¤"},
+      {"wide surround after blanks",
+       "1, ¤Smith, J¤,¤¤,¤open,x",
+       {"1", "Smith, J", "", "¤open", "x"},
+       true,
+       ",",
+       "¤"},
   };
   for (const auto& c : cases) {
     LineParser parser(c.line, c.delimiter, c.surround);

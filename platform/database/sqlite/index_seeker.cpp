@@ -112,7 +112,8 @@ std::vector<Value> IndexSeeker::StoredCases(size_t position) {
                                   term.Collated(), layout_.name, Equalities(position)));
   }
   std::vector<Value> found;
-  for (std::optional<std::string> next = spellings.First(); next;) {
+  for (std::optional<std::string> next = spellings.First();;) {
+    if (!next) break;
     const Value lowest = *next;
     const ScopeExit reset([&] { probe.Reset(); });
     probe.Bind(0, std::span(keys_).first(position));

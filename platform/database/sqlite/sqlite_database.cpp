@@ -75,7 +75,7 @@ class SqliteDatabase final : public Database {
     if (query.UsesOtherDatabases()) return SelectOverTables(*this, query);
     if (query.plain) {
       Layout layout = LayoutOf(query.tables[0].table);
-      if (layout.has_rowid) return SelectByRowid(std::move(layout), query);
+      if (layout.has_rowid) return SelectByRowid(std::move(layout), *query.plain, query);
       if (!layout.is_view) return SelectOverTables(*this, query);
     }
     return TakeSnapshot({connection(), query.text, query.parameters},
@@ -150,11 +150,12 @@ class SqliteDatabase final : public Database {
     return ReadLayout(connection(), *name);
   }
 
-  std::unique_ptr<Table> SelectByRowid(Layout layout, const Translation& query) {
-    const std::string text =
-        fmt::format("SELECT {0} {1}{2} {0}", KeyColumns(layout), query.plain->from,
-                    query.plain->ordered ? "," : " ORDER BY");
-    return Select(OpenSqliteTable(session_, std::move(layout)), *query.plain,
+  // `plain` is the query's own plain form.
+  std::unique_ptr<Table> SelectByRowid(Layout layout, const PlainSelect& plain,
+                                       const Translation& query) {
+    const std::string text = fmt::format("SELECT {0} {1}{2} {0}", KeyColumns(layout), plain.from,
+                                         plain.ordered ? "," : " ORDER BY");
+    return Select(OpenSqliteTable(session_, std::move(layout)), plain,
                   [this, text, parameters = query.parameters](Table&) {
                     return TakeBookmarks({connection(), text, parameters});
                   });

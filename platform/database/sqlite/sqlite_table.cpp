@@ -88,10 +88,11 @@ class SqliteTable final : public Table, private OpenCursor {
 
   bool MoveToRow(int64_t row) override {
     for (int attempt = 0; attempt < 2 && row >= 0; ++attempt) {
-      if (attempt > 0 || whole_list_revision_ != state_.revision) ListAll();
-      next_row_ = std::min(row, list_->size());
-      if (row >= list_->size()) return Arrive(false);
-      if (VisitListed()) return Arrive(true);
+      RowSpool& list =
+          attempt > 0 || whole_list_revision_ != state_.revision || !list_ ? ListAll() : *list_;
+      next_row_ = std::min(row, list.size());
+      if (row >= list.size()) return Arrive(false);
+      if (VisitListed(list)) return Arrive(true);
     }
     EndWalk();
     return Arrive(false);
@@ -226,15 +227,17 @@ class SqliteTable final : public Table, private OpenCursor {
   }
 
   bool StepList() {
-    while (list_ && next_row_ < list_->size()) {
-      if (VisitListed()) return true;
+    if (!list_) return false;
+    RowSpool& list = *list_;
+    while (next_row_ < list.size()) {
+      if (VisitListed(list)) return true;
     }
     return false;
   }
 
   // False for a record that is gone.
-  bool VisitListed() {
-    list_->Read(next_row_, wanted_);
+  bool VisitListed(RowSpool& list) {
+    list.Read(next_row_, wanted_);
     Statement* row = FindWanted();
     ++next_row_;
     if (!row) return false;
@@ -270,13 +273,14 @@ class SqliteTable final : public Table, private OpenCursor {
     }
   }
 
-  void ListAll() {
+  RowSpool& ListAll() {
     EndWalk();
-    List("1", {});
+    RowSpool& list = List("1", {});
     whole_list_revision_ = state_.revision;
+    return list;
   }
 
-  void List(const std::string& condition, const std::vector<Value>& parameters) {
+  RowSpool& List(const std::string& condition, const std::vector<Value>& parameters) {
     Park();
     Statement keys(session_.connection(),
                    fmt::format("SELECT {} FROM {} WHERE {} {}", KeyColumns(layout_), layout_.name,
@@ -287,9 +291,9 @@ class SqliteTable final : public Table, private OpenCursor {
       for (int i = 0; i < std::ssize(wanted_); ++i) keys.Read(i, wanted_[i]);
       list.Append(wanted_);
     }
-    list_ = std::move(list);
     next_row_ = 0;
     walk_ = Walk::kListed;
+    return list_.emplace(std::move(list));
   }
 
   Session& session_;

@@ -101,12 +101,14 @@ std::optional<Names::Block> Names::BlockOfFormula8(const Record& formula) const 
   const bool area = Is(formula, kAreaOfSheet, 11);
   if (!area && !Is(formula, kCellOfSheet, 7)) return std::nullopt;
   const size_t link = formula.Word(1);
-  if (link >= sheet_of_link_.size() || !sheet_of_link_[link]) return std::nullopt;
+  if (link >= sheet_of_link_.size()) return std::nullopt;
+  const std::optional<int> sheet = sheet_of_link_[link];
+  if (!sheet) return std::nullopt;
   const CellRange range =
       area ? CellRange{formula.Word(3), formula.Word(7), formula.Word(5), formula.Word(9)}
            : CellRange{formula.Word(3), formula.Word(5), formula.Word(3), formula.Word(5)};
   if ((range.first_column | range.last_column) & kRelative) return std::nullopt;
-  return Block{*sheet_of_link_[link], range};
+  return Block{*sheet, range};
 }
 
 std::vector<NamedRange> Names::Ranges(const std::map<int, int>& page_of_sheet) const {

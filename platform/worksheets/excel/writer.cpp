@@ -120,18 +120,22 @@ class SharedTextWriter {
   void Add(std::string_view units, uint8_t flags) {
     // A text's head stays with its first character, which may take four bytes.
     if (Room() < 3 + 4) record_.emplace(bytes_, kContinue);
-    record_->Word(flags == kWide ? units.size() / 2 : units.size());
+    record().Word(flags == kWide ? units.size() / 2 : units.size());
     while (true) {
-      record_->Byte(flags);
+      record().Byte(flags);
       const std::string_view piece = units.substr(0, flags == kWide ? WideRoom(units) : Room());
-      record_->Bytes(piece);
+      record().Bytes(piece);
       units.remove_prefix(piece.size());
       if (units.empty()) return;
       record_.emplace(bytes_, kContinue);
     }
   }
 
+  // Begun by the constructor; a record that is full is replaced, never dropped.
+  // NOLINTBEGIN(bugprone-unchecked-optional-access)
+  RecordWriter& record() { return *record_; }
   size_t Room() const { return kLongestRecord - record_->size(); }
+  // NOLINTEND(bugprone-unchecked-optional-access)
 
   // Neither a unit nor a surrogate pair is cut in two.
   size_t WideRoom(std::string_view units) const {

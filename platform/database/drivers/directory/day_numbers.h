@@ -20,15 +20,17 @@ inline int32_t DayNumber(DateTime date, Calendar calendar) {
 
 // Throws kInvalidFileFormat for a day or a time that does not exist.
 inline DateTime FromDayNumber(int64_t day, Calendar calendar, int64_t milliseconds = 0) {
-  const auto date = DateTime::FromSerial(static_cast<double>(day - static_cast<int>(calendar)));
-  Expect(date && milliseconds >= 0 && milliseconds < kMillisecondsPerDay, "It is no date.");
+  const DateTime date =
+      Expected(DateTime::FromSerial(static_cast<double>(day - static_cast<int>(calendar))),
+               "It is no date.");
+  Expect(milliseconds >= 0 && milliseconds < kMillisecondsPerDay, "It is no date.");
   const int time = static_cast<int>(milliseconds);
-  CivilTime civil = date->Civil();
+  CivilTime civil = date.Civil();
   civil.hour = time / 3'600'000;
   civil.minute = time / 60'000 % 60;
   civil.second = time / 1000 % 60;
   civil.millisecond = time % 1000;
-  return DateTime::FromCivil(civil).value();
+  return Expected(DateTime::FromCivil(civil), "It is no date.");
 }
 
 }  // namespace qv::db

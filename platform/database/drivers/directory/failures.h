@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <string_view>
 
 #include "platform/database/errors.h"
@@ -37,6 +38,12 @@ inline const CodePage& RequireCodePage(std::string_view file, int number) {
 // For a parser, which does not know its file's name: ReadingFile adds it.
 inline void Expect(bool condition, const char* otherwise) {
   if (!condition) throw Error(kInvalidFileFormat, otherwise);
+}
+// The value that is there, or else the same failure.
+template <class T>
+T Expected(std::optional<T> value, const char* otherwise) {
+  if (!value) throw Error(kInvalidFileFormat, otherwise);
+  return *std::move(value);
 }
 
 template <class Parser>

@@ -26,10 +26,11 @@ bool StoreCursor::MoveFirst() {
 
 bool StoreCursor::MoveNext() {
   if (jumped_) ResumeWalk();
-  while (const std::optional<RecordId> id = Step()) {
+  while (true) {
+    const std::optional<RecordId> id = Step();
+    if (!id) return Arrive(false);
     if (Load(*id)) return true;
   }
-  return Arrive(false);
 }
 
 bool StoreCursor::MoveToRow(int64_t row) {
@@ -38,7 +39,11 @@ bool StoreCursor::MoveToRow(int64_t row) {
   if (store_->RecordCount() == limit_) {
     next_ = row;
   } else {
-    for (std::optional<RecordId> id; row > 0 && (id = Step());) row -= store_->Exists(*id);
+    while (row > 0) {
+      const std::optional<RecordId> id = Step();
+      if (!id) break;
+      row -= store_->Exists(*id);
+    }
   }
   return MoveNext();
 }

@@ -97,18 +97,16 @@ size_t TableStore::IndexPosition(const std::string& name) const {
 }
 
 const KeyIndex& TableStore::Keys(const std::string& index) {
-  Index& found = indexes_[IndexPosition(index)];
-  LoadKeys(found);
-  return *found.keys;
+  return LoadKeys(indexes_[IndexPosition(index)]);
 }
 
-void TableStore::LoadKeys(Index& index) {
-  if (index.keys) return;
+KeyIndex& TableStore::LoadKeys(Index& index) {
+  if (index.keys) return *index.keys;
   KeyIndex keys;
   for (RecordId id = 0; id < id_limit(); ++id) {
     if (Fetch(id) && BelongsTo(index.def.name)) keys.Insert({KeyInHand(index, id), id});
   }
-  index.keys = std::move(keys);
+  return index.keys.emplace(std::move(keys));
 }
 
 void TableStore::ForgetKeys() {
@@ -163,16 +161,21 @@ void TableStore::CheckKeys(RecordId id, const RecordKeys& before, const RecordKe
       return value.IsMissing();
     });
     if (has_null && index.def.primary) throw NullKey(def_.name);
-    const bool is_new = !has_null && after[i] && after[i] != before[i];
-    if (is_new && !finds_duplicates() && index.keys->Find(*after[i])) throw DuplicateKey(def_.name);
+    // A key in hand belongs to an index whose keys are loaded.
+    const auto& key = after[i];
+    if (has_null || !key || key == before[i] || finds_duplicates() || !index.keys) continue;
+    if (index.keys->Find(*key)) throw DuplicateKey(def_.name);
   }
 }
 
 void TableStore::MoveKeys(RecordId id, const RecordKeys& before, const RecordKeys& after) {
   for (size_t i = 0; i < indexes_.size(); ++i) {
-    if (before[i] == after[i]) continue;
-    if (before[i]) indexes_[i].keys->Erase({*before[i], id});
-    if (after[i]) indexes_[i].keys->Insert({*after[i], id});
+    const auto& old_key = before[i];
+    const auto& new_key = after[i];
+    std::optional<KeyIndex>& keys = indexes_[i].keys;
+    if (old_key == new_key || !keys) continue;
+    if (old_key) keys->Erase({*old_key, id});
+    if (new_key) keys->Insert({*new_key, id});
   }
 }
 

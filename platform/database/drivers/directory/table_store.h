@@ -121,7 +121,7 @@ class TableStore {
   using RecordKeys = std::vector<std::optional<std::string>>;  // one for each index
 
   size_t IndexPosition(const std::string& name) const;
-  void LoadKeys(Index& index);
+  KeyIndex& LoadKeys(Index& index);
   void ForgetKeys();
   void DecodeField(RecordId id, int field, Value& value);
   void DecodeOrNote(int field, Value& value, std::vector<UnreadValue>& unread);

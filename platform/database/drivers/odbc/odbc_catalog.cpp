@@ -98,7 +98,9 @@ void AddIndexes(OdbcConnection& connection, TableDef& def) {
   }
 
   const std::string own_prefix = def.name + "_";
-  for (auto& [name, index] : by_name) {
+  for (auto& entry : by_name) {  // no structured binding, on which clang-tidy 16 crashes
+    const std::string& name = entry.first;
+    IndexDef& index = entry.second;
     const bool over_fields = std::ranges::all_of(
         index.fields, [&](const IndexField& key) { return def.FindField(key.name).has_value(); });
     const bool is_primary = def.PrimaryIndex() && def.PrimaryIndex()->fields == index.fields;

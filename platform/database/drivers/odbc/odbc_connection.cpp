@@ -160,6 +160,7 @@ int64_t OdbcConnection::WriteRecords(RecordWrite write) {
 }
 
 void OdbcConnection::RepeatBatch() {
+  if (!batch_) return;
   Run("ROLLBACK TO SAVEPOINT batch");
   for (const RecordWrite& write : *batch_) write();
   transaction_lost_ = false;

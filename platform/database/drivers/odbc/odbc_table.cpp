@@ -160,11 +160,15 @@ class OdbcTable final : public Table {
                 .first->second};
   }
 
-  std::string TableName() const { return connection_.Quote(query_.table->name); }
+  // Only a query of one table is updatable, and only an updatable one is written.
+  const TableDef& written() const {
+    return *query_.table;  // NOLINT(bugprone-unchecked-optional-access): see above
+  }
+  std::string TableName() const { return connection_.Quote(written().name); }
 
   // Which of the fields make up the primary key.
   std::vector<bool> Key() const {
-    const IndexDef* primary = query_.table->PrimaryIndex();
+    const IndexDef* primary = written().PrimaryIndex();
     if (!primary) {
       throw Error(kReadOnly, fmt::format("Couldn't update; '{}' has no primary key.", def().name));
     }

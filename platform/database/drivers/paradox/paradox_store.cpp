@@ -58,7 +58,7 @@ void ParadoxStore::CheckFits(int field, const Value& value) const {
 void ParadoxStore::Decode(int field, Value& value) {
   const Field& stored = header_.fields[field];
   if (!stored.is_blob()) return DecodeValue(stored, code_page(), stored.In(record_), value);
-  const std::string content = blobs_->Read(stored.In(record_));
+  const std::string content = blobs().Read(stored.In(record_));
   if (content.empty()) return value.SetNull();
   stored.type == Type::kMemo ? code_page().AppendDecoded(value.NewText(), content)
                              : value.SetBinary(content);
@@ -81,8 +81,8 @@ void ParadoxStore::Encode(int field, const Value& value) {
 std::string ParadoxStore::EncodeBlob(const Field& field, const Value& value) {
   const std::string content =
       field.type == Type::kMemo ? code_page().Encode(value.text()) : value.text();
-  if (content == blobs_->Read(field.In(record_))) return std::string(field.In(record_));
-  return blobs_->Write(content, field.size);
+  if (content == blobs().Read(field.In(record_))) return std::string(field.In(record_));
+  return blobs().Write(content, field.size);
 }
 
 void ParadoxStore::CheckRecord(std::optional<RecordId> id) {

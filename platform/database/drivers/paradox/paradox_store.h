@@ -50,6 +50,10 @@ class ParadoxStore final : public TableStore {
   PagedFile& table_;
   TableHeader header_;
   BlockChain chain_;
+  // Attached with the table when it has a memo field, and only such a field's values reach it.
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
+  BlobFile& blobs() { return *blobs_; }
+
   std::optional<BlobFile> blobs_;
   std::string record_;
 };

@@ -114,7 +114,7 @@ void DbfStore::Decode(int field, Value& value) {
   if (!stored.is_memo()) return DecodeValue(stored, code_page(), record_, value);
   const uint32_t block = MemoBlock(stored, record_);
   if (block == 0) return value.SetNull();
-  const std::string memo = memos_->Read(block);
+  const std::string memo = memos().Read(block);
   stored.type == 'M' ? code_page().AppendDecoded(value.NewText(), memo) : value.SetBinary(memo);
 }
 
@@ -154,7 +154,7 @@ void DbfStore::EncodeMemo(const DbfField& field, const Value& value) {
   const bool binary = field.type != 'M';
   const uint32_t replaced = ReadingFile(file(), [&] { return MemoBlock(field, record_); });
   const uint32_t block =
-      memos_->Write(binary ? value.text() : code_page().Encode(value.text()), binary, replaced);
+      memos().Write(binary ? value.text() : code_page().Encode(value.text()), binary, replaced);
   bytes_ = fmt::format("{:>{}}", block, field.width);
 }
 

@@ -55,6 +55,10 @@ class DbfStore final : public TableStore {
 
   PagedFile& table_;
   DbfLayout layout_;
+  // Attached with the table when it has a memo field, and only such a field's values reach it.
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
+  MemoFile& memos() { return *memos_; }
+
   std::optional<MemoFile> memos_;
   IndexCatalog catalog_;
   std::map<std::string, Expression> filters_;  // by the name of their index

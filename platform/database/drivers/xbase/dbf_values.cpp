@@ -36,23 +36,23 @@ std::string_view WithoutZeroDecimals(std::string_view text) {
 void DecodeNumber(std::string_view text, Value& value) {
   // A number that did not fit was stored as asterisks, and an empty one at times as a bare point.
   if (text.find_first_not_of("*.") == text.npos) return value.SetNull();
-  std::optional<double> number = ParseNumber(text);
-  if (!number) number = ParseNumber(ReplaceAll(text, ",", "."));
-  Expect(number.has_value(), "It is no number.");
-  const auto whole = std::abs(*number) >= kLargestExactInteger
+  std::optional<double> parsed = ParseNumber(text);
+  if (!parsed) parsed = ParseNumber(ReplaceAll(text, ",", "."));
+  const double number = Expected(parsed, "It is no number.");
+  const auto whole = std::abs(number) >= kLargestExactInteger
                          ? ParseInteger(WithoutZeroDecimals(text))
                          : std::nullopt;
-  whole ? value.SetInteger(*whole) : value.SetReal(*number);
+  whole ? value.SetInteger(*whole) : value.SetReal(number);
 }
 
 void DecodeDate(std::string_view text, Value& value) {
   const std::optional<int64_t> digits = ParseInteger(ReplaceAll(text, " ", "0"));
   if (digits == 0) return value.SetNull();
   const int number = static_cast<int>(digits.value_or(0));
-  const std::optional<DateTime> date = DateTime::FromCivil(
-      {.year = number / 10'000, .month = number / 100 % 100, .day = number % 100});
-  Expect(date.has_value(), "It is no date.");
-  value.SetDate(*date);
+  value.SetDate(
+      Expected(DateTime::FromCivil(
+                   {.year = number / 10'000, .month = number / 100 % 100, .day = number % 100}),
+               "It is no date."));
 }
 
 void DecodeLogical(char mark, Value& value) {
@@ -153,9 +153,9 @@ uint32_t MemoBlock(const DbfField& field, std::string_view record) {
   if (IsFlaggedNull(field, record)) return 0;
   if (field.width == 4) return LoadLe<uint32_t>(bytes, 0);
   if (IsBlank(UpToZero(bytes))) return 0;
-  const std::optional<int64_t> block = ParseInteger(UpToZero(bytes));
-  Expect(block && std::in_range<uint32_t>(*block), "It points to no memo.");
-  return static_cast<uint32_t>(*block);
+  const int64_t block = Expected(ParseInteger(UpToZero(bytes)), "It points to no memo.");
+  Expect(std::in_range<uint32_t>(block), "It points to no memo.");
+  return static_cast<uint32_t>(block);
 }
 
 }  // namespace qv::db::xbase

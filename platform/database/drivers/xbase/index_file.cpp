@@ -32,7 +32,8 @@ std::string KeyOf(Datum datum, DataType type, const Tag& tag, IndexFormat format
 
 TagKeys CollectKeys(const Tag& tag, IndexFormat format, const DbfLayout& layout,
                     const RowSource& rows) {
-  const Expression expression = Compile(tag.expression, layout).value();
+  // NOLINTNEXTLINE(bugprone-unchecked-optional-access): only what WhyNotRebuilt accepts is rebuilt
+  const Expression expression = *Compile(tag.expression, layout);
   const std::optional<Expression> filter = Compile(tag.filter, layout);
   TagKeys found{.type = expression.type};
   rows([&](const Row& row) {
