@@ -120,7 +120,7 @@ void FieldDialog::Arrange() {
   VSIndexTab1 = Named("VSIndexTab1", Tabs({{"&Basic Settings", BasicPage()},
                                            {"&Formatting", FormattingPage()},
                                            {"Other Op&tions", OtherPage()}}));
-  SetLayout(Column{Grow(VSIndexTab1), Row{Stretch(), cmdOK, cmdCancel, cmdHelp}});
+  SetLayout(VSIndexTab1, ButtonPlace::kFoot, Row{Stretch(), cmdOK, cmdCancel, cmdHelp});
 }
 
 QWidget* FieldDialog::BasicPage() {
