@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/strings.h"
@@ -62,7 +63,9 @@ QSize FrameAllowance(const QWidget& window) {
 }
 
 Form::Form(Forms& forms, FormSpec spec)
-    : QWidget(nullptr, spec.frame == Frame::kDialog ? Qt::Dialog : Qt::Widget),
+    : QWidget(nullptr, spec.frame == Frame::kDialog || spec.frame == Frame::kSizableDialog
+                           ? Qt::Dialog
+                           : Qt::Widget),
       tag(std::move(spec.tag)),
       forms_(forms),
       frame_kind_(spec.frame),
@@ -139,15 +142,32 @@ void Form::Fit() {
   if (!content || outer.isMaximized() || outer.isMinimized()) return;
   const QSize border =
       child_frame_ ? QSize().grownBy(outer.contentsMargins()) - QSize() : QSize(0, 0);
-  QSize inner = std::exchange(sized_, true) ? outer.size() - border : content->totalSizeHint();
-  inner = inner.expandedTo(content->totalMinimumSize());
-  // Text that wraps needs more lines than any minimum size can tell.
-  inner.setHeight(std::max(inner.height(), content->totalMinimumHeightForWidth(inner.width())));
+  const QSize side = beside_ ? beside_->totalSizeHint() : QSize(0, 0);
+  const QSize beside = buttons_at_foot_ ? QSize(0, side.height()) : QSize(side.width(), 0);
+  const auto with_side = [&](QSize size) { return size.expandedTo(side - beside) + beside; };
+  // The least size is what the window likes to have, not what its content needs: on a small
+  // screen the window is no larger than the screen, and its content scrolls in what is left.
+  QSize inner = std::exchange(sized_, true)
+                    ? outer.size() - border
+                    : with_side(content->totalSizeHint()).expandedTo(least_size_);
+  inner = inner.expandedTo(with_side(content->totalMinimumSize()));
+  // Text that wraps needs more lines than any minimum size can tell. They are counted as if a
+  // scroll bar took some of the width: once the content has one, it keeps it while it needs the
+  // lines that the narrower width gives.
+  const int wrapping_width =
+      inner.width() - beside.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  inner.setHeight(std::max(inner.height(),
+                           content->totalMinimumHeightForWidth(wrapping_width) + beside.height()));
   if (!child_frame_ && screen()) {
     // Beyond this the content scrolls, and the window's buttons stay within reach.
     inner = inner.boundedTo(screen()->availableSize() - FrameAllowance(outer));
   }
-  outer.resize(inner + border);
+  // A dialog's border is fixed: the user does not resize it, and the program sizes it to what fits.
+  if (frame_kind_ == Frame::kDialog) {
+    outer.setFixedSize(inner + border);
+  } else {
+    outer.resize(inner + border);
+  }
   if (!child_frame_ && screen() && outer.isVisible()) KeepOnScreen();
 }
 
@@ -170,19 +190,37 @@ QSize Form::FramedSize() {
 void Form::Handle(std::string_view label, const Handler& handler) { forms_.Handle(label, handler); }
 
 void Form::SetLayout(const Item& content, Margins margins) {
-  const int margin = margins == Margins::kUsual ? kMargin : 0;
+  Arrange(content, nullptr, margins == Margins::kUsual ? kMargin : 0);
+}
+
+void Form::SetLayout(const Item& content, ButtonPlace where, const Item& buttons) {
+  auto* side = new QVBoxLayout;
+  if (where == ButtonPlace::kRight) {
+    side->setContentsMargins(0, kMargin, kMargin, kMargin);
+  } else {
+    side->setContentsMargins(kMargin, 0, kMargin, kMargin);
+  }
+  side->addLayout(AsLayout(buttons));
+  buttons_at_foot_ = where == ButtonPlace::kFoot;
+  Arrange(content, side, kMargin);
+}
+
+void Form::Arrange(const Item& content, QLayout* side, int margin) {
   content_ = new QWidget;
   auto* cell = new QGridLayout(content_);
   cell->setContentsMargins(margin, margin, margin, margin);
-  cell->setColumnMinimumWidth(0, std::max(least_size_.width() - 2 * margin, 0));
-  cell->setRowMinimumHeight(0, std::max(least_size_.height() - 2 * margin, 0));
   cell->addLayout(AsLayout(content), 0, 0);
 
   auto* scroll = new ContentScroll;
   scroll->setWidget(content_);
   auto* whole = new QGridLayout(this);
   whole->setContentsMargins({});
+  whole->setSpacing(0);
   whole->addWidget(scroll, 0, 0);
+  if (side) whole->addLayout(side, buttons_at_foot_ ? 1 : 0, buttons_at_foot_ ? 0 : 1);
+  whole->setRowStretch(0, 1);
+  whole->setColumnStretch(0, 1);
+  beside_ = side;
   // The form follows what its content asks for, as it did when the content was its own.
   content_->installEventFilter(new EventWatcher(handlers_.get(), [this](QEvent& event) {
     if (event.type() == QEvent::LayoutRequest && isVisible()) Fit();

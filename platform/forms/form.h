@@ -29,11 +29,15 @@ namespace qv::ui {
 class Forms;
 
 enum class Frame {
-  kDialog,
+  kDialog,         // of a fixed size, which fits the screen
+  kSizableDialog,  // the same, but the user may resize it
   kWindow,
   kChild,      // within the workspace, or a window of its own where there is none
   kBareChild,  // the same without a border
 };
+
+// Where a form's buttons stand beside its content.
+enum class ButtonPlace { kRight, kFoot };
 
 struct FormSpec {
   std::string name;
@@ -89,6 +93,9 @@ class Form : public QWidget {
 
   // Once, in the constructor. The tab order is that of the declaration.
   void SetLayout(const Item& content, Margins margins = Margins::kUsual);
+  // The same, with the buttons at the right or at the foot, where they stay in view while the
+  // content scrolls.
+  void SetLayout(const Item& content, ButtonPlace where, const Item& buttons);
   // The buttons that Enter and Escape press; either may be null.
   void SetKeyButtons(QPushButton* enter, QPushButton* escape);
 
@@ -124,6 +131,7 @@ class Form : public QWidget {
  private:
   friend class Forms;
 
+  void Arrange(const Item& content, QLayout* side, int margin);
   void KeepOnScreen();
   void EnterWorkspace();
   void LeaveWorkspace();
@@ -135,6 +143,8 @@ class Form : public QWidget {
   std::unique_ptr<QObject> handlers_;  // goes first, so that none runs in a half-destroyed form
   QPointer<QMdiSubWindow> child_frame_;
   QWidget* content_ = nullptr;  // what SetLayout laid out, within a scroll area
+  QLayout* beside_ = nullptr;   // the buttons beside it, if any
+  bool buttons_at_foot_ = false;
   QPushButton* enter_button_ = nullptr;
   QPushButton* escape_button_ = nullptr;
   bool loaded_ = false;

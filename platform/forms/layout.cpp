@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/strings.h"
@@ -93,6 +94,31 @@ QWidget* Panel(Item content) {
   panel->setLayout(AsLayout(content));
   panel->layout()->setContentsMargins({});
   return panel;
+}
+
+namespace {
+
+// A scroll area asks for no more than a part of the screen; this one asks for all its content.
+class ScrolledPanel : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame, frame);
+  }
+};
+
+}  // namespace
+
+QWidget* Scrolled(Item content) {
+  auto* area = new ScrolledPanel;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setAutoFillBackground(false);
+  area->viewport()->setAutoFillBackground(false);
+  QWidget* panel = Panel(std::move(content));
+  panel->setAutoFillBackground(false);
+  area->setWidget(panel);
+  return area;
 }
 
 QSplitter* Panes(std::initializer_list<Item> panes) {

@@ -55,6 +55,8 @@ Item Stretch(int share = 1);
 // These are controls, so they can be Named, kept, hidden and disabled as a whole.
 QGroupBox* Group(std::string_view title, Item content);
 QWidget* Panel(Item content);
+// A panel that is as large as its content asks where there is room, and scrolls where there is not.
+QWidget* Scrolled(Item content);
 // Side by side, with handles between them.
 QSplitter* Panes(std::initializer_list<Item> panes);
 

@@ -34,7 +34,10 @@ constexpr ui::Twips kGridHeight = 4500_twips;
 }  // namespace
 
 BrowseDialog::BrowseDialog(Desk& desk, std::string caption)
-    : Dialog(desk, {.name = "qvBrowse2", .caption = std::move(caption), .width = 8335_twips}) {
+    : Dialog(desk, {.name = "qvBrowse2",
+                    .caption = std::move(caption),
+                    .width = 8335_twips,
+                    .frame = ui::Frame::kSizableDialog}) {
   using namespace ui;
   SetLayout(Column{
       Grow(grdRecords->WithHeader()),

@@ -120,7 +120,7 @@ void FieldDialog::Arrange() {
   tabPages = Named("VSIndexTab1", Tabs({{"&Basic Settings", BasicPage()},
                                         {"&Formatting", FormattingPage()},
                                         {"Other Op&tions", OtherPage()}}));
-  SetLayout(Column{Grow(tabPages), Row{Stretch(), cmdOK, cmdCancel, cmdHelp}});
+  SetLayout(tabPages, ButtonPlace::kFoot, Row{Stretch(), cmdOK, cmdCancel, cmdHelp});
 }
 
 QWidget* FieldDialog::BasicPage() {

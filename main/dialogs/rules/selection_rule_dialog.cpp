@@ -40,14 +40,15 @@ void SelectionRuleDialog::Arrange() {
   for (QLineEdit* box : {Leftparen, RightParen}) box->setFixedWidth(3 * fontMetrics().height());
   Field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Field->setMinimumContentsLength(16);
-  SetLayout(Column{
-      Grid{{"And/Or:", "(", "Field:", "Comparision:", "Compared To:", ")"},
-           {AndOr, Leftparen, Grow(Field), Comparison, Grow(ComparedTo), RightParen},
-           {{}, {}, {}, {}, Row{chkCaseSensitive, Stretch(), cmdField}, {}}},
-      lblStatus,
-      Stretch(),
-      Row{Stretch(), cmdOK, cmdCancel, cmdHelp},
-  });
+  SetLayout(
+      Column{
+          Grid{{"And/Or:", "(", "Field:", "Comparision:", "Compared To:", ")"},
+               {AndOr, Leftparen, Grow(Field), Comparison, Grow(ComparedTo), RightParen},
+               {{}, {}, {}, {}, Row{chkCaseSensitive, Stretch(), cmdField}, {}}},
+          lblStatus,
+          Stretch(),
+      },
+      ButtonPlace::kFoot, Row{Stretch(), cmdOK, cmdCancel, cmdHelp});
 }
 
 void SelectionRuleDialog::ConnectHints() {

@@ -20,6 +20,7 @@ namespace qv {
 namespace {
 
 constexpr int kHelpContext = 34;
+constexpr int kLeastRowsShown = 5;
 
 ui::Twips HeightFor(const StructureDraft& draft) {
   if (IsText(draft.table)) return draft.HasPreview() ? 9000_twips : 6780_twips;
@@ -55,8 +56,12 @@ void StructureDialog::Arrange() {
   using namespace ui;
   // A long path is cut off, and not allowed to widen the window.
   lblDatabase->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  SetLayout(Row{
-      Grow(Column{
+  // Where the screen is small the panels scroll, and the grid still shows a few rows.
+  grdFields->setMinimumHeight(grdFields->horizontalHeader()->sizeHint().height() +
+                              kLeastRowsShown * grdFields->verticalHeader()->defaultSectionSize() +
+                              2 * grdFields->frameWidth());
+  SetLayout(
+      Column{
           Row{"File Type:", lblFileType, Stretch(), chkPrimarySource},
           lblDatabase,
           vsTableAlias,
@@ -65,10 +70,10 @@ void StructureDialog::Arrange() {
           vsText,
           vsWorksheet,
           preview_,
-      }),
+      },
+      ButtonPlace::kRight,
       Column{cmdOK, cmdCancel, cmdBrowse, cmdFilter, cmdOptions, cmdPath, cmdPrimaryIndexOrHelp,
-             cmdHelp, Stretch()},
-  });
+             cmdHelp, Stretch()});
 }
 
 void StructureDialog::ConnectButtons() {

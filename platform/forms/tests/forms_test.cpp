@@ -160,6 +160,46 @@ TEST_F(FormsTest, AWindowGrowsWithItsText) {
   }));
 }
 
+// Content larger than any screen, beside its buttons.
+class Large : public Form {
+ public:
+  Large(Forms& forms, Frame frame, ButtonPlace place)
+      : Form(forms, {.name = "large", .caption = "Large", .frame = frame}) {
+    Outline1->setMinimumSize(4000, 4000);
+    SetLayout(Outline1, place,
+              place == ButtonPlace::kRight ? Item(Column{cmdOK, cmdCancel, Stretch()})
+                                           : Item(Row{Stretch(), cmdOK, cmdCancel}));
+  }
+
+  Outline* Outline1 = new Outline("Outline1");
+  QPushButton* cmdOK = Button("cmdOK", "OK");
+  QPushButton* cmdCancel = Button("cmdCancel", "Cancel");
+};
+
+// A dialog's border is fixed, and it is no larger than the screen; its content scrolls and its
+// buttons stay in view.
+TEST_F(FormsTest, ADialogIsFixedToWhatFitsTheScreen) {
+  const struct {
+    Frame frame;
+    ButtonPlace place;
+    bool fixed;
+  } cases[] = {{Frame::kDialog, ButtonPlace::kRight, true},
+               {Frame::kDialog, ButtonPlace::kFoot, true},
+               {Frame::kSizableDialog, ButtonPlace::kFoot, false},
+               {Frame::kWindow, ButtonPlace::kRight, false}};
+  for (const auto& [frame, place, fixed] : cases) {
+    SCOPED_TRACE(static_cast<int>(frame) * 10 + static_cast<int>(place));
+    Large form(forms, frame, place);
+    form.Show();
+    ExpectFitsScreen(form);
+    EXPECT_EQ(form.minimumSize() == form.maximumSize(), fixed);
+  }
+  Sample small(forms);
+  small.Show();
+  EXPECT_EQ(small.minimumSize(), small.size());
+  EXPECT_EQ(small.maximumSize(), small.size());
+}
+
 TEST_F(FormsTest, OutlineCountsHiddenLeaves) {
   Sample form(forms);
   Outline& outline = *form.Outline1;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -211,6 +212,18 @@ void ExpectFitsScreen(QWidget& window) {
       << outer.frameGeometry().height() << " at " << outer.frameGeometry().x() << ","
       << outer.frameGeometry().y() << "; the screen leaves " << room.width() << "x"
       << room.height();
+  // What the content needs beyond that scrolls, but OK and Cancel are always in view. A window
+  // manager may take a moment to give a window the size that it asked for.
+  const auto out_of_view = [&outer] {
+    for (const QPushButton* button : outer.findChildren<QPushButton*>()) {
+      const QString caption = button->text().remove('&');
+      if (!button->isVisible() || (caption != "OK" && caption != "Cancel")) continue;
+      if (button->visibleRegion().boundingRect() != button->rect()) return caption.toStdString();
+    }
+    return std::string();
+  };
+  (void)QTest::qWaitFor([&] { return out_of_view().empty(); }, 2000);
+  EXPECT_EQ(out_of_view(), "") << outer.objectName().toStdString() << " hides it";
 }
 
 }  // namespace qv::test
