@@ -109,9 +109,11 @@ constexpr char kDbase[] = "DBASE III;";
 constexpr char kFoxPro[] = "FOXPRO 2.5;";
 constexpr char kParadox[] = "PARADOX 4.X;";
 constexpr char kExcel[] = "EXT;EXCEL";
+constexpr char kLotus[] = "EXT;LOTUS";
 constexpr char kDbf[] = "D.DBF";
 constexpr char kDb[] = "D.DB";
 constexpr char kXls[] = "d.xls";
+constexpr char kWk1[] = "d.wk1";
 
 void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.label; }
 
@@ -125,6 +127,11 @@ const Kind kKinds[] = {
     {.label = "Paradox", .table = FileTable<kParadox, kDb>, .key = "D#PX"},
     {.label = "Worksheet",
      .table = FileTable<kExcel, kXls>,
+     .keeps_earlier = false,
+     .merges = false,
+     .transfer_type = "E"},
+    {.label = "Lotus",
+     .table = FileTable<kLotus, kWk1>,
      .keeps_earlier = false,
      .merges = false,
      .transfer_type = "E"},
