@@ -299,6 +299,49 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     }
   }
 
+  // Each index file of a dBASE or FoxPro destination, as another program reads it: an entry for
+  // each record, and each entry naming the record that holds its key. Answers whether it agreed.
+  bool ExpectIndexesAgree() {
+    constexpr char kCheck[] =
+        "import struct, subprocess, sys\n"
+        "table, index, tag = sys.argv[1:4]\n"
+        "data = open(table, 'rb').read()\n"
+        "count, header, size = struct.unpack_from('<IHH', data, 4)\n"
+        "length = data[32 + 16]  # of the first field, the key\n"
+        "keys = {}\n"
+        "for number in range(1, count + 1):\n"
+        "    at = header + (number - 1) * size\n"
+        "    if data[at:at + 1] != b'*':\n"
+        "        keys[number] = float(data[at + 1:at + 1 + length].decode().strip())\n"
+        "dump = subprocess.run(['index_dump', '--type=num', '--tag=' + tag, index],\n"
+        "                      capture_output=True, text=True)\n"
+        "entries = [line.rsplit(' ', 1) for line in dump.stdout.splitlines() if line.strip()]\n"
+        "wrong = [e for e in entries if keys.get(int(e[1])) != float(e[0])]\n"
+        "print(len(entries), 'entries for', len(keys), 'records,', len(wrong), 'wrong', "
+        "wrong[:3],\n"
+        "      dump.stderr[:200])\n";
+    bool agreed = true;
+    int indexes = 0;
+    for (const std::string& name : ListFiles(home.path())) {
+      const std::string extension = Upper(Path(name).Extension());
+      if (extension != "NDX" && extension != "MDX" && extension != "CDX") continue;
+      const std::string verdict = OutputOf(
+          {kPython, "-c", kCheck, home / destination_.real_name, home / name, "PRIMARYKEY"});
+      const std::vector<std::string> words = Split(verdict, " ");
+      const bool agrees = words.size() > 6 && words[0] == words[3] && words[5] == "0";
+      EXPECT_TRUE(agrees) << name << ": " << verdict;
+      agreed &= agrees;
+      ++indexes;
+    }
+    // The table was made with its key's index, which a cut must not take away.
+    const bool has_index =
+        destination_.database_connect == kDbase || destination_.database_connect == kFoxPro;
+    if (has_index) {
+      EXPECT_EQ(indexes, 1) << "the table's index has gone";
+    }
+    return agreed && (!has_index || indexes == 1);
+  }
+
   // A merge that is run again finds, by the index, each record that the killed one wrote.
   void ExpectMergedAgainOnce() {
     const Finished again = test::Run(RunOf(Operation::kMerge));
@@ -414,6 +457,7 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
   constexpr int kSyncCuts = 2;
   int cuts = 0;
   int lost = 0;
+  int disagreeing = 0;  // indexes that another program reads otherwise than the table
   for (const Operation operation : {Operation::kAppend, Operation::kMove}) {
     Prepare(operation);
     Command counted = RunOf(operation);
@@ -455,12 +499,14 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
       const bool completed = Completed(finished);
       lost += ExpectNothingLost(operation, finished);
       ExpectFailedIfItsTablesFailed(finished, completed);
+      if (!ExpectIndexesAgree()) ++disagreeing;
       ++cuts;
     }
   }
   std::printf(
-      "%s: %d cut points, %d records lost, %d destinations unreadable, %d false successes\n",
-      GetParam().label, cuts, lost, unreadable_, false_successes_);
+      "%s: %d cut points, %d records lost, %d destinations unreadable, %d false successes, "
+      "%d indexes that disagree\n",
+      GetParam().label, cuts, lost, unreadable_, false_successes_, disagreeing);
 }
 
 TEST_P(NothingLost, ARunThatFillsTheDiskFailsAndLosesNothing) {
