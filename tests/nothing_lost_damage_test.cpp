@@ -342,6 +342,39 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     return agreed && (!has_index || indexes == 1);
   }
 
+  // The primary index of a Paradox destination, as another program reads it: its leaves name each
+  // block of records once, by the block's first key and count, and so lead to every record.
+  bool ExpectPrimaryIndexAgrees() {
+    constexpr char kCheck[] =
+        "import struct, sys\n"
+        "table, index = (open(f, 'rb').read() for f in sys.argv[1:3])\n"
+        "record_size, header, block_kb, records = struct.unpack_from('<HHxBI', table, 0)\n"
+        "entry_size, index_header = struct.unpack_from('<HH', index, 0)\n"
+        "def leaves(block, level):\n"
+        "    start = index_header + (block - 1) * index[5] * 1024\n"
+        "    for at in range(0, struct.unpack_from('<H', index, start + 4)[0] + 1, entry_size):\n"
+        "        entry = index[start + 6 + at:start + 6 + at + entry_size]\n"
+        "        below = struct.unpack_from('>H', entry, entry_size - 6)[0] ^ 0x8000\n"
+        "        yield from leaves(below, level - 1) if level > 1 else [entry]\n"
+        "indexed, wrong = 0, 0\n"
+        "for entry in leaves(struct.unpack_from('<H', index, 0x1E)[0], index[0x20]):\n"
+        "    key = entry[:entry_size - 6]\n"
+        "    block, count = (struct.unpack_from('>H', entry, entry_size - n)[0] ^ 0x8000\n"
+        "                    for n in (6, 4))\n"
+        "    start = header + (block - 1) * block_kb * 1024\n"
+        "    held = struct.unpack_from('<h', table, start + 4)[0] // record_size + 1\n"
+        "    first = table[start + 6:start + 6 + len(key)]\n"
+        "    wrong += held != count or first != key\n"
+        "    indexed += count\n"
+        "print(indexed, 'indexed of', records, 'records,', wrong, 'wrong')\n";
+    const std::string verdict = OutputOf({kPython, "-c", kCheck, home / destination_.real_name,
+                                          (home / Path(destination_.real_name).Stem()) + ".PX"});
+    const std::vector<std::string> words = Split(verdict, " ");
+    const bool agrees = words.size() > 5 && words[0] == words[3] && words[5] == "0";
+    EXPECT_TRUE(agrees) << verdict;
+    return agrees;
+  }
+
   // A merge that is run again finds, by the index, each record that the killed one wrote.
   void ExpectMergedAgainOnce() {
     const Finished again = test::Run(RunOf(Operation::kMerge));
@@ -500,6 +533,7 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
       lost += ExpectNothingLost(operation, finished);
       ExpectFailedIfItsTablesFailed(finished, completed);
       if (!ExpectIndexesAgree()) ++disagreeing;
+      if (destination_.database_connect == kParadox && !ExpectPrimaryIndexAgrees()) ++disagreeing;
       ++cuts;
     }
   }
