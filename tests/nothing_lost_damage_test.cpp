@@ -109,9 +109,11 @@ constexpr char kDbase[] = "DBASE III;";
 constexpr char kFoxPro[] = "FOXPRO 2.5;";
 constexpr char kParadox[] = "PARADOX 4.X;";
 constexpr char kExcel[] = "EXT;EXCEL";
+constexpr char kLotus[] = "EXT;LOTUS";
 constexpr char kDbf[] = "D.DBF";
 constexpr char kDb[] = "D.DB";
 constexpr char kXls[] = "d.xls";
+constexpr char kWk1[] = "d.wk1";
 
 void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.label; }
 
@@ -125,6 +127,11 @@ const Kind kKinds[] = {
     {.label = "Paradox", .table = FileTable<kParadox, kDb>, .key = "D#PX"},
     {.label = "Worksheet",
      .table = FileTable<kExcel, kXls>,
+     .keeps_earlier = false,
+     .merges = false,
+     .transfer_type = "E"},
+    {.label = "Lotus",
+     .table = FileTable<kLotus, kWk1>,
      .keeps_earlier = false,
      .merges = false,
      .transfer_type = "E"},
@@ -292,6 +299,82 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     }
   }
 
+  // Each index file of a dBASE or FoxPro destination, as another program reads it: an entry for
+  // each record, and each entry naming the record that holds its key. Answers whether it agreed.
+  bool ExpectIndexesAgree() {
+    constexpr char kCheck[] =
+        "import struct, subprocess, sys\n"
+        "table, index, tag = sys.argv[1:4]\n"
+        "data = open(table, 'rb').read()\n"
+        "count, header, size = struct.unpack_from('<IHH', data, 4)\n"
+        "length = data[32 + 16]  # of the first field, the key\n"
+        "keys = {}\n"
+        "for number in range(1, count + 1):\n"
+        "    at = header + (number - 1) * size\n"
+        "    if data[at:at + 1] != b'*':\n"
+        "        keys[number] = float(data[at + 1:at + 1 + length].decode().strip())\n"
+        "dump = subprocess.run(['index_dump', '--type=num', '--tag=' + tag, index],\n"
+        "                      capture_output=True, text=True)\n"
+        "entries = [line.rsplit(' ', 1) for line in dump.stdout.splitlines() if line.strip()]\n"
+        "wrong = [e for e in entries if keys.get(int(e[1])) != float(e[0])]\n"
+        "print(len(entries), 'entries for', len(keys), 'records,', len(wrong), 'wrong', "
+        "wrong[:3],\n"
+        "      dump.stderr[:200])\n";
+    bool agreed = true;
+    int indexes = 0;
+    for (const std::string& name : ListFiles(home.path())) {
+      const std::string extension = Upper(Path(name).Extension());
+      if (extension != "NDX" && extension != "MDX" && extension != "CDX") continue;
+      const std::string verdict = OutputOf(
+          {kPython, "-c", kCheck, home / destination_.real_name, home / name, "PRIMARYKEY"});
+      const std::vector<std::string> words = Split(verdict, " ");
+      const bool agrees = words.size() > 6 && words[0] == words[3] && words[5] == "0";
+      EXPECT_TRUE(agrees) << name << ": " << verdict;
+      agreed &= agrees;
+      ++indexes;
+    }
+    // The table was made with its key's index, which a cut must not take away.
+    const bool has_index =
+        destination_.database_connect == kDbase || destination_.database_connect == kFoxPro;
+    if (has_index) {
+      EXPECT_EQ(indexes, 1) << "the table's index has gone";
+    }
+    return agreed && (!has_index || indexes == 1);
+  }
+
+  // The primary index of a Paradox destination, as another program reads it: its leaves name each
+  // block of records once, by the block's first key and count, and so lead to every record.
+  bool ExpectPrimaryIndexAgrees() {
+    constexpr char kCheck[] =
+        "import struct, sys\n"
+        "table, index = (open(f, 'rb').read() for f in sys.argv[1:3])\n"
+        "record_size, header, block_kb, records = struct.unpack_from('<HHxBI', table, 0)\n"
+        "entry_size, index_header = struct.unpack_from('<HH', index, 0)\n"
+        "def leaves(block, level):\n"
+        "    start = index_header + (block - 1) * index[5] * 1024\n"
+        "    for at in range(0, struct.unpack_from('<H', index, start + 4)[0] + 1, entry_size):\n"
+        "        entry = index[start + 6 + at:start + 6 + at + entry_size]\n"
+        "        below = struct.unpack_from('>H', entry, entry_size - 6)[0] ^ 0x8000\n"
+        "        yield from leaves(below, level - 1) if level > 1 else [entry]\n"
+        "indexed, wrong = 0, 0\n"
+        "for entry in leaves(struct.unpack_from('<H', index, 0x1E)[0], index[0x20]):\n"
+        "    key = entry[:entry_size - 6]\n"
+        "    block, count = (struct.unpack_from('>H', entry, entry_size - n)[0] ^ 0x8000\n"
+        "                    for n in (6, 4))\n"
+        "    start = header + (block - 1) * block_kb * 1024\n"
+        "    held = struct.unpack_from('<h', table, start + 4)[0] // record_size + 1\n"
+        "    first = table[start + 6:start + 6 + len(key)]\n"
+        "    wrong += held != count or first != key\n"
+        "    indexed += count\n"
+        "print(indexed, 'indexed of', records, 'records,', wrong, 'wrong')\n";
+    const std::string verdict = OutputOf({kPython, "-c", kCheck, home / destination_.real_name,
+                                          (home / Path(destination_.real_name).Stem()) + ".PX"});
+    const std::vector<std::string> words = Split(verdict, " ");
+    const bool agrees = words.size() > 5 && words[0] == words[3] && words[5] == "0";
+    EXPECT_TRUE(agrees) << verdict;
+    return agrees;
+  }
+
   // A merge that is run again finds, by the index, each record that the killed one wrote.
   void ExpectMergedAgainOnce() {
     const Finished again = test::Run(RunOf(Operation::kMerge));
@@ -407,6 +490,7 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
   constexpr int kSyncCuts = 2;
   int cuts = 0;
   int lost = 0;
+  int disagreeing = 0;  // indexes that another program reads otherwise than the table
   for (const Operation operation : {Operation::kAppend, Operation::kMove}) {
     Prepare(operation);
     Command counted = RunOf(operation);
@@ -448,12 +532,15 @@ TEST_P(NothingLost, ARunCutAtAnyWriteLosesNothing) {
       const bool completed = Completed(finished);
       lost += ExpectNothingLost(operation, finished);
       ExpectFailedIfItsTablesFailed(finished, completed);
+      if (!ExpectIndexesAgree()) ++disagreeing;
+      if (destination_.database_connect == kParadox && !ExpectPrimaryIndexAgrees()) ++disagreeing;
       ++cuts;
     }
   }
   std::printf(
-      "%s: %d cut points, %d records lost, %d destinations unreadable, %d false successes\n",
-      GetParam().label, cuts, lost, unreadable_, false_successes_);
+      "%s: %d cut points, %d records lost, %d destinations unreadable, %d false successes, "
+      "%d indexes that disagree\n",
+      GetParam().label, cuts, lost, unreadable_, false_successes_, disagreeing);
 }
 
 TEST_P(NothingLost, ARunThatFillsTheDiskFailsAndLosesNothing) {

@@ -84,6 +84,7 @@ bool LibraryUpdates(Library& library) {
     upgrade::Upgrade upgrade(library);
     Prepare(upgrade);
     RunSteps(upgrade);
+    library.SyncSystemFiles();  // an upgrade that the disk did not keep has not succeeded
     library.LoadDrivers();
   });
   if (!services.settings.IsRuntime()) services.user.SetStatusLine("Ready");

@@ -212,6 +212,17 @@ bool MayRename(const char* to) {
   return false;
 }
 
+// A cut is undone as a write is: what lay past the new end is put back.
+void WillTruncate(int descriptor, int64_t size) {
+  const int64_t end = lseek(descriptor, 0, SEEK_END);
+  if (end > size) Plan::Instance().Remember(descriptor, size, end - size);
+}
+
+void WillTruncateNamedFile(const char* file, int64_t size,
+                           const std::function<Replaced()>& replaced) {
+  Plan::Instance().RememberNamed(file, size, replaced);
+}
+
 void EndOfProcess() {
   Plan& plan = Plan::Instance();
   if (!plan.CutsPowerAtTheEnd()) return;
@@ -221,6 +232,8 @@ void EndOfProcess() {
 
 #else
 
+void WillTruncate(int, int64_t) {}
+void WillTruncateNamedFile(const char*, int64_t, const std::function<Replaced()>&) {}
 void EndOfProcess() {}
 bool MayWrite(int, int64_t, size_t) { return true; }
 bool MaySync(int) { return true; }
@@ -258,12 +271,21 @@ int Rename(const char* from, const char* to) {
   return rename(from, to);
 }
 
+int Truncate(int descriptor, int64_t size) {
+  WillTruncate(descriptor, size);
+  return ftruncate(descriptor, size);
+}
+
 bool MayWriteNamed(const char* file, int64_t offset, size_t,
                    const std::function<Replaced()>& replaced) {
   return MayWriteNamedFile(file, offset, replaced);
 }
 
 bool MaySyncNamed(const char* file) { return MaySyncNamedFile(file); }
+
+void WillTruncateNamed(const char* file, int64_t size, const std::function<Replaced()>& replaced) {
+  WillTruncateNamedFile(file, size, replaced);
+}
 
 void PowerCutAtTheEnd() { EndOfProcess(); }
 

@@ -5,9 +5,9 @@
 //   write:n   the n-th write fails as on a full disk (ENOSPC)
 //   sync:n    the n-th sync fails as on a faulty disk (EIO)
 //   rename:n  the n-th rename fails as on a faulty disk (EIO)
-//   power:n   the power goes at the n-th write: every write since the last sync of each file is
-//             undone, and the process ends at once, as if killed (a file's length that was cut
-//             and not synced stays cut)
+//   power:n   the power goes at the n-th write: every write and every cut of a file's length
+//             since the last sync of that file is undone, and the process ends at once, as if
+//             killed
 //   power:end the power goes once the process has done all it would: the process ends with its own
 //             status, and the disk keeps what was synced (PowerCutAtTheEnd)
 // QUORVEL_FAIL_COUNTS names a file to which the process adds, at its end, how many of each it made.
@@ -30,6 +30,7 @@ ssize_t WriteAt(int descriptor, const void* bytes, size_t size, int64_t offset);
 ssize_t WriteAt(int descriptor, const iovec* pieces, int count, int64_t offset);
 int Sync(int descriptor);
 int Rename(const char* from, const char* to);
+int Truncate(int descriptor, int64_t size);
 
 // For a file layer of another's that writes by its own means (SQLite's), the same plan, by the
 // file's name: false, with errno, when the write or sync is the one to fail. `replaced` gives what
@@ -42,6 +43,8 @@ struct Replaced {
 bool MayWriteNamed(const char* file, int64_t offset, size_t size,
                    const std::function<Replaced()>& replaced);
 bool MaySyncNamed(const char* file);
+// Before such a file is cut to `size`, for a power cut to put back what was cut.
+void WillTruncateNamed(const char* file, int64_t size, const std::function<Replaced()>& replaced);
 
 // Called by the program as the last thing before it ends, so that a test can see whether what it
 // said it had written was on the disk.

@@ -58,14 +58,15 @@ int OpenDescriptor(const std::string& name, int flags, int permissions) {
   throw SystemError(no_directory ? ENOTDIR : reason, name);
 }
 
-// Not every file system can flush a directory, and the rename has succeeded either way. A failure
-// names `reported`.
+// Until its directory is synced, a rename may be undone by a power cut. Not every file system can
+// flush a directory, and says so (EINVAL); any other failure is the disk's, and may have lost the
+// rename. A failure names `reported`.
 void RenameDurably(const std::string& from, const std::string& to, const std::string& reported) {
   Checked(reported, [&] { return seam::Rename(from.c_str(), to.c_str()); });
   const int directory = open(fs::path(to).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
   if (directory < 0) return;
-  fsync(directory);
-  close(directory);
+  const ScopeExit close_it([directory] { close(directory); });
+  if (seam::Sync(directory) != 0 && errno != EINVAL) throw SystemError(errno, reported);
 }
 
 // The drafts of a file are its name, a number in hexadecimal and ".new".
@@ -269,7 +270,7 @@ void File::WriteAt(int64_t offset, std::span<const std::string_view> pieces) {
 }
 
 void File::Truncate(int64_t size) {
-  Checked(name_, [&] { return ftruncate(descriptor_, size); });
+  Checked(name_, [&] { return seam::Truncate(descriptor_, size); });
 }
 
 void File::Sync() {

@@ -118,6 +118,8 @@ class Salvager {
       if (!entry.is_table) Declare(entry);
     }
     fresh_.Run("COMMIT");
+    // Closing would copy the log back too, and say nothing of a disk that failed meanwhile.
+    fresh_.Run("PRAGMA wal_checkpoint(TRUNCATE)");
     return fresh_.Ask("SELECT count(*) FROM sqlite_schema") != Value(0);
   }
 

@@ -26,27 +26,34 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   return Of(file).real()->pMethods->xRead(Of(file).real(), buffer, amount, offset);
 }
 
+// What `amount` bytes from `offset` hold now, and the file's size, for a power cut to put back.
+seam::Replaced Before(sqlite3_file* real, sqlite3_int64 offset, sqlite3_int64 amount) {
+  seam::Replaced before;
+  sqlite3_int64 size = 0;
+  real->pMethods->xFileSize(real, &size);
+  before.size = size;
+  if (offset < before.size) {
+    before.bytes.assign(static_cast<size_t>(std::min(amount, before.size - offset)), '\0');
+    real->pMethods->xRead(real, before.bytes.data(), static_cast<int>(before.bytes.size()), offset);
+  }
+  return before;
+}
+
 int Write(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
   sqlite3_file* real = Of(file).real();
-  const auto replaced = [&] {
-    seam::Replaced before;
-    sqlite3_int64 size = 0;
-    real->pMethods->xFileSize(real, &size);
-    before.size = size;
-    if (offset < before.size) {
-      before.bytes.assign(
-          static_cast<size_t>(std::min<sqlite3_int64>(amount, before.size - offset)), '\0');
-      real->pMethods->xRead(real, before.bytes.data(), static_cast<int>(before.bytes.size()),
-                            offset);
-    }
-    return before;
-  };
+  const auto replaced = [&] { return Before(real, offset, amount); };
   if (!seam::MayWriteNamed(Of(file).name, offset, amount, replaced)) return SQLITE_FULL;
   return real->pMethods->xWrite(real, bytes, amount, offset);
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
-  return Of(file).real()->pMethods->xTruncate(Of(file).real(), size);
+  sqlite3_file* real = Of(file).real();
+  seam::WillTruncateNamed(Of(file).name, size, [&] {
+    sqlite3_int64 end = 0;
+    real->pMethods->xFileSize(real, &end);
+    return Before(real, size, std::max<sqlite3_int64>(end - size, 0));
+  });
+  return real->pMethods->xTruncate(real, size);
 }
 int Sync(sqlite3_file* file, int flags) {
   if (!seam::MaySyncNamed(Of(file).name)) return SQLITE_IOERR_FSYNC;

@@ -16,7 +16,7 @@ namespace {
 
 // The plan is read once in a process, so each case runs this test program again, in the part below.
 Finished RunPlanned(const TempDir& folder, const std::string& plan) {
-  return Run({.arguments = {"/proc/self/exe", "--gtest_filter=FailureSeam.*"},
+  return Run({.arguments = {"/proc/self/exe", "--gtest_filter=FailureSeam.Fails*"},
               .environment = {{"QUORVEL_FAIL", plan}, {"SEAM_FOLDER", folder.path()}}});
 }
 
@@ -55,6 +55,32 @@ TEST(FailureSeam, FailsThePlannedWriteOrCutsThePowerThere) {
   EXPECT_THAT(faulty.out, testing::EndsWith(fmt::format("\nfailed with {}", kDeviceError)))
       << faulty.err;
   EXPECT_EQ(folder.Read("a"), "synced");
+}
+
+// A file is cut short after its sync, and synced again or not; the power goes at the next write.
+void CutUnderAPlan(const std::string& folder, bool synced_after_cut) {
+  File a(folder + "/a", File::Mode::kCreate);
+  a.Write("synced whole");
+  a.Sync();
+  a.Truncate(6);
+  if (synced_after_cut) a.Sync();
+  File(folder + "/b", File::Mode::kCreate).Write("cut here");
+  std::_Exit(EXIT_SUCCESS);
+}
+
+TEST(FailureSeam, APowerCutUndoesACutOfAFileSinceItsLastSync) {
+  if (const char* folder = std::getenv("SEAM_FOLDER")) {
+    CutUnderAPlan(folder, std::getenv("SEAM_SYNCED_AFTER_CUT") != nullptr);
+  }
+  for (const bool synced_after_cut : {false, true}) {
+    const TempDir folder;
+    Command command{{"/proc/self/exe", "--gtest_filter=FailureSeam.APowerCutUndoes*"},
+                    {{"QUORVEL_FAIL", "power:2"}, {"SEAM_FOLDER", folder.path()}}};
+    if (synced_after_cut) command.environment["SEAM_SYNCED_AFTER_CUT"] = "1";
+    const Finished cut = test::Run(command);
+    EXPECT_EQ(cut.status, 128 + 9) << cut.err;
+    EXPECT_EQ(folder.Read("a"), synced_after_cut ? "synced" : "synced whole");
+  }
 }
 
 }  // namespace
