@@ -171,7 +171,7 @@ void FieldOptions::ConvertDate(Value& value) {
   const std::optional<DateTime> date =
       value.IsDate() ? value.date() : DateConvert(value.text(), source_dates_);
   if (date && field_.DestnFieldType == db::FieldType::kDate) return value.SetDate(*date);
-  if (date) return AppendDate(value.NewText(), *date, date_mask_);
+  if (date) return date_mask_.AppendTo(value.NewText(), *date);
 
   run_.log.LogException("Invalid date", {field_.FieldAlias, field_.LinkedFieldAlias, value.text()});
   const Box question = {.text = "Date was not in expected format!  Cancel conversion?",

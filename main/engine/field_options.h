@@ -10,6 +10,7 @@
 #include "main/engine/field_map.h"
 #include "main/engine/run_context.h"
 #include "main/engine/value_type.h"
+#include "platform/system/date_time.h"
 #include "platform/system/value.h"
 
 namespace qv {
@@ -75,7 +76,7 @@ class FieldOptions {
   const std::string SpecialFunction;  // in upper case
   const Function function_;
   const DateLayout source_dates_;
-  const std::string date_mask_;
+  const DateMask date_mask_;
   const ValueType type_;
   const Value FromRange;
   const Value ToRange;

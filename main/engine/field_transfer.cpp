@@ -54,6 +54,7 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
       RelationIndex(relations.RelationIndex(field_)),
       condition_(values.CompileCondition(field_.options.condition_id, field)),
       to_text_file_(destination_.table->kind().holds_lines),
+      file_dates_(to_text_file_ ? destination_.table->description().DateFormat : ""),
       takes_whole_numbers_(TakesWholeNumbers(destination_)),
       disallow_nulls_(disallow_nulls),
       copied_unchanged_(db::IsLarge(field_.FieldType) && field_.IsPhysical()) {
@@ -147,7 +148,12 @@ void FieldTransfer::FormatDateForFile(Value& value) {
   const std::optional<DateTime> date = from.ToDate(value);
   if (!date) return;
   const std::string_view format = destination_.table->description().DateFormat;
-  AppendDate(value.NewText(), *date, HasDay(*date) ? format : "");
+  std::string& text = value.NewText();
+  if (HasDay(*date)) {
+    file_dates_.AppendTo(text, *date);
+  } else {
+    AppendDate(text, *date, "");
+  }
   if (date->HasTime() && HasDay(*date) && !ContainsNoCase(format, "hh")) {
     Log("Date format has no time of day", DateText(*date), value.text());
   }

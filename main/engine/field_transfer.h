@@ -12,6 +12,7 @@
 #include "main/engine/relations.h"
 #include "main/engine/run_context.h"
 #include "main/tables/transfer_table.h"
+#include "platform/system/date_time.h"
 #include "platform/system/value.h"
 
 namespace qv {
@@ -56,6 +57,7 @@ class FieldTransfer {
   const size_t RelationIndex;
   Condition condition_;
   const bool to_text_file_;
+  const DateMask file_dates_;  // the destination's, where it is a text file
   const bool takes_whole_numbers_;
   const bool disallow_nulls_;
   const bool copied_unchanged_;  // a memo or a binary value is not formatted

@@ -36,6 +36,7 @@ void AppendMark(std::string& line, const std::string& mark) {
 TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
     : TransferTable(description, LayOutText(std::move(header), description)),
       fixed_(description.AsciiFormat == TextFormat::kFixedLength),
+      dates_(description.DateFormat),
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()),
       repair_(lines_.repair()) {
@@ -128,7 +129,7 @@ bool TextWriter::FormatNumber(int position, const Value& value, std::string& tex
 void TextWriter::FormatText(const Value& value, std::string& text) const {
   text.clear();
   if (value.IsDate()) {
-    AppendDate(text, value.date(), description_.DateFormat);
+    dates_.AppendTo(text, value.date());
   } else {
     value.AppendTo(text);
   }

@@ -11,6 +11,7 @@
 
 #include "main/tables/line_writer.h"
 #include "main/tables/transfer_table.h"
+#include "platform/system/date_time.h"
 
 namespace qv {
 
@@ -59,6 +60,7 @@ class TextWriter final : public TransferTable {
   void AppendItem(const Cell& cell);
 
   const bool fixed_;
+  const DateMask dates_;
   LineWriter lines_;
   std::vector<Cell> cells_;
   std::vector<int> gHeaderOrder;     // the fields by their start positions

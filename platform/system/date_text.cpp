@@ -138,10 +138,6 @@ void AppendDigits(std::string& text, int number, int width) {
   text.append(digits, width);
 }
 
-void AppendUnpadded(std::string& text, int number, int least_width) {
-  AppendDigits(text, number, number >= 10 ? 2 : least_width);
-}
-
 void AppendClock(std::string& text, const CivilTime& civil) {
   AppendDigits(text, civil.hour, 2);
   AppendDigits(text += ':', civil.minute, 2);
@@ -155,37 +151,6 @@ void AppendStandard(std::string& text, DateTime date) {
   AppendDigits(text += '/', civil.day, 2);
   AppendDigits(text += '/', civil.year, 4);
   if (date.HasTime()) AppendClock(text += ' ', civil);
-}
-
-// Writes what the front of the mask stands for and answers how many of its letters that took.
-int AppendMaskPart(std::string& text, const CivilTime& civil, std::string_view mask) {
-  const char letter = static_cast<char>(mask[0] | 0x20);
-  int run = 1;
-  while (run < 4 && run < std::ssize(mask) && (mask[run] | 0x20) == letter) ++run;
-
-  if (letter == 'm' && run >= 3) {
-    text += kMonthNames[civil.month - 1].substr(0, run == 3 ? 3 : std::string_view::npos);
-    return run;
-  }
-  if (letter == 'y' && run == 4) {
-    AppendDigits(text, civil.year, 4);
-    return run;
-  }
-  run = std::min(run, 2);
-  if (letter == 'm' || letter == 'd') {
-    AppendUnpadded(text, letter == 'm' ? civil.month : civil.day, run);
-  } else if (run == 2 && letter == 'y') {
-    AppendDigits(text, civil.year, 2);
-  } else if (run == 2 && letter == 'h') {
-    AppendDigits(text, civil.hour, 2);
-  } else if (run == 2 && letter == 'n') {
-    AppendDigits(text, civil.minute, 2);
-  } else if (run == 2 && letter == 's') {
-    AppendDigits(text, civil.second, 2);
-  } else {
-    text += mask.substr(0, run);
-  }
-  return run;
 }
 
 }  // namespace
@@ -227,9 +192,90 @@ std::string FormatDate(DateTime date, std::string_view mask) {
 }
 
 void AppendDate(std::string& text, DateTime date, std::string_view mask) {
-  if (mask.empty()) return AppendStandard(text, date);
+  DateMask(mask).AppendTo(text, date);
+}
+
+// Each part is the longest run of one letter, of at most four, that stands for something.
+DateMask::DateMask(std::string_view mask) : mask_(mask) {
+  for (size_t start = 0; start < mask_.size();) {
+    const std::string_view rest = std::string_view(mask_).substr(start);
+    const char letter = static_cast<char>(rest[0] | 0x20);
+    int run = 1;
+    while (run < 4 && run < std::ssize(rest) && (rest[run] | 0x20) == letter) ++run;
+
+    Part part = {.piece = Piece::kText, .width = std::min(run, 2), .start = start, .size = 0};
+    if (letter == 'm' && run >= 3) {
+      part.piece = Piece::kMonthName;
+      part.width = run;
+    } else if (letter == 'y' && run == 4) {
+      part.piece = Piece::kYear;
+      part.width = 4;
+    } else {
+      run = std::min(run, 2);
+      if (letter == 'm') {
+        part.piece = Piece::kMonth;
+      } else if (letter == 'd') {
+        part.piece = Piece::kDay;
+      } else if (run == 2 && letter == 'y') {
+        part.piece = Piece::kYear;
+      } else if (run == 2 && letter == 'h') {
+        part.piece = Piece::kHour;
+      } else if (run == 2 && letter == 'n') {
+        part.piece = Piece::kMinute;
+      } else if (run == 2 && letter == 's') {
+        part.piece = Piece::kSecond;
+      }
+    }
+    part.size = run;
+    // A month's name, "September" at most, is the only part longer than its letters.
+    longest_ += part.piece == Piece::kMonthName ? 9 : std::max<size_t>(run, 2);
+    parts_.push_back(part);
+    start += run;
+  }
+}
+
+// Written in place, as a text file writes a date for each of its records.
+void DateMask::AppendTo(std::string& text, DateTime date) const {
+  if (mask_.empty()) return AppendStandard(text, date);
   const CivilTime civil = date.Civil();
-  while (!mask.empty()) mask.remove_prefix(AppendMaskPart(text, civil, mask));
+  const size_t start = text.size();
+  text.resize(start + longest_);
+  char* place = text.data() + start;
+  const auto put = [&](unsigned number, int width) {
+    PutDigits(place, number, width);
+    place += width;
+  };
+  for (const Part& part : parts_) {
+    switch (part.piece) {
+      case Piece::kText:
+        place = std::copy_n(mask_.data() + part.start, part.size, place);
+        break;
+      case Piece::kMonthName: {
+        const std::string_view name = kMonthNames[civil.month - 1];
+        place = std::copy_n(name.begin(), part.width == 3 ? 3 : name.size(), place);
+        break;
+      }
+      case Piece::kYear:
+        put(civil.year, part.width);
+        break;
+      case Piece::kMonth:
+        put(civil.month, civil.month >= 10 ? 2 : part.width);
+        break;
+      case Piece::kDay:
+        put(civil.day, civil.day >= 10 ? 2 : part.width);
+        break;
+      case Piece::kHour:
+        put(civil.hour, 2);
+        break;
+      case Piece::kMinute:
+        put(civil.minute, 2);
+        break;
+      case Piece::kSecond:
+        put(civil.second, 2);
+        break;
+    }
+  }
+  text.resize(static_cast<size_t>(place - text.data()));
 }
 
 std::optional<int> MonthFromName(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -65,6 +66,25 @@ std::string DateText(DateTime date);
 // everything else. An empty mask gives the standard text.
 std::string FormatDate(DateTime date, std::string_view mask);
 void AppendDate(std::string& text, DateTime date, std::string_view mask);
+
+// A mask read once, for the many dates that a table or a field formats with it.
+class DateMask {
+ public:
+  explicit DateMask(std::string_view mask);
+  void AppendTo(std::string& text, DateTime date) const;
+
+ private:
+  enum class Piece : uint8_t { kText, kMonthName, kYear, kMonth, kDay, kHour, kMinute, kSecond };
+  struct Part {
+    Piece piece;
+    int width;           // of a number: its digits, or the least of them for a month or a day
+    size_t start, size;  // of its letters in the mask
+  };
+
+  std::string mask_;
+  std::vector<Part> parts_;
+  size_t longest_ = 0;  // of the text that the parts make
+};
 
 // 1 to 12 for an English month name or its first three letters, in any case.
 std::optional<int> MonthFromName(std::string_view name);

@@ -97,6 +97,26 @@ TEST(Date, FormatsThroughAMask) {
   EXPECT_EQ(DateText(date.TimePart()), "08:09:10");
 }
 
+// A mask is read once and then written in place, into room reckoned from its letters.
+TEST(Date, AMaskReadOnceWritesEachDateAsItsLettersSay) {
+  const DateTime date = *ParseDate("1999-09-28 23:59:58");
+  const struct {
+    const char* mask;
+    const char* text;
+  } cases[] = {
+      {"mmmm", "September"}, {"mmmmm d", "September9 28"}, {"mmmmmmmm", "SeptemberSeptember"},
+      {"m/d/y", "9/28/y"},   {"M-D-YYYYY", "9-28-1999Y"},  {"h:n:s hh:nn:ss", "h:n:s 23:59:58"},
+      {"[--]", "[--]"},      {"", "09/28/1999 23:59:58"},
+  };
+  for (const auto& [mask, text] : cases) {
+    const DateMask read(mask);
+    std::string written = "<";
+    read.AppendTo(written, date);
+    read.AppendTo(written, date);
+    EXPECT_EQ(written, std::string("<") + text + text) << mask;
+  }
+}
+
 TEST(Date, SerialNumbersDoNotShiftADate) {
   EXPECT_EQ(ParseDate("1900-03-01 12:00")->Serial(), 61.5);
   for (const char* text : {"1850-06-30 23:59:59", "9999-12-31 23:59:59.999"}) {
