@@ -33,8 +33,9 @@ constexpr ui::Twips kGridHeight = 4500_twips;
 
 }  // namespace
 
-BrowseDialog::BrowseDialog(Desk& desk, std::string caption)
-    : Dialog(desk, {.name = "qvBrowse2", .caption = std::move(caption), .width = 8335_twips}) {
+BrowseDialog::BrowseDialog(Desk& desk, OpenTables& tables, std::string caption)
+    : Dialog(desk, {.name = "qvBrowse2", .caption = std::move(caption), .width = 8335_twips}),
+      tables_(tables) {
   using namespace ui;
   SetLayout(Column{
       Grow(SSDataGrid1->WithHeader()),
