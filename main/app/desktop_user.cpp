@@ -24,7 +24,7 @@ ErrorResponse DesktopUser::ShowError(ErrorReport& report) {
 std::optional<TableChoice> DesktopUser::GetdbTable(const TableChoice& current,
                                                    const TablePrompt& prompt) {
   Desk& desk = program_.desk();
-  if (desk.forms.attended()) return qv::GetdbTable(desk, current, prompt);
+  if (desk.forms.attended()) return qv::GetdbTable(desk, program_.tables(), current, prompt);
   ShowMessage(!prompt.why_asked.empty()
                   ? prompt.why_asked
                   : fmt::format("Cannot use the table {} in {}, and nobody is there to choose "

@@ -52,7 +52,7 @@ void Program::Main() {
     Exit(false);
   }
 
-  StartUp start_up(desk_, runtime_, host_, launch_);
+  StartUp start_up(desk_, tables_, runtime_, host_, launch_);
   start_up.Configure();
   configured_ = true;
   start_up.qvMain();

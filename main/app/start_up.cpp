@@ -152,7 +152,7 @@ void StartUp::ShowMainWindow() {
     runtime_.LoadTransferWindow();
     return;
   }
-  MainFrame& frame = desk_.forms.Open<MainWindow>(desk_, runtime_);
+  MainFrame& frame = desk_.forms.Open<MainWindow>(desk_, tables_, runtime_);
   frame.EnableToolTips(!EqualsNoCase(ReadINI("defaults", "autohelp", settings_.gIniFile), "OFF"));
   frame.menusupdate();
   frame.EnableRunItem(false);

@@ -16,8 +16,13 @@ namespace qv {
 
 class StartUp {
  public:
-  StartUp(Desk& desk, Runtime& runtime, HostLink& host, const Launch& launch)
-      : desk_(desk), settings_(desk.settings), runtime_(runtime), host_(host), launch_(launch) {}
+  StartUp(Desk& desk, OpenTables& tables, Runtime& runtime, HostLink& host, const Launch& launch)
+      : desk_(desk),
+        tables_(tables),
+        settings_(desk.settings),
+        runtime_(runtime),
+        host_(host),
+        launch_(launch) {}
 
   // Reads the settings and opens the library. Until that has succeeded no file is changed.
   void Configure();
@@ -54,6 +59,7 @@ class StartUp {
   void ShowTitle();
 
   Desk& desk_;
+  OpenTables& tables_;
   Settings& settings_;
   Runtime& runtime_;
   HostLink& host_;

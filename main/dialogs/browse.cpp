@@ -53,13 +53,15 @@ bool AskWhetherToQuery(Desk& desk, const TableRow& table) {
   return answer == Answer::kYes;
 }
 
-void ShowTable(Desk& desk, const BrowseRequest& request, std::string_view rights) {
-  RowCache rows = OpenRows(desk.tables, request, AskWhetherToQuery(desk, request.table));
+void ShowTable(Desk& desk, OpenTables& tables, const BrowseRequest& request,
+               std::string_view rights) {
+  RowCache rows = OpenRows(tables, request, AskWhetherToQuery(desk, request.table));
   if (request.mode == BrowseMode::kDesign) {
-    return desk.forms.Open<BrowseWindow>(desk, Caption(request.table), std::move(rows), rights)
+    return desk.forms
+        .Open<BrowseWindow>(desk, tables, Caption(request.table), std::move(rows), rights)
         .Show();
   }
-  BrowseDialog dialog(desk, Caption(request.table));
+  BrowseDialog dialog(desk, tables, Caption(request.table));
   if (db::KindOf(request.table.database_connect).holds_cells) {
     dialog.ShowWorksheet(std::move(rows));
   } else {
@@ -69,7 +71,7 @@ void ShowTable(Desk& desk, const BrowseRequest& request, std::string_view rights
 }
 
 // None where there is no range, or a bad one, which must not keep the user from picking a better.
-std::optional<RowCache> OpenRangeInEffect(Desk& desk, BrowseRequest request) {
+std::optional<RowCache> OpenRangeInEffect(Desk& desk, OpenTables& tables, BrowseRequest request) {
   TableRow& table = request.table;
   const std::string_view range = Trim(table.wks_range);
   if ((range.empty() || range == "*") && IsBlank(table.wks_range_name)) return std::nullopt;
@@ -77,15 +79,16 @@ std::optional<RowCache> OpenRangeInEffect(Desk& desk, BrowseRequest request) {
   const bool query = AskWhetherToQuery(desk, table);
   table.table_id.clear();  // the fields that the library has may be those of another range
   std::optional<RowCache> rows;
-  desk.services.Attempt("cmdBrowse", [&] { rows = OpenRows(desk.tables, request, query); });
+  desk.services.Attempt("cmdBrowse", [&] { rows = OpenRows(tables, request, query); });
   return rows;
 }
 
-std::optional<std::string> PickRange(Desk& desk, const BrowseRequest& request) {
-  const auto open_whole_sheet = [&] { return OpenWholeSheet(desk.tables, request.table); };
-  BrowseDialog dialog(desk, Caption(request.table));
+std::optional<std::string> PickRange(Desk& desk, OpenTables& tables, const BrowseRequest& request) {
+  const auto open_whole_sheet = [&] { return OpenWholeSheet(tables, request.table); };
+  BrowseDialog dialog(desk, tables, Caption(request.table));
   const bool exists = IsFile(FilePath(request.table.location()));
-  if (std::optional<RowCache> range = exists ? OpenRangeInEffect(desk, request) : std::nullopt) {
+  if (std::optional<RowCache> range =
+          exists ? OpenRangeInEffect(desk, tables, request) : std::nullopt) {
     dialog.ShowRangeInEffect(std::move(*range), open_whole_sheet);
   } else {
     dialog.ShowSheetToPickFrom(open_whole_sheet());
@@ -96,26 +99,27 @@ std::optional<std::string> PickRange(Desk& desk, const BrowseRequest& request) {
 
 }  // namespace
 
-std::optional<std::string> BrowseIt(Desk& desk, const BrowseRequest& request) {
+std::optional<std::string> BrowseIt(Desk& desk, OpenTables& tables, const BrowseRequest& request) {
   std::optional<std::string> range;
   desk.services.Attempt("cmdBrowse", [&] {
     RequireHostForItsData(desk, request.table);
     const std::string rights = RightsFromHost(desk, request);
     if (request.pick_range && db::KindOf(request.table.database_connect).holds_cells) {
-      range = PickRange(desk, request);
+      range = PickRange(desk, tables, request);
     } else {
-      ShowTable(desk, request, rights);
+      ShowTable(desk, tables, request, rights);
     }
   });
   return range;
 }
 
-void BrowseSetupTable(Desk& desk, std::string_view table_id, BrowseMode mode) {
+void BrowseSetupTable(Desk& desk, OpenTables& tables, std::string_view table_id, BrowseMode mode) {
   const TableRow table = desk.library.tblTables.Get({{&TableRow::table_id, table_id}});
-  BrowseIt(desk, {.table = table,
-                  .fields = desk.library.FieldsOf(table),
-                  .mode = mode,
-                  .rights = GetBrowseRights(desk.library, table)});
+  BrowseIt(desk, tables,
+           {.table = table,
+            .fields = desk.library.FieldsOf(table),
+            .mode = mode,
+            .rights = GetBrowseRights(desk.library, table)});
 }
 
 }  // namespace qv

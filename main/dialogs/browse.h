@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class OpenTables;
 class Run;
 
 enum class BrowseMode {
@@ -30,10 +31,10 @@ struct BrowseRequest {
 };
 
 // Answers the range of a worksheet that the user picked, when one was.
-std::optional<std::string> BrowseIt(Desk& desk, const BrowseRequest& request);
+std::optional<std::string> BrowseIt(Desk& desk, OpenTables& tables, const BrowseRequest& request);
 
 // A table of a setup, or of the dictionary, with its fields and its rights.
-void BrowseSetupTable(Desk& desk, std::string_view table_id, BrowseMode mode);
+void BrowseSetupTable(Desk& desk, OpenTables& tables, std::string_view table_id, BrowseMode mode);
 
 enum class LookupTable {
   kInstalledDrivers,
@@ -44,6 +45,6 @@ enum class LookupTable {
   kLastNamePrefixes,
 };
 
-void BrowseLookupTable(Desk& desk, Run& run, LookupTable table);
+void BrowseLookupTable(Desk& desk, OpenTables& tables, Run& run, LookupTable table);
 
 }  // namespace qv

@@ -1,4 +1,5 @@
-// What every window is given: the floors below, the other windows, and the state that they share.
+// What every window is given: the services, the library, the other windows, and the state that
+// they share. The open tables and the engine are given only to the windows that work on them.
 
 #pragma once
 
@@ -18,8 +19,6 @@
 
 namespace qv {
 
-class OpenTables;
-
 namespace ui {
 class HelpViewer;
 }
@@ -27,7 +26,7 @@ class HelpViewer;
 // main/app owns the one instance. While it lives, a handler's failure goes to ErrorFunction.
 class Desk {
  public:
-  Desk(Library& library, OpenTables& tables, ui::Forms& forms);
+  Desk(Library& library, ui::Forms& forms);
   ~Desk();
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
@@ -50,7 +49,6 @@ class Desk {
   User& user;
   HostEvents& host;
   Library& library;
-  OpenTables& tables;
   ui::Forms& forms;
 
   QPointer<ui::Form> gMainForm;   // the main window; in runtime mode the Transfer window

@@ -37,9 +37,9 @@ class IndexFileDialog : public FileDialog {
 
 }  // namespace
 
-std::optional<TableChoice> GetdbTable(Desk& desk, const TableChoice& current,
+std::optional<TableChoice> GetdbTable(Desk& desk, OpenTables& tables, const TableChoice& current,
                                       const TablePrompt& prompt) {
-  TableFileDialog dialog(desk, current, prompt);
+  TableFileDialog dialog(desk, tables, current, prompt);
   return dialog.Ask() ? std::optional(dialog.choice()) : std::nullopt;
 }
 

@@ -12,8 +12,10 @@
 
 namespace qv {
 
+class OpenTables;
+
 // A `current` without a name adds a table. None when cancelled.
-std::optional<TableChoice> GetdbTable(Desk& desk, const TableChoice& current,
+std::optional<TableChoice> GetdbTable(Desk& desk, OpenTables& tables, const TableChoice& current,
                                       const TablePrompt& prompt);
 
 // The name of an index file in the directory. None when cancelled.

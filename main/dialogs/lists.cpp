@@ -30,7 +30,8 @@ class FieldList : public ListDialog {
 
 }  // namespace
 
-std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing) {
+std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, OpenTables& tables,
+                                                      bool importing) {
   if (desk.library.TablesOf(kDictionaryId).empty()) {
     desk.user.ShowMessage(
         "No tables have been defined in data dictionary!  As the developer, you must list the "
@@ -39,18 +40,18 @@ std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing
         "(ie: When you load Quorvel from Windows and NOT from the VBX).");
     return std::nullopt;
   }
-  DictionaryTableList list(desk, importing);
+  DictionaryTableList list(desk, tables, importing);
   return list.Choose() ? std::optional(list.choice()) : std::nullopt;
 }
 
-void MaintainDataDictionary(Desk& desk) {
+void MaintainDataDictionary(Desk& desk, OpenTables& tables) {
   // The dialogs that it opens work on the dictionary, whatever is being edited or is to be run.
   const auto edited = desk.EditingSetup(std::string(kDictionaryId));
   const ScopeExit to_run([&desk, before = desk.services.run.gRunSetupId]() mutable {
     desk.services.ChooseRunSetup(std::move(before));
   });
   desk.services.ChooseRunSetup({});
-  DataDictionaryList(desk).Ask();
+  DataDictionaryList(desk, tables).Ask();
 }
 
 std::optional<size_t> ChooseField(Desk& desk, const std::vector<std::string>& lines) {

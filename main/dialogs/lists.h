@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class OpenTables;
+
 struct DictionaryChoice {
   TableChoice table;
   std::string alias;
@@ -18,10 +20,11 @@ struct DictionaryChoice {
 };
 
 // The dictionary's tables that allow the direction. A single one is taken without asking.
-std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing);
+std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, OpenTables& tables,
+                                                      bool importing);
 
 // Inserting, changing and deleting the dictionary's tables.
-void MaintainDataDictionary(Desk& desk);
+void MaintainDataDictionary(Desk& desk, OpenTables& tables);
 
 // Lines that end in "..." name tables and cannot be chosen. Answers the position of a line.
 std::optional<size_t> ChooseField(Desk& desk, const std::vector<std::string>& lines);

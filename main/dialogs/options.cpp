@@ -15,8 +15,8 @@ std::optional<bool> Configuration(Desk& desk, std::string_view setup_id, bool de
   return dialog.options().delete_after_update;
 }
 
-void ShowTableOptions(Desk& desk, std::string_view setup_id) {
-  TableOptionsDialog dialog(desk, std::string(setup_id));
+void ShowTableOptions(Desk& desk, OpenTables& tables, std::string_view setup_id) {
+  TableOptionsDialog dialog(desk, tables, std::string(setup_id));
   dialog.ShowModal();
 }
 

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class OpenTables;
+
 // Stores the options on OK, the choice of deleting source records with them where the primary
 // source is in the library, and answers that choice for a caller whose primary source is not stored
 // yet. None when cancelled.
@@ -16,6 +18,6 @@ std::optional<bool> Configuration(Desk& desk, std::string_view setup_id, bool de
                                   std::string_view source_connect);
 
 // The tables of the setup that is chosen in the Transfer window.
-void ShowTableOptions(Desk& desk, std::string_view setup_id);
+void ShowTableOptions(Desk& desk, OpenTables& tables, std::string_view setup_id);
 
 }  // namespace qv

@@ -9,8 +9,8 @@
 
 namespace qv {
 
-bool TblStructureActivate(Desk& desk, StructureRequest& request) {
-  StructureDraft draft(desk.tables, request);
+bool TblStructureActivate(Desk& desk, OpenTables& tables, StructureRequest& request) {
+  StructureDraft draft(tables, request);
   bool saved = false;
   desk.services.Attempt("TblStructureActivate", [&] {
     draft.Open();
@@ -20,7 +20,7 @@ bool TblStructureActivate(Desk& desk, StructureRequest& request) {
   desk.services.Attempt("TablesCleanUp", [&] {
     desk.user.SetStatusLine("Ready");
     if (!saved) draft.Discard();
-    desk.tables.dvCloseFiles();
+    tables.dvCloseFiles();
   });
   if (!saved) return false;
 
@@ -32,11 +32,11 @@ bool TblStructureActivate(Desk& desk, StructureRequest& request) {
   return true;
 }
 
-bool ModifyTable(Desk& desk, std::string_view table_id, std::string_view destination_id,
-                 bool at_run_time) {
+bool ModifyTable(Desk& desk, OpenTables& tables, std::string_view table_id,
+                 std::string_view destination_id, bool at_run_time) {
   std::optional<StructureRequest> request =
       RequestToModify(desk.library, table_id, destination_id, at_run_time);
-  return request && TblStructureActivate(desk, *request);
+  return request && TblStructureActivate(desk, tables, *request);
 }
 
 }  // namespace qv

@@ -33,13 +33,14 @@ void OnActiveList(Editor& editor) {
 template <LookupTable table>
 constexpr Command kBrowse = {"LookupTables", [](Editor& editor) {
                                editor.desk.UnloadBlankForms();
-                               BrowseLookupTable(editor.desk, editor.runtime.run(), table);
+                               BrowseLookupTable(editor.desk, editor.tables, editor.runtime.run(),
+                                                 table);
                              }};
 
 void CloseSetup(MappingWindow& window) { window.Unload(); }
 void SaveSetup(MappingWindow& window) { SetupSaveAs(window); }
 void InsertField(MappingWindow& window) { NewItem(window, Side::kSource, ItemKind::kField); }
-void DataDictionary(Editor& editor) { MaintainDataDictionary(editor.desk); }
+void DataDictionary(Editor& editor) { MaintainDataDictionary(editor.desk, editor.tables); }
 void Exit(Editor& editor) { editor.desk.user.EndProgram(); }
 void HelpContents(Editor& editor) { editor.desk.ShowHelpContents(); }
 void HelpSearch(Editor& editor) { editor.desk.ShowHelp(kSearchHelp); }

@@ -25,13 +25,14 @@ struct ClipboardKey {
 };
 
 struct Editor {
-  Editor(Desk& desk, Runtime& runtime, QMainWindow& bars)
-      : desk(desk), runtime(runtime), menus(*this, bars) {}
+  Editor(Desk& desk, OpenTables& tables, Runtime& runtime, QMainWindow& bars)
+      : desk(desk), tables(tables), runtime(runtime), menus(*this, bars) {}
 
   // The active Field Mapping window; null when there is none.
   MappingWindow* gSetupForm() const;
 
   Desk& desk;
+  OpenTables& tables;  // where the setups' tables are opened, browsed and verified
   Runtime& runtime;
   Menus menus;
   std::optional<ClipboardKey> gFieldClipboard;

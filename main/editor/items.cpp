@@ -74,7 +74,8 @@ void ModifyItem(MappingWindow& window, Side side, ItemKind kind) {
 
   if (entry->is_branch() || kind == ItemKind::kTable) {
     const std::optional<Entry> destination = window.list(Side::kDestination).Selected();
-    ModifyTable(desk, entry->branch_data, destination ? destination->branch_data : "",
+    ModifyTable(desk, window.editor.tables, entry->branch_data,
+                destination ? destination->branch_data : "",
                 /*at_run_time=*/false);
   } else if (const std::optional<FieldRow> field = SourceFieldFor(window, side, *entry)) {
     EditField(desk, *field);
@@ -101,7 +102,7 @@ void BrowseItem(MappingWindow& window, Side side) {
   Desk& desk = window.desk;
   const std::optional<Entry> entry = window.list(side).Selected();
   if (entry && desk.library.FindTable(entry->branch_data)) {
-    return BrowseSetupTable(desk, entry->branch_data, BrowseMode::kDesign);
+    return BrowseSetupTable(desk, window.editor.tables, entry->branch_data, BrowseMode::kDesign);
   }
   desk.user.ShowMessage(
       fmt::format("Unable to browse table.  (Table id not found, {0} file may be corrupted.  "

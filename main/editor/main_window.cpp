@@ -17,14 +17,14 @@ constexpr double kShareOfScreen = 0.85;  // when it is not maximised
 
 }  // namespace
 
-MainWindow::MainWindow(Desk& desk, Runtime& runtime)
+MainWindow::MainWindow(Desk& desk, OpenTables& tables, Runtime& runtime)
     : Window(desk, {.name = "qvMainMenu",
                     .caption = "Quorvel",
                     .tag = "MAINMENU",
                     .width = 8088_twips,
                     .height = 4476_twips,
                     .frame = ui::Frame::kWindow}),
-      editor_(desk, runtime, *bars_) {
+      editor_(desk, tables, runtime, *bars_) {
   auto* workspace = new QMdiArea;
   workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -20,7 +20,7 @@ namespace qv {
 // Loading it makes it the desk's gMainForm. It is unloaded only when the program ends.
 class MainWindow : public Window, public MainFrame {
  public:
-  MainWindow(Desk& desk, Runtime& runtime);
+  MainWindow(Desk& desk, OpenTables& tables, Runtime& runtime);
 
   void SetStatusLine(std::string_view text) override;
   void menusupdate() override { editor_.menus.menusupdate(); }

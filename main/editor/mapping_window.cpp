@@ -217,7 +217,7 @@ bool MappingWindow::Form_Unload() {
     if (agreed && setup_.unsaved && !saving && editor.menus.item("mnuSaveAs").isEnabled()) {
       SetupSaveAs(*this, Libraries::kOnlyThis);
     }
-    if (agreed && !editor.runtime.IsRunning()) desk.tables.dvCloseFiles();
+    if (agreed && !editor.runtime.IsRunning()) editor.tables.dvCloseFiles();
   });
   if (agreed && desk.gSetupForm == this) {
     desk.gSetupForm = nullptr;

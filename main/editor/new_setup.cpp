@@ -37,8 +37,10 @@ NewSetupTable ForHost(const StructureTable& side) {
 // false when the user or the host has called it off.
 class TableSequence {
  public:
-  TableSequence(Desk& desk, const std::string& setup_id, bool importing, Sides sides)
+  TableSequence(Desk& desk, OpenTables& tables, const std::string& setup_id, bool importing,
+                Sides sides)
       : desk_(desk),
+        tables_(tables),
         importing_(importing),
         request_{.setup_id = setup_id,
                  .transfer = importing ? Transfer::kImport : Transfer::kExport,
@@ -116,12 +118,13 @@ class TableSequence {
   bool Choose(StructureTable& side, const TablePrompt& prompt) {
     const bool is_destination = prompt.purpose == Purpose::kDestination;
     if (desk_.settings.gDictionaryOn && is_destination == importing_) {
-      const auto choice = ChooseDictionaryTable(desk_, importing_);
+      const auto choice = ChooseDictionaryTable(desk_, tables_, importing_);
       if (!choice) return false;
       side = {
           .table = choice->table, .alias = choice->alias, .dict_table_id = choice->dict_table_id};
     } else {
-      const auto table = GetdbTable(desk_, {.create = is_destination && !importing_}, prompt);
+      const auto table =
+          GetdbTable(desk_, tables_, {.create = is_destination && !importing_}, prompt);
       if (!table) return false;
       side = {.table = *table};
     }
@@ -135,7 +138,7 @@ class TableSequence {
     } else if (const auto choice = ChoiceWindow::qvChoice(desk_).AskDestinationStructure()) {
       request_.base = *choice == ChoiceWindow::Structure::kOfSource
                           ? request_.source.table
-                          : GetdbTable(desk_, {}, {.purpose = Purpose::kDestinationBase});
+                          : GetdbTable(desk_, tables_, {}, {.purpose = Purpose::kDestinationBase});
     }
     return request_.base.has_value();
   }
@@ -156,7 +159,7 @@ class TableSequence {
   bool DefineStructure() {
     const auto show = [&](Side side) {
       request_.master = side;
-      return TblStructureActivate(desk_, request_);
+      return TblStructureActivate(desk_, tables_, request_);
     };
     if (request_.mode == Sides::kDestination) return show(Side::kDestination);
     if (request_.mode == Sides::kSource || importing_) return show(Side::kSource);
@@ -167,6 +170,7 @@ class TableSequence {
   }
 
   Desk& desk_;
+  OpenTables& tables_;
   const bool importing_;
   StructureRequest request_;
 };
@@ -240,7 +244,7 @@ void SetupNew(Editor& editor) {
   if (!importing) return;
 
   const std::string setup_id = desk.library.NewSetupId();
-  TableSequence sequence(desk, setup_id, *importing, Sides::kBoth);
+  TableSequence sequence(desk, editor.tables, setup_id, *importing, Sides::kBoth);
   if (const auto edited = desk.EditingSetup(setup_id); !sequence.Run()) return;
   if (!desk.library.FindSetup(setup_id)) {
     return desk.user.ShowMessage(fmt::format("Proc: qvSetupNew. Setupid '{}' not set.", setup_id),
@@ -258,7 +262,7 @@ void InsertTable(MappingWindow& window, Side side) {
         fmt::format("Setupid '{} not found in qvSetupNew.", setup.setup_id), Icon::kExclamation,
         "Error");
   }
-  TableSequence sequence(desk, setup.setup_id, !setup.IsExport(),
+  TableSequence sequence(desk, window.editor.tables, setup.setup_id, !setup.IsExport(),
                          side == Side::kSource ? Sides::kSource : Sides::kDestination);
   if (!sequence.Run()) return;
   window.Refresh();

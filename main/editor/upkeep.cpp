@@ -15,12 +15,12 @@ namespace {
 
 constexpr char kDataManagerArgument[] = "110";
 
-bool TryToCompact(Desk& desk) {
+bool TryToCompact(Desk& desk, OpenTables& tables) {
   const Hourglass hourglass(desk.user);
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
   desk.CloseAllForms();
   desk.user.SetStatusLine("Compacting...");
-  desk.tables.dvCloseFiles();
+  tables.dvCloseFiles();
   try {
     desk.library.Compact();
     return true;
@@ -34,7 +34,8 @@ bool TryToCompact(Desk& desk) {
 
 void VerifyActiveSetup(MappingWindow& window) {
   Desk& desk = window.desk;
-  const bool usable = VerifySetup(desk.tables, window.setup().setup_id, VerifyFor::kEditor);
+  const bool usable =
+      VerifySetup(window.editor.tables, window.setup().setup_id, VerifyFor::kEditor);
   window.Refresh();
   if (usable) desk.user.ShowMessage("Verify complete.", Icon::kInformation);
 }
@@ -51,7 +52,8 @@ void CompactLibrary(Editor& editor) {
       .buttons = Buttons::kYesNo,
       .default_button = 1};
   if (desk.user.Ask(question) != Answer::kYes) return;
-  if (TryToCompact(desk)) return desk.user.ShowMessage("Compaction complete.", Icon::kInformation);
+  if (TryToCompact(desk, editor.tables))
+    return desk.user.ShowMessage("Compaction complete.", Icon::kInformation);
   desk.user.ShowMessage(
       fmt::format("Unable to open {} library exclusively.  Try exiting {} & trying again.", alias,
                   desk.settings.gAppName));
@@ -59,7 +61,7 @@ void CompactLibrary(Editor& editor) {
 
 void OfferRepair(Editor& editor) {
   Desk& desk = editor.desk;
-  desk.tables.dvCloseFiles();
+  editor.tables.dvCloseFiles();
   desk.library.RepairLibrary(fmt::format(
       "This function will attempt to repair the currently active {} library.  If you have "
       "experienced a power failure, disk crash, etc. then it is possible for an open library to "

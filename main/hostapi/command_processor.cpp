@@ -54,6 +54,7 @@ std::optional<std::string> CommandProcessor::ReceiveMessage(const std::string& O
 
   const std::string text = IncomingMessage::Decode(Msg);
   Request request{.desk = desk_,
+                  .tables = tables_,
                   .session = session_,
                   .runtime = runtime_,
                   .sender = Orig,

@@ -13,8 +13,8 @@ namespace qv {
 
 class CommandProcessor {
  public:
-  CommandProcessor(Desk& desk, HostSession& session, Runtime& runtime)
-      : desk_(desk), session_(session), runtime_(runtime) {}
+  CommandProcessor(Desk& desk, OpenTables& tables, HostSession& session, Runtime& runtime)
+      : desk_(desk), tables_(tables), session_(session), runtime_(runtime) {}
 
   // Answers the bytes of the reply, where the message gets one. A command that waits serves further
   // messages meanwhile; one that would be the fourth in progress is dropped.
@@ -22,6 +22,7 @@ class CommandProcessor {
 
  private:
   Desk& desk_;
+  OpenTables& tables_;
   HostSession& session_;
   Runtime& runtime_;
   int nesting_ = 0;

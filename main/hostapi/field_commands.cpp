@@ -284,7 +284,7 @@ void LinkedFieldValue(Request& request) {
     Require(!selected.is_destination, 40025,
             "Only field values for source tables may be received for LINKEDFIELDVALUE.");
     const FieldMapEntry& entry = SourceEntry(request, field);
-    const TransferTable* table = request.desk.tables.FindOpen(entry.LinkedTableId);
+    const TransferTable* table = request.tables.FindOpen(entry.LinkedTableId);
     Require(table != nullptr, 40026,
             fmt::format("Table alias '{}' not found.", selected.table_alias));
     AddValue(request, entry.LinkedFieldAlias, entry.DestnFieldType,

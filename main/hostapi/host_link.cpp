@@ -8,10 +8,10 @@
 
 namespace qv {
 
-HostLink::HostLink(Desk& desk, Runtime& runtime, const Path& system_directory)
+HostLink::HostLink(Desk& desk, OpenTables& tables, Runtime& runtime, const Path& system_directory)
     : desk_(desk),
       runtime_(runtime),
-      commands_(desk, session_, runtime),
+      commands_(desk, tables, session_, runtime),
       controls_({.serve_windows = [this] { desk_.user.Yield(); },
                  .show_error_box =
                      [this](std::string_view text) {

@@ -28,7 +28,7 @@ struct HostEvent;
 // Neither the desk nor the runtime is touched before OpenSockets, or while no host has registered.
 class HostLink : public HostEvents {
  public:
-  HostLink(Desk& desk, Runtime& runtime, const Path& system_directory);
+  HostLink(Desk& desk, OpenTables& tables, Runtime& runtime, const Path& system_directory);
   ~HostLink() override;
 
   // From here on the host's messages are received, whenever the message loop is served.

@@ -14,7 +14,7 @@ bool Request::DuringFieldEvent() const {
 }
 
 TransferTable& Request::SelectedTable(int refusal) const {
-  for (const auto& table : desk.tables.tables()) {
+  for (const auto& table : tables.tables()) {
     if (EqualsNoCase(Trim(table->description().TableAlias), selected.table_alias)) return *table;
   }
   throw CommandRefusal{refusal, "Table alias '" + selected.table_alias + "' not found."};

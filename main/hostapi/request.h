@@ -65,6 +65,7 @@ struct Request {
   void AddNumber(const Value& number) { results.push_back("N" + number.ToText()); }
 
   Desk& desk;
+  OpenTables& tables;
   HostSession& session;
   Runtime& runtime;
   std::string sender;

@@ -20,7 +20,7 @@ std::optional<TableRow> SelectedRow(const Request& request) {
 }
 
 TablePromptEntry& PromptEntry(Request& request) {
-  return request.desk.tables.PromptFor(request.selected.table_alias);
+  return request.tables.PromptFor(request.selected.table_alias);
 }
 
 void SelectTable(Request& request) {
@@ -117,7 +117,7 @@ void PromptForTable(Request& request) {
 
 void AllowStructureChange(Request& request) {
   RequireStart(request, 40070, "DYNAMICSETUPSTRUCTCHG");
-  request.desk.tables.overrides.structure_change = request.message.NextNumber() != 0;
+  request.tables.overrides.structure_change = request.message.NextNumber() != 0;
 }
 
 TableRow PrimarySource(const Request& request) {
@@ -135,7 +135,7 @@ void Query(Request& request) {
   if (request.IsWrite()) {
     Require(request.During(kDuringTransferInit) || request.During(kDuringTransferStart), 40011,
             "Send QUERY option is available only from TRANSFERSTART or TRANSFERINIT event.");
-    request.desk.tables.overrides.query = request.NextValue();
+    request.tables.overrides.query = request.NextValue();
   } else if (request.IsRead()) {
     Require(DuringInitOrRow(request), 40012,
             "Recv QUERY option is available only from TRANSFERINIT (recommended), TRANSFERROW, or "
@@ -148,11 +148,11 @@ void OrderBy(Request& request) {
   if (request.IsWrite()) {
     Require(request.During(kDuringTransferInit), 40009,
             "ORDERBY option is available only from TRANSFERINIT event.");
-    request.desk.tables.overrides.sort = request.NextValue();
+    request.tables.overrides.sort = request.NextValue();
   } else if (request.IsRead()) {
     Require(DuringInitOrRow(request), 40010,
             "SORTORDER recv option is available only after TRANSFERSTART event.");
-    const TransferTable* source = request.desk.tables.FindOpen(PrimarySource(request).table_id);
+    const TransferTable* source = request.tables.FindOpen(PrimarySource(request).table_id);
     request.AddText(source != nullptr ? source->description().OrderBy : "");
   }
 }
@@ -161,7 +161,7 @@ void DeleteRecords(Request& request) {
   Require(request.DuringFieldEvent(), 40034,
           "RECORDDELETE option is available only from TRANSFERINIT (Recommended), TRANSFERROW, or "
           "related events.");
-  request.desk.tables.overrides.record_delete = request.message.NextNumber() != 0;
+  request.tables.overrides.record_delete = request.message.NextNumber() != 0;
 }
 
 void IsNewRecord(Request& request) {

@@ -16,14 +16,16 @@ constexpr std::chrono::seconds kCancelLimit(32);
 
 }  // namespace
 
-Runtime::Runtime(Desk& desk, Run& run) : desk_(desk), run_(run) {
+Runtime::Runtime(Desk& desk, OpenTables& tables, Run& run)
+    : desk_(desk), tables_(tables), run_(run) {
   cancel_limit_.setSingleShot(true);
   cancel_limit_.callOnTimeout(
       [this] { desk_.forms.Handle("Form_LinkExecute", [this] { GiveUpCancelling(); }); });
 }
 
 TransferWindow& Runtime::LoadTransferWindow() {
-  if (!window_ || !window_->is_loaded()) window_ = &desk_.forms.Open<TransferWindow>(desk_, *this);
+  if (!window_ || !window_->is_loaded())
+    window_ = &desk_.forms.Open<TransferWindow>(desk_, tables_, *this);
   if (!desk_.gMainForm) desk_.gMainForm = window_;
   return *window_;
 }

@@ -16,15 +16,16 @@
 #include "main/runtime/transfer_window.h"
 
 namespace qv {
+class OpenTables;
 class Run;
-}
+}  // namespace qv
 
 namespace qv {
 
 class Runtime : public RunWindow {
  public:
   // The desk and the engine are only referred to here, so they may be made later.
-  Runtime(Desk& desk, Run& run);
+  Runtime(Desk& desk, OpenTables& tables, Run& run);
 
   // The engine that carries out the runs, for those that take part in one (the host's commands)
   // or change what the next one reads (a library opened, a look-up list edited).
@@ -70,6 +71,7 @@ class Runtime : public RunWindow {
   void GiveUpCancelling();
 
   Desk& desk_;
+  OpenTables& tables_;  // for the Transfer window
   Run& run_;
   QPointer<TransferWindow> window_;
   QTimer cancel_limit_;

@@ -28,8 +28,8 @@ ui::FormSpec SpecFor(const Settings& settings) {
 
 }  // namespace
 
-TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
-    : Window(desk, SpecFor(desk.settings)), runtime_(runtime) {
+TransferWindow::TransferWindow(Desk& desk, OpenTables& tables, Runtime& runtime)
+    : Window(desk, SpecFor(desk.settings)), tables_(tables), runtime_(runtime) {
   using namespace ui;
   percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Another program's command may be of any length, and must not size the window.
@@ -182,7 +182,7 @@ void TransferWindow::ShowOptions() {
   if (index < 0) return;
   desk.services.ChooseRunSetup(gRunSetupIds[index]);
   AddTag(tag, "SETUPID", gRunSetupIds[index]);
-  ShowTableOptions(desk, gRunSetupIds[index]);
+  ShowTableOptions(desk, tables_, gRunSetupIds[index]);
 }
 
 void TransferWindow::CancelTransfer() {

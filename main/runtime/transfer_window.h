@@ -15,11 +15,12 @@
 
 namespace qv {
 
+class OpenTables;
 class Runtime;
 
 class TransferWindow : public Window {
  public:
-  TransferWindow(Desk& desk, Runtime& runtime);
+  TransferWindow(Desk& desk, OpenTables& tables, Runtime& runtime);
 
   // Fills the list of setups, and shows the window unless runs are hidden. With a DEFAULTRUN item
   // in the tag, the list ends at that setup and has it selected.
@@ -54,6 +55,7 @@ class TransferWindow : public Window {
   void EnableChoice(bool enabled);
   bool IsMainWindow() const { return desk.gMainForm == this; }
 
+  OpenTables& tables_;
   Runtime& runtime_;
   std::vector<std::string> gRunSetupIds;  // behind the entries of the list
   std::optional<DdeLink> dde_link_;

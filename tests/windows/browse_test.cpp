@@ -79,7 +79,7 @@ class Browse : public testing::Test, public ProgramFixture {
   TableRow People() { return DatabaseTable(home / "data.mdb", "People"); }
 
   QWidget& Open(const TableRow& table, const std::string& rights) {
-    BrowseIt(desk(), {.table = table, .mode = BrowseMode::kDesign, .rights = rights});
+    BrowseIt(desk(), tables(), {.table = table, .mode = BrowseMode::kDesign, .rights = rights});
     return Opened();
   }
 
@@ -264,10 +264,10 @@ TEST_F(Browse, ASetupsTableHasItsAliasesAndItsQueryWhenWanted) {
         Screenshot(dialog, "browse_dialog");
         Press(dialog, Qt::Key_Escape);
       });
-      BrowseSetupTable(desk(), table.table_id, BrowseMode::kTable);
+      BrowseSetupTable(desk(), tables(), table.table_id, BrowseMode::kTable);
     }
     script.Box("Execute query now?", Answer::kCancel);
-    BrowseSetupTable(desk(), table.table_id, BrowseMode::kTable);
+    BrowseSetupTable(desk(), tables(), table.table_id, BrowseMode::kTable);
     EXPECT_EQ(ListFiles(home.path()), files) << "nothing is described for a browse";
   }
 }
@@ -291,7 +291,7 @@ TEST_F(Browse, WhatCannotBeShownIsTold) {
   };
   for (const auto& [request, notice] : cases) {
     script.Box(notice);
-    BrowseIt(desk(), request);
+    BrowseIt(desk(), tables(), request);
     ASSERT_TRUE(script.done()) << notice;
   }
   EXPECT_FALSE(IsFile(home / "gone.mdb"));
@@ -346,7 +346,7 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
     Screenshot(dialog, "browse_pick");
     Click(dialog, "cmdOK");
   });
-  request.table.wks_range = BrowseIt(desk(), request).value_or("");
+  request.table.wks_range = BrowseIt(desk(), tables(), request).value_or("");
   EXPECT_EQ(request.table.wks_range, "A2:C4");
 
   script.Window("qvBrowse2", [&](QWidget& dialog) {
@@ -357,14 +357,14 @@ TEST_F(Browse, ARangeIsPickedFromTheWholeSheet) {
     EXPECT_THAT(Cells(dialog, 0), ElementsAre("TITLE", "Name", "Ada", "Bo", "Total"));
     Click(dialog, "cmdCancel");
   });
-  EXPECT_EQ(BrowseIt(desk(), request), std::nullopt);
+  EXPECT_EQ(BrowseIt(desk(), tables(), request), std::nullopt);
 
   request.table.wks_range = "A0:C4";
   script.Box("Invalid worksheet range").Window("qvBrowse2", [&](QWidget& dialog) {
     EXPECT_EQ(TextOf(dialog, "cmdOK"), "OK");
     dialog.close();
   });
-  EXPECT_EQ(BrowseIt(desk(), request), std::nullopt);
+  EXPECT_EQ(BrowseIt(desk(), tables(), request), std::nullopt);
   EXPECT_EQ(home.Read("book.xls"), book);
   EXPECT_EQ(ListFiles(home.path()), files);
 }
@@ -398,14 +398,14 @@ TEST_F(Browse, AWorksheetNumberIsShownAsTheWorksheetShowsIt) {
       EXPECT_THAT(Cells(dialog, 0), testing::Not(testing::Contains("475.49399999999997")));
       dialog.close();
     });
-    BrowseIt(desk(), request);
+    BrowseIt(desk(), tables(), request);
     request.pick_range = true;
     script.Window("qvBrowse2", [&](QWidget& dialog) {
       EXPECT_THAT(Cells(dialog, 0),
                   testing::IsSupersetOf({"AMOUNT", "475.494", "475.494", "1234567890123456"}));
       dialog.close();
     });
-    BrowseIt(desk(), request);
+    BrowseIt(desk(), tables(), request);
   }
 }
 
@@ -417,7 +417,7 @@ TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
       {LookupTable::kNameSuffixes, "MdB"},
       {LookupTable::kLastNamePrefixes, "Zur"}};
   for (const auto& [table, keys] : additions) {
-    BrowseLookupTable(desk(), runtime().run(), table);
+    BrowseLookupTable(desk(), tables(), runtime().run(), table);
     QWidget& window = Opened();
     Press(window, Qt::Key_Insert);
     Keys(window, keys + "\r");
@@ -427,7 +427,7 @@ TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
   }
   EXPECT_EQ(library().tblState.Get({{&StateRow::state_code, "ON"}}).name, "Ontario");
 
-  BrowseLookupTable(desk(), runtime().run(), LookupTable::kInstalledDrivers);
+  BrowseLookupTable(desk(), tables(), runtime().run(), LookupTable::kInstalledDrivers);
   QWidget& window = Opened();
   Screenshot(window, "browse_drivers");
   const Texts drivers = Cells(window, 0);

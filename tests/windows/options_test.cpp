@@ -266,7 +266,7 @@ TEST_F(Options, TheStructureDialogsOptionsReachItsTable) {
     Click(dialog, "cmdOptions");
     Click(dialog, "cmdOK");
   });
-  ASSERT_TRUE(ModifyTable(desk(), source.table_id, "", /*at_run_time=*/false));
+  ASSERT_TRUE(ModifyTable(desk(), tables(), source.table_id, "", /*at_run_time=*/false));
   EXPECT_TRUE(DeletesSource());
 }
 
@@ -313,7 +313,7 @@ class DictionaryOptions : public Options {
       Click(list, "cmdOptions");
       Click(list, "cmdOK");
     });
-    MaintainDataDictionary(desk());
+    MaintainDataDictionary(desk(), tables());
   }
 
   std::optional<DictExtrasRow> Stored() {

@@ -72,7 +72,7 @@ TEST_F(Pickers, TheUserFindsAFileThroughDirectoriesAndPatterns) {
     Screenshot(dialog, "file_selection");
     DoubleClick(dialog, "lstFiles", "jan.csv");
   });
-  const TableChoice choice = GetdbTable(desk(), {}, {}).value();
+  const TableChoice choice = GetdbTable(desk(), tables(), {}, {}).value();
   EXPECT_EQ(choice.location.database, Upper(data / "in.2024"));
   EXPECT_EQ(choice.location.name, "JAN.CSV");
   EXPECT_EQ(choice.text_format, "DELIMITED(;)");
@@ -82,14 +82,14 @@ TEST_F(Pickers, TheUserFindsAFileThroughDirectoriesAndPatterns) {
     EXPECT_THAT(ItemsOf(dialog, "lstFiles"), ElementsAre("feb.txt", "jan.csv"));
     Press(dialog, Qt::Key_Escape);
   });
-  EXPECT_FALSE(GetdbTable(desk(), {}, {}));
+  EXPECT_FALSE(GetdbTable(desk(), tables(), {}, {}));
   script.Window("qvFileDlg", [&](QWidget& dialog) {
     EXPECT_NE(TextOf(dialog, "DirectoryName"), data / "in.2024");
     Choose(dialog, "cmbFileTypes", "All Files (*.*)");
     EXPECT_FALSE(IsEnabled(dialog, "Command1"));
     dialog.close();
   });
-  EXPECT_FALSE(GetdbTable(desk(), {}, {.purpose = kDestination}));
+  EXPECT_FALSE(GetdbTable(desk(), tables(), {}, {.purpose = kDestination}));
 }
 
 TEST_F(Pickers, EveryTypeOfTableFileCanBeChosenForEveryPurpose) {
@@ -101,7 +101,7 @@ TEST_F(Pickers, EveryTypeOfTableFileCanBeChosenForEveryPurpose) {
     const TempDir folder;
     PickFile(script, driver.driver_name, folder / name).Box("Create it when", Answer::kYes);
     const TableChoice made =
-        GetdbTable(desk(), {.create = true}, {.purpose = kDestination}).value();
+        GetdbTable(desk(), tables(), {.create = true}, {.purpose = kDestination}).value();
     EXPECT_TRUE(made.create);
     EXPECT_EQ(made.location.name, name);
 
@@ -114,7 +114,7 @@ TEST_F(Pickers, EveryTypeOfTableFileCanBeChosenForEveryPurpose) {
     }
     for (const auto purpose : {kSource, kDestination, kDestinationBase, kDictionary}) {
       PickFile(script, driver.driver_name, folder / name);
-      const TableChoice choice = GetdbTable(desk(), {}, {.purpose = purpose}).value();
+      const TableChoice choice = GetdbTable(desk(), tables(), {}, {.purpose = purpose}).value();
       EXPECT_EQ(choice.driver_name, driver.driver_name);
       EXPECT_EQ(choice.location.connect, driver.driver_connect);
       EXPECT_TRUE(IsSameFile(Path(choice.location.database) / choice.location.name, folder / name));
@@ -134,7 +134,7 @@ TEST_F(Pickers, ADatabaseListsItsTablesAndTheDialogOutlivesBadFiles) {
     Screenshot(list, "source_tables");
     DoubleClick(list, "List1", "Orders");
   });
-  const TableChoice choice = GetdbTable(desk(), {}, {}).value();
+  const TableChoice choice = GetdbTable(desk(), tables(), {}, {}).value();
   EXPECT_EQ(choice.driver_name, "Quorvel Database");
   EXPECT_EQ(choice.location.database, Upper(shop));
   EXPECT_EQ(choice.location.name, "ORDERS");
@@ -142,7 +142,7 @@ TEST_F(Pickers, ADatabaseListsItsTablesAndTheDialogOutlivesBadFiles) {
 
   PickFile(script, "", home / "default.mdb").Box("LIBRARY FILE");
   script.Window("qvList", [](QWidget& list) { Click(list, "cmdCancel"); });
-  EXPECT_FALSE(GetdbTable(desk(), {}, {}));
+  EXPECT_FALSE(GetdbTable(desk(), tables(), {}, {}));
 }
 
 TEST_F(Pickers, ADestinationTableIsNamedInTheList) {
@@ -160,11 +160,11 @@ TEST_F(Pickers, ADestinationTableIsNamedInTheList) {
     script.Box("Base exported file on this EXISTING file?", Answer::kYes);
     Press(list, Qt::Key_Return);
   });
-  EXPECT_TRUE(GetdbTable(desk(), {.create = true}, prompt).value().existing_destination);
+  EXPECT_TRUE(GetdbTable(desk(), tables(), {.create = true}, prompt).value().existing_destination);
 
   PickFile(script, "Quorvel", data / "new").Box("Should I create it?", Answer::kYes);
   PickListedTable(script, "Fresh").Box("Create it when export begins?", Answer::kYes);
-  const TableChoice fresh = GetdbTable(desk(), {.create = true}, prompt).value();
+  const TableChoice fresh = GetdbTable(desk(), tables(), {.create = true}, prompt).value();
   EXPECT_EQ(fresh.location.database, Upper(data / "new.mdb"));
   EXPECT_EQ(fresh.location.name, "FRESH");
   EXPECT_FALSE(fresh.existing_destination);
@@ -175,7 +175,8 @@ TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
   PickFile(script, "Excel v2.1-5.0", data / "samples.mdb")
       .Box(data / "samples.mdb" + "\rCannot find database.", Answer::kYes);
   PickListedTable(script, "Fresh").Box("Create it when export begins?", Answer::kYes);
-  const TableChoice made = GetdbTable(desk(), {.create = true}, {.purpose = kDestination}).value();
+  const TableChoice made =
+      GetdbTable(desk(), tables(), {.create = true}, {.purpose = kDestination}).value();
   EXPECT_EQ(made.driver_name, "Quorvel Database");
   EXPECT_EQ(made.location.database, Upper(data / "samples.mdb"));
   EXPECT_FALSE(IsFile(data / "SAMPLES.XLS"));
@@ -185,7 +186,7 @@ TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
     EXPECT_THAT(ItemsOf(list, "List1"), ElementsAre("Only"));
     Click(list, "cmdOK");
   });
-  EXPECT_EQ(GetdbTable(desk(), {}, {}).value().location.name, "ONLY");
+  EXPECT_EQ(GetdbTable(desk(), tables(), {}, {}).value().location.name, "ONLY");
 
   script.Window("qvFileDlg", [&](QWidget& dialog) {
     Type(dialog, "FileName", home.path());
@@ -196,7 +197,7 @@ TEST_F(Pickers, ANewDestinationTakesTheTypedExtensionButNeverTheLibrary) {
     Click(dialog, "Command1");
     Click(dialog, "Command2");
   });
-  EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
+  EXPECT_FALSE(GetdbTable(desk(), tables(), {.create = true}, {.purpose = kDestination}));
 }
 
 TEST_F(Pickers, AFileWhoseNameIsTooLongIsRefusedAlikeByBrowseAndOk) {
@@ -213,13 +214,13 @@ TEST_F(Pickers, AFileWhoseNameIsTooLongIsRefusedAlikeByBrowseAndOk) {
     }
     Click(dialog, "Command2");
   });
-  EXPECT_FALSE(GetdbTable(desk(), {}, {}));
+  EXPECT_FALSE(GetdbTable(desk(), tables(), {}, {}));
   // A new file is only told the limit.
   PickFile(script, "Text File", data / "much too long")
       .Box(
           "MUCH TOO LONG.TXT\rTable names are "
           "limited to 8 characters or less.");
-  EXPECT_FALSE(GetdbTable(desk(), {.create = true}, {.purpose = kDestination}));
+  EXPECT_FALSE(GetdbTable(desk(), tables(), {.create = true}, {.purpose = kDestination}));
 }
 
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
@@ -236,7 +237,7 @@ TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
   script.Box("Create DDF file?", Answer::kYes);
   PickListedTable(script, "Parts").Box("Create it when export begins?", Answer::kYes);
   const TableChoice choice =
-      GetdbTable(desk(), {.create = true}, {.purpose = kDestination}).value();
+      GetdbTable(desk(), tables(), {.create = true}, {.purpose = kDestination}).value();
   EXPECT_EQ(choice.location.database, Upper(data / "FILE.DDF"));
 }
 
@@ -265,7 +266,7 @@ TEST_F(Pickers, ARunMayChangeATypeThatIsNoLongerInstalled) {
     });
     const TableChoice current{.driver_name = each.driver_name,
                               .location = {data.path(), each.connect, "PARTS.DBF"}};
-    EXPECT_FALSE(GetdbTable(desk(), current, {.keep_file_type = true}));
+    EXPECT_FALSE(GetdbTable(desk(), tables(), current, {.keep_file_type = true}));
   }
 }
 
@@ -328,20 +329,20 @@ TEST_F(Pickers, OnlyAFieldOrAnEntryCanBeChosen) {
 
 TEST_F(Pickers, TheDictionaryOffersTheTablesThatAllowTheDirection) {
   script.Box("No tables have been defined in data dictionary!");
-  EXPECT_FALSE(ChooseDictionaryTable(desk(), true));
+  EXPECT_FALSE(ChooseDictionaryTable(desk(), tables(), true));
 
   const std::string shop = Database("shop.mdb", {"ITEMS", "ORDERS"});
   const TableRow items = AddToDictionary(DatabaseTable(shop, "ITEMS"), "Quorvel Database");
   const TableRow orders = AddToDictionary(DatabaseTable(shop, "ORDERS"), "QUORVEL DATABASE");
   library().tblDictTableExtras.Add({.table_id = items.table_id, .exports = true});
-  EXPECT_EQ(ChooseDictionaryTable(desk(), true).value().dict_table_id, orders.table_id);
+  EXPECT_EQ(ChooseDictionaryTable(desk(), tables(), true).value().dict_table_id, orders.table_id);
 
   AddToDictionary(TextTable(data.Write("A.TXT", "a")), "Text File");
   AddToDictionary(DatabaseTable(shop, "OLD"), "Btrieve");
   PickListedTable(script, "A.TXT").Box("TEXT.INI entry for dictionary entry A.TXT is missing.");
   PickListedTable(script, "OLD").Box("is not installed.");
   PickListedTable(script, "ITEMS");
-  EXPECT_EQ(ChooseDictionaryTable(desk(), false).value().table.location.name, "ITEMS");
+  EXPECT_EQ(ChooseDictionaryTable(desk(), tables(), false).value().table.location.name, "ITEMS");
 }
 
 TEST_F(Pickers, TablesInsertedIntoTheDictionaryCanBeChosenFromIt) {
@@ -362,11 +363,11 @@ TEST_F(Pickers, TablesInsertedIntoTheDictionaryCanBeChosenFromIt) {
     EXPECT_EQ(TextOf(list, "List1"), "STOCK");
     Click(list, "cmdOK");
   });
-  MaintainDataDictionary(desk());
+  MaintainDataDictionary(desk(), tables());
   EXPECT_EQ(desk().gSetupId(), "");
 
   PickListedTable(script, "PEOPLE.CSV");
-  const DictionaryChoice choice = ChooseDictionaryTable(desk(), true).value();
+  const DictionaryChoice choice = ChooseDictionaryTable(desk(), tables(), true).value();
   EXPECT_EQ(choice.table.driver_name, "Text File");
   EXPECT_EQ(library().FieldsOf(library().FindTable(choice.dict_table_id).value()).size(), 2);
 }
@@ -378,7 +379,7 @@ TEST_F(Pickers, DeletingTheLastDictionaryTableSwitchesTheDictionaryOff) {
     Screenshot(list, "data_dictionary");
     Press(list, Qt::Key_Escape);
   });
-  MaintainDataDictionary(desk());
+  MaintainDataDictionary(desk(), tables());
   EXPECT_TRUE(desk().settings.gDictionaryOn);
 
   script.Window("qvList", [&](QWidget& list) {
@@ -387,7 +388,7 @@ TEST_F(Pickers, DeletingTheLastDictionaryTableSwitchesTheDictionaryOff) {
     EXPECT_FALSE(IsEnabled(list, "cmdModify"));
     Click(list, "cmdOK");
   });
-  MaintainDataDictionary(desk());
+  MaintainDataDictionary(desk(), tables());
   EXPECT_FALSE(desk().settings.gDictionaryOn);
   EXPECT_EQ(ReadINI("defaults", "Dictionary", desk().settings.gIniFile), "OFF");
 }

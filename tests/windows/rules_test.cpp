@@ -709,7 +709,7 @@ TEST_F(Rules, AQueryAndItsRecordScopeAreThereAgainAndSelectTheRecords) {
     Click(dialog, "cmdFilter");
     Accept(dialog);
   });
-  ASSERT_TRUE(ModifyTable(desk(), people.table_id, customers.table_id, false));
+  ASSERT_TRUE(ModifyTable(desk(), tables(), people.table_id, customers.table_id, false));
   ASSERT_TRUE(script.done());
   const SetupRow header = library().FindSetup(setup->id()).value();
   EXPECT_EQ(fmt::format("{}-{}", header.from_row, header.to_row), "2-2");
@@ -724,7 +724,7 @@ TEST_F(Rules, AQueryAndItsRecordScopeAreThereAgainAndSelectTheRecords) {
     Click(dialog, "cmdFilter");
     Cancel(dialog);
   });
-  ModifyTable(desk(), people.table_id, customers.table_id, false);
+  ModifyTable(desk(), tables(), people.table_id, customers.table_id, false);
   Run();
   EXPECT_THAT(Customers(), ElementsAre("009|Cy|3"));
 }

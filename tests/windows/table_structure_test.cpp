@@ -126,9 +126,9 @@ class TableStructure : public testing::Test, public ProgramFixture {
                .base = source,
                .first_time = true};
     const bool shows_source = transfer == kImport || source.location.connect.starts_with("EXT;");
-    if (shows_source && !TblStructureActivate(desk(), request)) return false;
+    if (shows_source && !TblStructureActivate(desk(), tables(), request)) return false;
     request.master = Side::kDestination;
-    if (transfer == kExport && !TblStructureActivate(desk(), request)) return false;
+    if (transfer == kExport && !TblStructureActivate(desk(), tables(), request)) return false;
     library().tblSetupHeader.Change({{&SetupRow::setup_id, request.setup_id}},
                                     [](SetupRow& setup) { setup.verify_setup = true; });
     LinkMatchingFields(library(), Stored(request.source), Stored(request.destination));
@@ -143,7 +143,7 @@ class TableStructure : public testing::Test, public ProgramFixture {
   Texts RunSetup() {
     script.Box("Transfer COMPLETE.");
     EXPECT_TRUE(runtime().RunSetup(request.setup_id));
-    const auto table = desk().tables.OpenForReading(TableDescription(Stored(request.destination)));
+    const auto table = tables().OpenForReading(TableDescription(Stored(request.destination)));
     Texts records;
     for (bool found = table && table->dvMoveFirst(); found; found = table->dvMoveNext()) {
       Texts values;
@@ -289,7 +289,7 @@ TEST_F(TableStructure, AColumnOfADelimitedSourceThatIsDeletedKeepsItsPlace) {
     Screenshot(dialog, "structure_left_out_column");
     Accept(dialog);
   });
-  ASSERT_TRUE(ModifyTable(desk(), request.source.table_id, "", false));
+  ASSERT_TRUE(ModifyTable(desk(), tables(), request.source.table_id, "", false));
   EXPECT_THAT(home.Read("TEXT.INI"),
               testing::HasSubstr("Col1=\"A\" Char Width 1\r\nCol2=\"B\" Char Width 1\r\n"
                                  "Col3=\"C\" Char Width 1\r\n"));
@@ -433,7 +433,7 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
     Screenshot(dialog, "structure_paradox");
     Accept(dialog);
   });
-  ASSERT_TRUE(ModifyTable(desk(), request.destination.table_id, "", false));
+  ASSERT_TRUE(ModifyTable(desk(), tables(), request.destination.table_id, "", false));
   EXPECT_EQ(Stored(request.destination).index_expr, "+[Birthday];+[AMOUNT]");
   EXPECT_EQ(library().FieldsOf(Stored(request.destination))[1].field_type,
             db::FieldType::kCurrency);
@@ -476,7 +476,7 @@ TEST_F(TableStructure, CancelLeavesNothingOfANewSetupAndAsksOnlyWhenSomethingIsL
 
   const std::string sample = library().tblSetupHeader.All().at(0).source_table_id;
   script.Window(kDialog, [](QWidget& dialog) { Click(dialog, "cmdCancel"); });
-  EXPECT_FALSE(ModifyTable(desk(), sample, "", false));
+  EXPECT_FALSE(ModifyTable(desk(), tables(), sample, "", false));
   EXPECT_TRUE(library().FindTable(sample));
 }
 
@@ -507,7 +507,7 @@ TEST_F(TableStructure, ADictionaryTableGetsItsAliases) {
     Accept(dialog);
   });
   request = {.setup_id = "DICT", .transfer = kDictionary, .source = {people, "77", "PEOPLE"}};
-  ASSERT_TRUE(TblStructureActivate(desk(), request));
+  ASSERT_TRUE(TblStructureActivate(desk(), tables(), request));
   EXPECT_EQ(library().FindSetup("DICT").value().setup_name, "QV DATA DICTIONARY");
   EXPECT_EQ(Stored(request.source).table_alias, "Our People");
   EXPECT_EQ(library().FieldsOf(Stored(request.source)).at(0).field_alias, "Number");
@@ -623,7 +623,7 @@ TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {
     Press(dialog, Qt::Key_Delete, Qt::ControlModifier);
     Accept(dialog);
   });
-  ASSERT_TRUE(ModifyTable(desk(), request.destination.table_id, "", false));
+  ASSERT_TRUE(ModifyTable(desk(), tables(), request.destination.table_id, "", false));
   values.erase(values.begin());
   EXPECT_THAT(RunSetup(), ElementsAre(Join(values, "|")));
 }

@@ -89,7 +89,8 @@ TEST(DeletedKey, LeavesTheMergeAMergeThatTheRunRefuses) {
     QApplication::processEvents();
     Click(dialog, "cmdOK");
   });
-  ASSERT_TRUE(ModifyTable(program.desk(), source.table_id, people.table_id, false));
+  ASSERT_TRUE(
+      ModifyTable(program.desk(), program.tables(), source.table_id, people.table_id, false));
   const RelationRow relation =
       program.library().tblRelationships.Get({{&RelationRow::setup_id, setup.id()}});
   EXPECT_EQ(relation.update_type + relation.field_order1 + relation.field_order2, "U");

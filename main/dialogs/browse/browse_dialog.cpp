@@ -33,11 +33,12 @@ constexpr ui::Twips kGridHeight = 4500_twips;
 
 }  // namespace
 
-BrowseDialog::BrowseDialog(Desk& desk, std::string caption)
+BrowseDialog::BrowseDialog(Desk& desk, OpenTables& tables, std::string caption)
     : Dialog(desk, {.name = "qvBrowse2",
                     .caption = std::move(caption),
                     .width = 8335_twips,
-                    .frame = ui::Frame::kSizableDialog}) {
+                    .frame = ui::Frame::kSizableDialog}),
+      tables_(tables) {
   using namespace ui;
   SetLayout(Column{
       Grow(grdRecords->WithHeader()),

@@ -14,7 +14,7 @@ namespace qv {
 // One of the Show functions gives it its content.
 class BrowseDialog : public Dialog {
  public:
-  BrowseDialog(Desk& desk, std::string caption);
+  BrowseDialog(Desk& desk, OpenTables& tables, std::string caption);
 
   void ShowRecords(RowCache rows, std::string_view rights);
   void ShowWorksheet(RowCache rows);
@@ -36,8 +36,9 @@ class BrowseDialog : public Dialog {
 
   std::function<RowCache()> open_whole_sheet_;  // while a range is in effect
 
-  RecordGrid* grdRecords = ui::Named(
-      "SSDataGrid1", new RecordGrid(desk.services, desk.forms, desk.tables, "Browse2Data1"));
+  OpenTables& tables_;
+  RecordGrid* grdRecords =
+      ui::Named("SSDataGrid1", new RecordGrid(desk.services, desk.forms, tables_, "Browse2Data1"));
   QLabel* lblWksInstructions = ui::Paragraph("lblWksInstructions");
   QWidget* vsWksFrame = ui::Named("vsWksFrame", ui::Group("", lblWksInstructions));
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");

@@ -6,13 +6,14 @@
 
 namespace qv {
 
-BrowseWindow::BrowseWindow(Desk& desk, std::string caption, RowCache rows, std::string_view rights,
-                           ui::Twips width)
+BrowseWindow::BrowseWindow(Desk& desk, OpenTables& tables, std::string caption, RowCache rows,
+                           std::string_view rights, ui::Twips width)
     : Window(desk, {.name = "qvBrowse",
                     .caption = std::move(caption),
                     .width = width,
                     .height = 5100_twips,
-                    .frame = ui::Frame::kChild}) {
+                    .frame = ui::Frame::kChild}),
+      tables_(tables) {
   SetLayout(grdRecords->WithHeader());
   OnHelp(nullptr, kBrowseHelp);
   grdRecords->Browse(std::move(rows), rights);

@@ -11,8 +11,8 @@ namespace qv {
 
 class BrowseWindow : public Window {
  public:
-  BrowseWindow(Desk& desk, std::string caption, RowCache rows, std::string_view rights,
-               ui::Twips width = 8335_twips);
+  BrowseWindow(Desk& desk, OpenTables& tables, std::string caption, RowCache rows,
+               std::string_view rights, ui::Twips width = 8335_twips);
 
   RecordGrid& grid() { return *grdRecords; }
 
@@ -21,8 +21,9 @@ class BrowseWindow : public Window {
   bool Form_Unload() override { return grdRecords->Finish(); }
   void keyPressEvent(QKeyEvent* key) override;
 
-  RecordGrid* grdRecords = ui::Named(
-      "SSDataGrid1", new RecordGrid(desk.services, desk.forms, desk.tables, "BrowseData1"));
+  OpenTables& tables_;
+  RecordGrid* grdRecords =
+      ui::Named("SSDataGrid1", new RecordGrid(desk.services, desk.forms, tables_, "BrowseData1"));
 };
 
 }  // namespace qv

@@ -72,7 +72,7 @@ LookupWindow WindowFor(LookupTable table) {
 
 }  // namespace
 
-void BrowseLookupTable(Desk& desk, Run& run, LookupTable table) {
+void BrowseLookupTable(Desk& desk, OpenTables& tables, Run& run, LookupTable table) {
   desk.UnloadBlankForms();
   const Hourglass hourglass(desk.user);
   LookupWindow lookup = WindowFor(table);
@@ -81,8 +81,8 @@ void BrowseLookupTable(Desk& desk, Run& run, LookupTable table) {
   };
   RowCache rows(std::make_unique<EngineRows>(std::move(lookup.query)));
 
-  auto& window = desk.forms.Open<BrowseWindow>(desk, lookup.caption, std::move(rows), lookup.rights,
-                                               lookup.width);
+  auto& window = desk.forms.Open<BrowseWindow>(desk, tables, lookup.caption, std::move(rows),
+                                               lookup.rights, lookup.width);
   RecordGrid& grid = window.grid();
   grid.setColumnWidth(0, std::max(grid.columnWidth(0), lookup.first_column.pixels()));
   grid.horizontalHeader()->setStretchLastSection(true);

@@ -18,8 +18,9 @@ constexpr int kTableOptionsHelp = 123;
 
 }  // namespace
 
-TableOptionsDialog::TableOptionsDialog(Desk& desk, std::string setup_id)
+TableOptionsDialog::TableOptionsDialog(Desk& desk, OpenTables& tables, std::string setup_id)
     : Dialog(desk, {.name = "qvFiles", .caption = "Table Options", .width = 5400_twips}),
+      tables_(tables),
       setup_id_(std::move(setup_id)) {
   using namespace ui;
   outSources->hide();
@@ -74,8 +75,7 @@ std::optional<TableRow> TableOptionsDialog::SelectedTable(const ui::Outline& lis
 void TableOptionsDialog::SetButtons() {
   const std::optional<TableRow> table = SelectedTable(*outTables);
   cmdModify->setEnabled(outTables->Selected().has_value());
-  cmdBrowse->setEnabled(table &&
-                        dvTableexists(desk.tables, table->location()) == Existence::kExists);
+  cmdBrowse->setEnabled(table && dvTableexists(tables_, table->location()) == Existence::kExists);
 }
 
 void TableOptionsDialog::BrowseOutline(const ui::Outline& list) {
@@ -87,7 +87,7 @@ void TableOptionsDialog::BrowseOutline(const ui::Outline& list) {
                     "Delete {0} & try again)",
                     desk.settings.gSetupAlias));
   }
-  if (cmdBrowse->isEnabled()) BrowseSetupTable(desk, table->table_id, BrowseMode::kTable);
+  if (cmdBrowse->isEnabled()) BrowseSetupTable(desk, tables_, table->table_id, BrowseMode::kTable);
 }
 
 // The list follows what the change has made of the tables.
@@ -95,7 +95,8 @@ void TableOptionsDialog::ModifyClick() {
   const std::optional<ui::Outline::Entry> entry = outTables->Selected();
   if (!entry) return;
   const Hourglass hourglass(desk.user);
-  if (ModifyTable(desk, entry->branch_data, "", /*at_run_time=*/true)) RefreshFilesOutline();
+  if (ModifyTable(desk, tables_, entry->branch_data, "", /*at_run_time=*/true))
+    RefreshFilesOutline();
 }
 
 }  // namespace qv

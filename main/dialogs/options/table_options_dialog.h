@@ -12,9 +12,11 @@
 
 namespace qv {
 
+class OpenTables;
+
 class TableOptionsDialog : public Dialog {
  public:
-  TableOptionsDialog(Desk& desk, std::string setup_id);
+  TableOptionsDialog(Desk& desk, OpenTables& tables, std::string setup_id);
 
  private:
   void Form_Load() override;
@@ -24,6 +26,7 @@ class TableOptionsDialog : public Dialog {
   void BrowseOutline(const ui::Outline& list);
   void ModifyClick();
 
+  OpenTables& tables_;
   const std::string setup_id_;
 
   // The whole trees of the two sides, from which the list is made.

@@ -14,10 +14,10 @@
 
 namespace qv {
 
-DictionaryList::DictionaryList(Desk& desk, std::string caption)
-    : ListDialog(desk, std::move(caption)) {
+DictionaryList::DictionaryList(Desk& desk, OpenTables& tables, std::string caption)
+    : ListDialog(desk, std::move(caption)), tables_(tables) {
   OnClick(cmdBrowse,
-          [this] { BrowseSetupTable(this->desk, entry().table_id, BrowseMode::kTable); });
+          [this] { BrowseSetupTable(this->desk, tables_, entry().table_id, BrowseMode::kTable); });
 }
 
 void DictionaryList::ShowEntries(std::vector<DictionaryEntry> entries, std::string_view table_id) {
@@ -37,8 +37,8 @@ TableRow DictionaryList::Table() const {
 
 // Choosing.
 
-DictionaryTableList::DictionaryTableList(Desk& desk, bool importing)
-    : DictionaryList(desk, importing ? "Destination Tables" : "Source Tables") {
+DictionaryTableList::DictionaryTableList(Desk& desk, OpenTables& tables, bool importing)
+    : DictionaryList(desk, tables, importing ? "Destination Tables" : "Source Tables") {
   Arrange(lblTablesCaption, ui::Column{ui::Stretch(), cmdBrowse});
   Handle("qvList_Activate", [&] {
     const Hourglass hourglass(desk.user);
@@ -59,7 +59,7 @@ void DictionaryTableList::SelectionChanged() {
 }
 
 void DictionaryTableList::Ok() {
-  const std::optional<TableChoice> table = VerifyDictionaryTable(desk.tables, Table());
+  const std::optional<TableChoice> table = VerifyDictionaryTable(tables_, Table());
   if (!table) return;
   choice_ = {.table = *table, .alias = entry().text, .dict_table_id = entry().table_id};
   Dialog::Ok();
@@ -67,7 +67,8 @@ void DictionaryTableList::Ok() {
 
 // Maintaining.
 
-DataDictionaryList::DataDictionaryList(Desk& desk) : DictionaryList(desk, "Data Dictionary") {
+DataDictionaryList::DataDictionaryList(Desk& desk, OpenTables& tables)
+    : DictionaryList(desk, tables, "Data Dictionary") {
   using namespace ui;
   Arrange(lblTablesCaption,
           Column{Stretch(), cmdInsert, cmdModify, cmdDelete, Stretch(), cmdBrowse, cmdOptions,
@@ -96,7 +97,7 @@ void DataDictionaryList::ReadTables(std::string_view selected_id) {
 
 void DataDictionaryList::Insert() {
   const std::optional<TableChoice> table =
-      GetdbTable(desk, {}, {.purpose = TablePrompt::Purpose::kDictionary});
+      GetdbTable(desk, tables_, {}, {.purpose = TablePrompt::Purpose::kDictionary});
   if (!table) return;
   const std::optional<std::string> alias = UniqueTableAlias(
       desk.library,
@@ -124,7 +125,7 @@ void DataDictionaryList::Define(const TableChoice& table, const std::string& tab
                            .destination = side,
                            .edit_mode = edit_mode,
                            .first_time = true};
-  if (TblStructureActivate(desk, request)) ReadTables(table_id);
+  if (TblStructureActivate(desk, tables_, request)) ReadTables(table_id);
 }
 
 void DataDictionaryList::Delete() {

@@ -15,7 +15,7 @@ namespace qv {
 // What the two have in common.
 class DictionaryList : public ListDialog {
  protected:
-  DictionaryList(Desk& desk, std::string caption);
+  DictionaryList(Desk& desk, OpenTables& tables, std::string caption);
 
   // Selects the entry of that table, or else the first.
   void ShowEntries(std::vector<DictionaryEntry> entries, std::string_view table_id = {});
@@ -25,13 +25,16 @@ class DictionaryList : public ListDialog {
   QLabel* lblTablesCaption = ui::Label("Label1", "Tables: ");
   QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse Data...");
 
+ protected:
+  OpenTables& tables_;
+
  private:
   std::vector<DictionaryEntry> entries_;
 };
 
 class DictionaryTableList : public DictionaryList {
  public:
-  DictionaryTableList(Desk& desk, bool importing);
+  DictionaryTableList(Desk& desk, OpenTables& tables, bool importing);
 
   // A single entry is taken without showing the window.
   bool Choose();
@@ -47,7 +50,7 @@ class DictionaryTableList : public DictionaryList {
 // Every change of a table is stored at once; Close stores the switch.
 class DataDictionaryList : public DictionaryList {
  public:
-  explicit DataDictionaryList(Desk& desk);
+  DataDictionaryList(Desk& desk, OpenTables& tables);
 
  private:
   void ReadTables(std::string_view selected_id = {});

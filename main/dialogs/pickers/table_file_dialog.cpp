@@ -34,9 +34,11 @@ const char* CaptionFor(Purpose purpose) {
 
 }  // namespace
 
-TableFileDialog::TableFileDialog(Desk& desk, const TableChoice& current, const TablePrompt& prompt)
+TableFileDialog::TableFileDialog(Desk& desk, OpenTables& tables, const TableChoice& current,
+                                 const TablePrompt& prompt)
     : FileDialog(desk, CaptionFor(prompt.purpose), FillFileTypes(desk.library)),
-      picker_(desk.tables, current, prompt) {
+      tables_(tables),
+      picker_(tables, current, prompt) {
   OnClick(cmdBrowse, [this] { BrowseData(); });
   IsAdding() ? BeginWhereLastLeft() : BeginAtCurrentTable();
   // A driver that is no longer installed cannot be kept.
@@ -113,7 +115,7 @@ void TableFileDialog::Accept(const std::string& name) {
   const Verdict verdict = picker_.TakeFile(*file, *driver);
   if (verdict == Verdict::kRefused) return FocusName();
   if (verdict == Verdict::kCancelled) return Cancel();
-  if (verdict == Verdict::kNeedsTable && !TableList(desk, picker_).Ask()) return Cancel();
+  if (verdict == Verdict::kNeedsTable && !TableList(desk, tables_, picker_).Ask()) return Cancel();
   RememberPlace();
   Dialog::Ok();
 }
@@ -127,7 +129,7 @@ void TableFileDialog::BrowseData() {
       .driver_name = type().driver_name,
       .location = {file.Parent().text(), type().driver_connect, file.FileName()},
       .manual_update = picker_.current().manual_update};
-  if (!BrowseLooseTable(desk, table)) Cancel();
+  if (!BrowseLooseTable(desk, tables_, table)) Cancel();
 }
 
 }  // namespace qv

@@ -12,7 +12,8 @@ namespace qv {
 // A `current` without a name adds a table: the dialog then begins where it was last left.
 class TableFileDialog : public FileDialog {
  public:
-  TableFileDialog(Desk& desk, const TableChoice& current, const TablePrompt& prompt);
+  TableFileDialog(Desk& desk, OpenTables& tables, const TableChoice& current,
+                  const TablePrompt& prompt);
 
   const TableChoice& choice() const { return picker_.choice(); }
 
@@ -30,6 +31,7 @@ class TableFileDialog : public FileDialog {
   void Accept(const std::string& name) override;
   void BrowseData();
 
+  OpenTables& tables_;
   TablePicker picker_;
 };
 

@@ -21,8 +21,8 @@ const char* ListCaptionFor(TablePrompt::Purpose purpose) {
 
 }  // namespace
 
-TableList::TableList(Desk& desk, TablePicker& picker)
-    : ListDialog(desk, ListCaptionFor(picker.prompt().purpose)), picker_(picker) {
+TableList::TableList(Desk& desk, OpenTables& tables, TablePicker& picker)
+    : ListDialog(desk, ListCaptionFor(picker.prompt().purpose)), tables_(tables), picker_(picker) {
   using namespace ui;
   const bool create = picker.current().create;
   Arrange(Column{PathLabel("Label1",
@@ -41,7 +41,7 @@ std::string TableList::TableName() const { return std::string(Trim(ui::Text(txtT
 
 void TableList::ReadTables() {
   const Hourglass hourglass(desk.user);
-  const std::shared_ptr<db::Database> database = desk.tables.DatabaseOf(picker_.choice().location);
+  const std::shared_ptr<db::Database> database = tables_.DatabaseOf(picker_.choice().location);
   if (database->HasTable("QVSOURCEDETAIL")) {
     desk.user.ShowMessage(
         fmt::format("You have selected an Quorvel {0} LIBRARY FILE. We recommend that you do not "
@@ -74,12 +74,12 @@ void TableList::BrowseData() {
   }
   TableChoice table = picker_.choice();
   table.location.name = TableName();
-  BrowseLooseTable(desk, table);
+  BrowseLooseTable(desk, tables_, table);
 }
 
-bool BrowseLooseTable(Desk& desk, const TableChoice& table) {
+bool BrowseLooseTable(Desk& desk, OpenTables& tables, const TableChoice& table) {
   const std::optional<TableRow> row = RowForBrowsing(desk.user, table);
-  if (row) BrowseIt(desk, {.table = *row, .rights = "AED"});
+  if (row) BrowseIt(desk, tables, {.table = *row, .rights = "AED"});
   return row.has_value();
 }
 

@@ -12,7 +12,7 @@ namespace qv {
 // OK completes the picker's choice. The name of a new table can be typed.
 class TableList : public ListDialog {
  public:
-  TableList(Desk& desk, TablePicker& picker);
+  TableList(Desk& desk, OpenTables& tables, TablePicker& picker);
 
  private:
   std::string TableName() const;
@@ -25,10 +25,11 @@ class TableList : public ListDialog {
   QLineEdit* txtTableName = ui::TextBox("Text1");
   QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse Data...");
 
+  OpenTables& tables_;
   TablePicker& picker_;
 };
 
 // Browses a table that is in no setup, with all rights. False when its layout cannot be found.
-bool BrowseLooseTable(Desk& desk, const TableChoice& table);
+bool BrowseLooseTable(Desk& desk, OpenTables& tables, const TableChoice& table);
 
 }  // namespace qv

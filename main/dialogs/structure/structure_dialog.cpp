@@ -216,7 +216,7 @@ bool StructureDialog::ChoosePrimaryIndex() {
 void StructureDialog::BrowseClick(bool pick_range) {
   if (!CommitEntries()) return;
   if (!request_.ShowsSource() &&
-      dvTableexists(desk.tables, table_.location()) != Existence::kExists) {
+      dvTableexists(draft_.tables(), table_.location()) != Existence::kExists) {
     return desk.user.ShowMessage(
         "Sorry, your destination table does not exist yet.  You cannot browse it until after you "
         "run the export.",
@@ -232,7 +232,7 @@ void StructureDialog::BrowseClick(bool pick_range) {
   const bool has_own_fields = request_.DesignsTable() && !IsText(table_);
   if (!pick_range && !has_own_fields) browse.fields = AsFieldRows(draft_.grid.rows(), table_);
 
-  const std::optional<std::string> range = BrowseIt(desk, browse);
+  const std::optional<std::string> range = BrowseIt(desk, draft_.tables(), browse);
   if (!range || !pick_range) return;
   ui::SetText(txtRange, *range);
   TakeRange();

@@ -32,6 +32,7 @@ class ProgramFixture {
 
   Desk& desk() { return program_->desk(); }
   Runtime& runtime() { return program_->runtime(); }
+  OpenTables& tables() { return program_->tables(); }
   Library& library() { return desk().library; }
   ui::Form& main_window() { return *desk().gMainForm; }
 
