@@ -13,6 +13,7 @@
 #include "main/app/start_up.h"
 #include "main/common/tag.h"
 #include "main/dialogs/program_icon.h"
+#include "main/library/table_changes.h"
 #include "platform/forms/boxes.h"
 #include "platform/system/file.h"
 #include "platform/system/line_reader.h"
@@ -29,12 +30,6 @@ void IgnoringFailure(const std::function<void()>& step) {
     step();
   } catch (const std::exception&) {
   } catch (const Abandoned&) {
-  }
-}
-
-void PurgeDeletedTables(Library& library) {
-  for (const TableRow& table : library.tblDeletedTables.All()) {
-    if (!table.table_id.empty()) library.tblDeletedTables.Delete(table);
   }
 }
 
@@ -176,6 +171,11 @@ void Program::ShutDown(bool succeeded) {
   IgnoringFailure([&] {
     if (desk_.gMainForm) desk_.gMainForm->Unload();
   });
+  // A program that could not keep its changes to the library does not end as if it had.
+  if (library_.DbIsOpen()) {
+    succeeded &=
+        services_.Attempt("EndProgram", [&] { library_.SyncSystemFiles(); }) == Outcome::kDone;
+  }
   IgnoringFailure([&] { library_.CloseSystemFiles(); });
   Exit(succeeded);
 }

@@ -19,6 +19,7 @@
 #include "main/editor/main_window.h"
 #include "main/library/copy_setup.h"
 #include "main/library/library_updates.h"
+#include "main/library/table_changes.h"
 #include "main/tables/dictionary_directions.h"
 #include "platform/database/errors.h"
 #include "platform/forms/strings.h"
@@ -141,15 +142,14 @@ void StartUp::MoveDirectories() {
     const std::string_view from = Trim(items.GetItem().value_or(""));
     const std::string_view to = Trim(items.GetItem().value_or(""));
     if (from.empty() || to.empty()) return;
-    desk_.library.tblTables.Change({{&TableRow::database_name, from}},
-                                   [&](TableRow& table) { table.database_name = to; });
-    DeleteINI("DEFAULTS", key, settings_.gIniFile);
+    MoveDatabaseDirectory(desk_.library, from, to);
+    StrikeOut(key);
   }
 }
 
 void StartUp::ShowMainWindow() {
   if (settings_.IsRuntime()) {
-    runtime_.gRunForm();
+    runtime_.LoadTransferWindow();
     return;
   }
   MainFrame& frame = desk_.forms.Open<MainWindow>(desk_, runtime_);
@@ -182,7 +182,7 @@ void StartUp::CopyDictionary() {
   const std::string file = ReadINI("DEFAULTS", kKey, settings_.gIniFile);
   if (file.empty()) return;
   if (!CopyDictionaryFrom(desk_.library, file)) throw Abandoned();
-  DeleteINI("DEFAULTS", kKey, settings_.gIniFile);
+  StrikeOut(kKey);
 }
 
 void StartUp::CopySetups() {
@@ -204,9 +204,14 @@ void StartUp::CopySetups() {
     desk_.user.SetStatusLine(
         fmt::format("Copying {} {}{}...", settings_.gSetupAlias, copy.source_name, target));
     if (!CopySetup(desk_.library, copy)) throw Abandoned();
-    DeleteINI("DEFAULTS", key, settings_.gIniFile);
+    StrikeOut(key);
     desk_.user.SetStatusLine("Ready");
   }
+}
+
+void StartUp::StrikeOut(std::string_view key) {
+  desk_.library.SyncSystemFiles();
+  DeleteINI("DEFAULTS", key, settings_.gIniFile);
 }
 
 void StartUp::SetIcon() {
@@ -237,7 +242,7 @@ void StartUp::NameApplication() {
 }
 
 void StartUp::ShowTransferWindow() {
-  TransferWindow& window = runtime_.gRunForm();
+  TransferWindow& window = runtime_.LoadTransferWindow();
   window.SetupFileNames();
   if (settings_.gAppSettings.RunHide && !settings_.HasKeyword("[RUN(")) window.showMinimized();
 }

@@ -15,9 +15,9 @@
 #include "main/editor/saved_setups.h"
 #include "main/library/aliases.h"
 #include "main/library/links.h"
+#include "main/library/setup_changes.h"
 #include "main/tables/same_table.h"
 #include "main/tables/structure/request.h"
-#include "platform/system/guards.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -195,20 +195,8 @@ std::string UnusedName(const Desk& desk) {
 
 // It takes the place of an unsaved setup that was left behind under the same name.
 void CompleteHeader(Desk& desk, const std::string& setup_id) {
-  Library& library = desk.library;
-  const std::string name = UnusedName(desk);
-  db::Transaction transaction(desk.services.engine);
-  if (const auto left_behind = library.tblSetupHeader.Find({{&SetupRow::setup_name, name}})) {
-    desk.user.SetStatusLine("One Moment...");
-    library.SetupDeleteRows(left_behind->setup_id);
-  }
-  library.tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}}, [&](SetupRow& header) {
-    header.setup_name = name;
-    header.unsaved = true;
-    header.verify_setup = header.runtime_browse = header.runtime_browse_modify = true;
-    header.version = Left(desk.settings.gVersion, kVersionLength);
-  });
-  transaction.Commit();
+  NameNewSetup(desk.library, setup_id, UnusedName(desk),
+               Left(desk.settings.gVersion, kVersionLength));
 }
 
 bool SelectTable(ui::Outline& list, const std::string& table_id) {
@@ -252,7 +240,7 @@ void SetupNew(Editor& editor) {
 
   const std::string setup_id = desk.library.NewSetupId();
   TableSequence sequence(desk, setup_id, *importing, Sides::kBoth);
-  if (const ScopedValue edited(desk.gSetupId, setup_id); !sequence.Run()) return;
+  if (const auto edited = desk.EditingSetup(setup_id); !sequence.Run()) return;
   if (!desk.library.FindSetup(setup_id)) {
     return desk.user.ShowMessage(fmt::format("Proc: qvSetupNew. Setupid '{}' not set.", setup_id),
                                  Icon::kExclamation, "Error");

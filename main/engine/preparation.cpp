@@ -10,6 +10,7 @@
 #include "main/engine/index_inf.h"
 #include "main/engine/overwrite.h"
 #include "main/engine/table_prompts.h"
+#include "main/library/setup_changes.h"
 #include "main/tables/same_table.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/verification.h"
@@ -61,9 +62,7 @@ void RestorePrimarySource(RunContext& run) {
               "Sorry, you must define a primary source table before transfer may be run.");
   }
   run.setup.source_table_id = sources.front().table_id;
-  run.library.tblSetupHeader.Change(
-      {{&SetupRow::setup_id, run.setup.setup_id}},
-      [&](SetupRow& header) { header.source_table_id = run.setup.source_table_id; });
+  StorePrimarySource(run.library, run.setup.setup_id, run.setup.source_table_id);
 }
 
 void FindPrimarySource(RunContext& run) {

@@ -9,6 +9,7 @@
 #include "main/engine/programs.h"
 #include "main/engine/run_context.h"
 #include "main/engine/run_end.h"
+#include "main/engine/run_state.h"
 #include "main/engine/source_reader.h"
 #include "main/engine/transfer.h"
 #include "platform/system/guards.h"
@@ -20,10 +21,10 @@ namespace {
 using Status = RunResult::Status;
 
 void TakeOver(Services& services, std::string_view setup_id) {
-  services.run = {.gRunSetupId = std::string(setup_id),
-                  .gBatchRun = services.run.gBatchRun,
-                  .gInTransfer = true,
-                  .gDataRequestMode = "T"};
+  RunState::Of(services) = {.gRunSetupId = std::string(setup_id),
+                            .gBatchRun = services.run.gBatchRun,
+                            .gInTransfer = true,
+                            .gDataRequestMode = "T"};
   services.user.SetStatusLine("");
   services.run_window.Lock();
 }
@@ -50,7 +51,7 @@ Status NoRecords(RunContext& run, const TableDescription& source) {
 
 // As the record loop will find it: selected, and within the record scope.
 bool HasRecordToTransfer(RunContext& run, TransferTable& source) {
-  const ScopedValue counting(run.services.run.gRecordNo, 1);
+  const ScopedValue counting(run.status.gRecordNo, 1);
   FieldValues values(run);
   SourceReader reader(run, values, source);
   return reader.SkipToFromRow(reader.First()) != SourceReader::Found::kEnd;

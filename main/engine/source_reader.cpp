@@ -31,16 +31,16 @@ SourceReader::Found SourceReader::SkipToFromRow(Found found) {
   while (services.run.gRecordNo < from_row && found != Found::kEnd) {
     services.YieldWhenDue();
     run_.StopIfCancelled();
-    ++services.run.gRecordNo;
+    ++run_.status.gRecordNo;
     found = Move(&TransferTable::dvMoveNext);
   }
-  services.run.gRecordNo = 1;
+  run_.status.gRecordNo = 1;
   return found;
 }
 
 SourceReader::Found SourceReader::Next() {
   const int to_row = run_.setup.to_row;
-  if (++run_.services.run.gRecordNo > to_row && to_row > 0) return Found::kEnd;
+  if (++run_.status.gRecordNo > to_row && to_row > 0) return Found::kEnd;
   return Move(&TransferTable::dvMoveNext);
 }
 

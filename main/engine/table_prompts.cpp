@@ -9,6 +9,7 @@
 
 #include "main/common/engine_errors.h"
 #include "main/common/file_names.h"
+#include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/text_ini.h"
 #include "platform/database/connect_string.h"
@@ -132,13 +133,7 @@ void Relocate(RunContext& run, const TableRow& table, const TableLocation& place
   // The outside table of a dictionary table goes by the name of its file.
   const bool renamed =
       !table.dict_table_id.empty() && table.destination_table == run.setup.IsExport();
-  run.library.tblTables.Change({{&TableRow::table_id, table.table_id}}, [&](TableRow& row) {
-    row.real_name = place.name;
-    row.table_name = StripExtension(place.name);
-    row.database_name = place.database;
-    row.database_connect = place.connect;
-    if (renamed) row.table_alias = place.name;
-  });
+  RelocateTable(run.library, table.table_id, place, renamed);
   if (renamed) run.services.run_window.TableAliasChanged(run.setup.setup_id);
 
   if (TablePromptEntry* entry = run.tables.FindPrompt(table.table_alias)) {

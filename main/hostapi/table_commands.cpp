@@ -5,6 +5,7 @@
 #include "main/common/file_names.h"
 #include "main/hostapi/request.h"
 #include "main/library/aliases.h"
+#include "main/library/table_changes.h"
 #include "main/tables/condition_query.h"
 #include "main/tables/open_tables.h"
 #include "platform/system/text.h"
@@ -94,7 +95,7 @@ void ReadOrSet(Request& request) {
         request.During(kDuringTransferStart), property.not_settable,
         fmt::format("{} send option is available only from TRANSFERSTART event.", property.name));
     property.set(PromptEntry(request), *row, request.NextValue());
-    request.desk.library.tblTables.Save(*row);
+    SaveTable(request.desk.library, *row);
   }
 }
 

@@ -300,4 +300,45 @@ void ReplacePhysicalFields(Library& library, const TableRow& table,
   transaction.Commit();
 }
 
+FieldRow AddSourceField(Library& library, FieldRow row) {
+  db::Transaction transaction(library.services().engine);
+  // Another program may have taken the number meanwhile.
+  for (;;) {
+    row.field_order = IssueFieldOrder(library, row.setup_id, Side::kSource);
+    try {
+      row = library.tblSourceDetail.Add(row);
+      break;
+    } catch (const Error& failure) {
+      if (failure.number() != db::kDuplicateKey) throw;
+    }
+  }
+  transaction.Commit();
+  return row;
+}
+
+FieldRow SaveSourceField(Library& library, const FieldRow& row) {
+  library.tblSourceDetail.Save(row);
+  return row;
+}
+
+void CorrectFields(Library& library, std::string_view setup_id,
+                   const std::vector<SideField>& corrected, const std::vector<SideField>& removed) {
+  db::Transaction transaction(library.services().engine);
+  for (const auto& [side, row] : corrected) library.Detail(side).Save(row);
+  std::set<Side> renumbered;
+  for (const auto& [side, row] : removed) {
+    SetupFieldRemove(library, side, row);
+    renumbered.insert(side);
+  }
+  for (const Side side : renumbered) SetupFieldOrderFix(library, setup_id, side);
+  transaction.Commit();
+}
+
+void DeleteFieldsOfLostTable(Library& library, std::string_view table_id) {
+  db::Transaction transaction(library.services().engine);
+  library.tblSourceDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
+  library.tblDestnDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
+  transaction.Commit();
+}
+
 }  // namespace qv

@@ -32,4 +32,21 @@ void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side);
 void ReplacePhysicalFields(Library& library, const TableRow& table,
                            const std::vector<FieldRow>& fields);
 
+// A source field as the Field Properties dialog stores it. A new one takes the next number; answers
+// the row as stored.
+FieldRow AddSourceField(Library& library, FieldRow row);
+FieldRow SaveSourceField(Library& library, const FieldRow& row);
+
+// Verification: the corrected rows are written over the stored ones, and the removed ones go, with
+// the numbers of each side closed up again.
+struct SideField {
+  Side side;
+  FieldRow row;
+};
+void CorrectFields(Library& library, std::string_view setup_id,
+                   const std::vector<SideField>& corrected, const std::vector<SideField>& removed);
+
+// The fields of both sides that are left of a table which is gone.
+void DeleteFieldsOfLostTable(Library& library, std::string_view table_id);
+
 }  // namespace qv

@@ -67,15 +67,28 @@ void Library::OpenSystemFiles() {
   }
 }
 
-void Library::CloseSystemFiles() {
-  gLibraryDb.reset();
-  DeleteTempDb();
+// Closing copies the library's log back into its file and says nothing of a failure. That is
+// harmless once SyncSystemFiles has succeeded: the log then holds every commit on the disk, and the
+// next open copies it back again.
+void Library::CloseSystemFiles() { gLibraryDb.reset(); }
+
+void Library::SyncSystemFiles() {
+  if (DbIsOpen()) gLibraryDb->Sync();
 }
 
 void Library::LoadDrivers() {
   gDrivers = tblDrivers.All();
   if (gLibraryDb->Describe(tblDrivers.name()).FindField("Installed")) {
     std::erase_if(gDrivers, [](const DriverRow& driver) { return !driver.installed; });
+  }
+}
+
+void Library::RememberDirectory(std::string_view driver_name, const std::string& directory) {
+  const std::string name(driver_name);  // it may be the name of one of gDrivers
+  const auto remember = [&](DriverRow& row) { row.default_directory = directory; };
+  tblDrivers.Change({{&DriverRow::driver_name, name}}, remember);
+  for (DriverRow& installed : gDrivers) {
+    if (installed.driver_name == name) remember(installed);
   }
 }
 

@@ -30,6 +30,10 @@ class Library {
   void Open(const Path& file);
   void OpenSystemFiles();
   void CloseSystemFiles();
+  // Puts what was committed to the library on the disk, or throws. A commit of the library does
+  // not wait for the disk, so whoever is to say that a change was kept, or is to let go of what it
+  // was made from, syncs first: closing alone tells nobody when the disk fails.
+  void SyncSystemFiles();
   bool DbIsOpen() const { return gLibraryDb != nullptr; }
 
   // Closes the windows, repairs the file and opens it again. A question, when there is one, is
@@ -43,6 +47,8 @@ class Library {
 
   // Reads the installed drivers into gDrivers.
   void LoadDrivers();
+  // The driver's files were last looked for there; in the library and in gDrivers.
+  void RememberDirectory(std::string_view driver_name, const std::string& directory);
   // The row for a table's connect string; for ODBC, whatever items follow the prefix.
   std::optional<DriverRow> DriverFor(std::string_view connect) const;
 
@@ -74,9 +80,6 @@ class Library {
   // Deletes every row of a setup, in one transaction.
   void SetupDeleteRows(std::string_view setup_id);
 
-  // The work database, made on first need and deleted by CloseSystemFiles.
-  db::Database& OpenTempDb();
-
   Path gLibraryFile;
   std::shared_ptr<db::Database> gLibraryDb;
   std::vector<DriverRow> gDrivers;
@@ -100,12 +103,7 @@ class Library {
   LibraryTable<WordRow> tblLastNamePrefix;
 
  private:
-  void CreateTempDb();
-  void DeleteTempDb();
-
   Services& services_;
-  Path gTempdbname;
-  std::shared_ptr<db::Database> gTempDb;
 };
 
 }  // namespace qv

@@ -176,4 +176,34 @@ FieldRow AddCalculatedCopy(Library& library, const FieldRow& field) {
   return copy;
 }
 
+void SaveRelation(Library& library, const RelationRow& relation, std::string_view transfer_type) {
+  db::Transaction transaction(library.services().engine);
+  library.tblRelationships.Save(relation);
+  if (!transfer_type.empty()) {
+    library.tblSetupHeader.Change({{&SetupRow::setup_id, relation.setup_id}}, [&](SetupRow& setup) {
+      setup.transfer_type = std::string(transfer_type);
+    });
+  }
+  transaction.Commit();
+}
+
+void ForgetRelationKeys(Library& library, RelationRow relation) {
+  relation.index_tag = relation.index_file = relation.field_order1 = relation.field_order2 = "";
+  library.tblRelationships.Save(relation);
+}
+
+void RemoveRelation(Library& library, const RelationRow& relation) {
+  library.tblRelationships.Delete(relation);
+}
+
+void RelateSourceAndDestination(Library& library, std::string_view setup_id,
+                                std::string_view source_id, std::string_view destination_id,
+                                bool overwrites) {
+  library.tblRelationships.Add({.setup_id = std::string(setup_id),
+                                .table_id1 = std::string(source_id),
+                                .table_id2 = std::string(destination_id),
+                                .update_type = overwrites ? "O" : "A",
+                                .order_num = 1});
+}
+
 }  // namespace qv

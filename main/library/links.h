@@ -37,6 +37,17 @@ void UnlinkFields(Library& library, const std::vector<FieldRow>& source_fields);
 // answered with this key, but stays as it is until the dialog saves it.
 RelationRow RelateTables(Library& library, const FieldRow& key, const TableRow& related);
 
+// The relation as the relationship dialog stores it. A non-empty `transfer_type` is what the
+// relation makes of the setup, an append or merge ("I") or an overwrite ("E").
+void SaveRelation(Library& library, const RelationRow& relation, std::string_view transfer_type);
+// The index that the relation named is gone, and its keys with it.
+void ForgetRelationKeys(Library& library, RelationRow relation);
+void RemoveRelation(Library& library, const RelationRow& relation);
+// A new setup's source feeds its destination: an append, or for an export an overwrite.
+void RelateSourceAndDestination(Library& library, std::string_view setup_id,
+                                std::string_view source_id, std::string_view destination_id,
+                                bool overwrites);
+
 // Adds a calculated field that repeats a source field with its options, and is not linked.
 FieldRow AddCalculatedCopy(Library& library, const FieldRow& field);
 

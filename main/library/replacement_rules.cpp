@@ -1,6 +1,7 @@
 #include "main/library/replacement_rules.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qv {
 
@@ -11,6 +12,27 @@ std::vector<ReplacementRow> ReplacementsOf(const Library& library, std::string_v
   std::ranges::stable_sort(rules, {},
                            [](const ReplacementRow& rule) { return rule.replace_id.size(); });
   return rules;
+}
+
+void StoreReplacement(Library& library, const ReplacementRow& rule) {
+  db::Transaction transaction(library.services().engine);
+  if (library.tblReplacements.Find({{&ReplacementRow::replace_id, rule.replace_id}})) {
+    library.tblReplacements.Save(rule);
+  } else {
+    library.tblReplacements.Add(rule);
+  }
+  transaction.Commit();
+}
+
+void StoreReplacementConditions(Library& library, std::string_view replace_id,
+                                std::string_view condition_id) {
+  library.tblReplacements.Change(
+      {{&ReplacementRow::replace_id, replace_id}},
+      [&](ReplacementRow& stored) { stored.condition_id = std::string(condition_id); });
+}
+
+void DeleteReplacement(Library& library, const ReplacementRow& rule) {
+  library.tblReplacements.Delete(rule);
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/common/tag.h"
+#include "main/library/setup_changes.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -30,9 +31,7 @@ std::vector<SetupIdentity> ListedSetups(Desk& desk, SetupList list, std::string_
 }  // namespace
 
 std::vector<SetupIdentity> QueryFileNames(Desk& desk) {
-  desk.services.Step("QueryFileNames", [&] {
-    desk.library.tblSetupHeader.DeleteWhere({{&SetupRow::setup_name, ""}});
-  });
+  desk.services.Step("QueryFileNames", [&] { DeleteUnnamedSetups(desk.library); });
   return ListedSetups(desk, SetupList::kOpenForm, "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "main/library/dictionary_options.h"
 #include "platform/system/error.h"
 
 namespace qv {
@@ -21,7 +22,7 @@ std::string ImportOrExport(Library& library) {
   bool exports = false;
   for (const DictExtrasRow& row : rows) {
     if (!library.FindTable(row.table_id)) {
-      library.tblDictTableExtras.Delete(row);
+      RemoveDictOptions(library, row);
       continue;
     }
     imports |= row.merges || row.appends;

@@ -1,7 +1,9 @@
 #include "main/tables/dictionary_extras.h"
 
 #include <optional>
+#include <utility>
 
+#include "main/library/dictionary_options.h"
 #include "main/tables/dictionary_directions.h"
 
 namespace qv {
@@ -33,18 +35,7 @@ DictExtrasRow DictOptionsTags(const Library& library, std::string_view table_id,
 void DictOptionsUpdate(Library& library, std::string_view table_id, DictExtrasRow options) {
   const std::optional<TableRow> table = library.FindTable(table_id);
   if (!table || table->setup_id != kDictionaryId) return;
-
-  const std::optional<DictExtrasRow> stored = FindExtras(library, table_id);
-  const DictExtrasRow kept = stored.value_or(DictExtrasRow());
-  options.table_id = table_id;
-  options.default_index = kept.default_index;
-  options.allow_delete_after_transfer = kept.allow_delete_after_transfer;
-  options.bookmark = kept.bookmark;
-  if (stored) {
-    library.tblDictTableExtras.Save(options);
-  } else {
-    library.tblDictTableExtras.Add(options);
-  }
+  StoreDictOptions(library, table_id, std::move(options));
   library.services().settings.gDictDirections = ImportOrExport(library);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "main/common/file_names.h"
+#include "main/library/table_changes.h"
 #include "main/tables/file_types.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/text_ini.h"
@@ -40,7 +41,7 @@ std::optional<TableRow> LinkedTable(Library& library, const DictTableDisplay& di
     table->database_name = database;
     table->table_name = StripExtension(real_name);
     table->real_name = real_name;
-    library.tblTables.Save(*table);
+    SaveTable(library, *table);
   }
   return table;
 }

@@ -90,13 +90,8 @@ void ProveDatabase(Services& services, const std::string& path, const DriverRow&
 }
 
 void RememberDirectory(Library& library, const std::string& path, const DriverRow& driver) {
-  const std::string name = driver.driver_name;  // `driver` may be one of gDrivers
   const std::string directory = driver.use_dir_for_db ? path : Path(path).Parent().text();
-  const auto remember = [&](DriverRow& row) { row.default_directory = directory; };
-  library.tblDrivers.Change({{&DriverRow::driver_name, name}}, remember);
-  for (DriverRow& installed : library.gDrivers) {
-    if (installed.driver_name == name) remember(installed);
-  }
+  library.RememberDirectory(driver.driver_name, directory);
 }
 
 // Tables.

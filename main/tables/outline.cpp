@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "main/common/conversions.h"
+#include "main/library/field_rows.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -33,8 +34,7 @@ std::vector<OutlineTable> OutlineLines(Library& library, std::string_view setup_
   for (auto& [table_id, fields] : fields_by_table) {
     const std::optional<TableRow> table = library.FindTable(table_id);
     if (!table) {
-      library.tblSourceDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
-      library.tblDestnDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
+      DeleteFieldsOfLostTable(library, table_id);
     } else if (!fields.empty()) {
       outline.push_back(
           {CapitalizeWords(table->table_alias), table_id, table->expanded, std::move(fields)});

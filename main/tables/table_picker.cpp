@@ -64,9 +64,9 @@ std::optional<DriverRow> LastDriver(const Library& library, Test suits) {
 
 // Empty for a missing file; none after a message.
 std::optional<std::string> DetectFormat(User& user, const Path& file) {
-  std::string format = IsFile(file) ? dvDetectFileType(file) : "";
-  if (!format.starts_with("Error:")) return format;
-  user.ShowMessage(format, Icon::kExclamation);
+  if (!IsFile(file)) return "";
+  if (std::optional<std::string> format = DetectTextFormat(file)) return format;
+  user.ShowMessage("Error: Record size exceeds 64K limit.  Cannot open file.", Icon::kExclamation);
   return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "main/common/tokens.h"
 #include "main/library/field_rows.h"
 #include "main/library/field_uses.h"
+#include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
 #include "main/tables/text_ini.h"
@@ -115,8 +115,7 @@ void Verifier::Verify() {
   for (const TableRow& table : verified) {
     const std::string stamp = LastUpdatedStamp(tables_, table.location());
     if (stamp == table.last_verified) continue;
-    library_.tblTables.Change({{&TableRow::table_id, table.table_id}},
-                              [&](TableRow& row) { row.last_verified = stamp; });
+    StampVerified(library_, table.table_id, stamp);
   }
   if (for_run_) return;
 
@@ -309,15 +308,12 @@ void Verifier::Correct(const TableRow& table, const FieldRow& row, const FieldHe
 
 void Verifier::Apply() {
   if (corrections_.empty() && removals_.empty()) return;
-  db::Transaction transaction(tables_.services().engine);
-  for (const Step& step : corrections_) library_.Detail(step.side).Save(step.row);
-  std::set<Side> renumbered;
-  for (const Step& step : removals_) {
-    SetupFieldRemove(library_, step.side, step.row);
-    renumbered.insert(step.side);
-  }
-  for (const Side side : renumbered) SetupFieldOrderFix(library_, setup_id_, side);
-  transaction.Commit();
+  const auto rows_of = [](const std::vector<Step>& steps) {
+    std::vector<SideField> rows;
+    for (const Step& step : steps) rows.push_back({step.side, step.row});
+    return rows;
+  };
+  CorrectFields(library_, setup_id_, rows_of(corrections_), rows_of(removals_));
   for (const Step& step : corrections_) Note(step.note);
   for (const Step& step : removals_) Note(step.note);
 }
@@ -345,7 +341,7 @@ void Verifier::AddNewFields(const TableRow& table) {
     // A text file is read by position, so the new field must take its true place at once.
     row.physical_order = position;
     row.field_start_pos = field.StartPos;
-    library_.Detail(table.side()).Save(row);
+    CorrectFields(library_, setup_id_, {{table.side(), row}}, {});
   }
   // The others are added all the same: the setup can do without a field it cannot name.
   if (too_long.empty()) return;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "main/dialogs/rules/selection_rule_dialog.h"
+#include "main/library/setup_changes.h"
 #include "platform/system/number.h"
 
 namespace qv {
@@ -31,11 +32,8 @@ void ConditionsDialog::ShowRecordScope() {
 }
 
 void ConditionsDialog::SaveRecordScope() {
-  desk.library.tblSetupHeader.Change({{&SetupRow::setup_id, set_.setup_id()}},
-                                     [this](SetupRow& setup) {
-                                       setup.from_row = IntVal(ui::Text(FromRec));
-                                       setup.to_row = IntVal(ui::Text(ToRec));
-                                     });
+  StoreRecordScope(desk.library, set_.setup_id(), IntVal(ui::Text(FromRec)),
+                   IntVal(ui::Text(ToRec)));
 }
 
 void ConditionsDialog::ConditionInsert(std::string caption, size_t position) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "main/dialogs/conditions.h"
+#include "main/library/replacement_rules.h"
 #include "main/tables/rules/column_limit.h"
 #include "platform/forms/layout.h"
 
@@ -73,9 +74,7 @@ void ReplacementDialog::EditRuleConditions() {
                  "You may insert, modify, and delete conditions or rules that define whether the "
                  "given value will be replaced.  These conditions are evaluated for each row and "
                  "field that matches the search for expression."});
-  desk.library.tblReplacements.Change(
-      {{&ReplacementRow::replace_id, rule_.replace_id}},
-      [this](ReplacementRow& stored) { stored.condition_id = rule_.condition_id; });
+  StoreReplacementConditions(desk.library, rule_.replace_id, rule_.condition_id);
 }
 
 // Each box is named after its column.
@@ -101,12 +100,7 @@ void ReplacementDialog::Ok() {
   rule_.match_case = chkMatchCase->isChecked();
   rule_.match_whole_field = chkMatchWholeField->isChecked();
 
-  LibraryTable<ReplacementRow>& rules = desk.library.tblReplacements;
-  if (rules.Find({{&ReplacementRow::replace_id, rule_.replace_id}})) {
-    rules.Save(rule_);
-  } else {
-    rules.Add(rule_);
-  }
+  StoreReplacement(desk.library, rule_);
   Dialog::Ok();
 }
 

@@ -52,7 +52,7 @@ void ReplacementListDialog::Insert() {
 }
 
 void ReplacementListDialog::Delete() {
-  desk.library.tblReplacements.Delete(rules_.at(selection()));
+  DeleteReplacement(desk.library, rules_.at(selection()));
   ReplacementFillCombo();
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::ThrowsMessage;
 
 struct LibraryTest : testing::Test, test::LibraryFixture {
   std::string Sqlite(const std::string& statement) {
@@ -172,6 +174,28 @@ TEST_F(LibraryTest, TellsALibraryFromOtherFiles) {
   }
 }
 
+// A library that cannot be read now is still one: the caller hears why, and does not tell the user
+// that the file is not a library.
+TEST_F(LibraryTest, ALibraryThatAnotherProgramHoldsIsNoOtherFile) {
+  const Path held = home / "held.mdb";
+  CreateLibrary(services.engine, held, "");
+  constexpr char kLocker[] = R"(
+import sqlite3, sys, time
+connection = sqlite3.connect(sys.argv[1], isolation_level=None)
+connection.executescript('pragma locking_mode = exclusive; begin exclusive;')
+print('locked', flush=True)
+time.sleep(60)
+)";
+  test::Child holder(test::Command{{test::kPython, "-c", kLocker, held.text()}});
+  test::Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
+  ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+  EXPECT_THAT([&] { IsLibrary(services.engine, held); },
+              ThrowsMessage<Error>(HasSubstr("exclusively by another user")));
+  holder.Signal(SIGKILL);
+  holder.Wait();
+  EXPECT_TRUE(IsLibrary(services.engine, held));
+}
+
 TEST_F(LibraryTest, RepairAndCompactionKeepTheSetups) {
   const std::string id = AddSetup("A");
   EXPECT_FALSE(library.RepairLibrary("Sure?"));
@@ -219,13 +243,6 @@ TEST_F(LibraryTest, ARepairThatFailsLeavesTheFile) {
   EXPECT_FALSE(library.RepairLibrary(""));
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("run repair again.")));
   EXPECT_EQ(home.Read("letter.mdb"), "Dear Sir");
-}
-
-TEST_F(LibraryTest, TheWorkDatabaseFallsBackToTheHomeAndGoesWithTheLibrary) {
-  services.settings.gTemppath = home / "missing";
-  EXPECT_TRUE(library.OpenTempDb().HasTable("qvStructures"));
-  library.CloseSystemFiles();
-  EXPECT_THAT(ListFiles(home.path()), ElementsAre("default.mdb", "QUORVL.INI"));
 }
 
 TEST_F(LibraryTest, ATransferDatabaseIsOpenedOnceOrItsFailureShown) {

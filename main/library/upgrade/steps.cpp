@@ -172,6 +172,7 @@ std::vector<Step> Steps() {
        }},
       {Lacks(kHeader, "ReadOnly"),
        {{{kHeader}, {YesNo("ReadOnly")}}}},
+      {ConvertsXbaseNumbersToDouble, {}, KeepXbaseNumberWidths},
   };
   // clang-format on
 }

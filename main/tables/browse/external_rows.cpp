@@ -99,9 +99,8 @@ ExternalRows::ExternalRows(OpenTables& tables, ExternalView view)
 
 std::vector<ShownRow> ExternalRows::ReadPage(int64_t page) {
   // A host is told why it is asked, and gives its count where a run has its own.
-  RunStatus& status = tables_.services().run;
-  const ScopedValue mode(status.gDataRequestMode, "B");
-  const ScopedValue count(status.gRecordCount, host_count_);
+  const RunStatus& status = tables_.services().run;
+  const auto browsing = tables_.services().BrowseHostTable(host_count_);
 
   std::shared_ptr<Reading> reading = reading_;
   if (!reading) {

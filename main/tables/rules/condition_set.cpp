@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "main/library/aliases.h"
+#include "main/library/condition_sets.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -149,17 +150,9 @@ void ConditionSet::Save() {
   std::vector<ConditionRow> terms;
   for (const ConditionListRow& rule : gConditions) terms.push_back(TermOf(rule));
 
-  db::Transaction transaction(library_.services().engine);
-  const std::string id = IsBlank(given_id_) ? library_.NewConditionId() : given_id_;
-  for (int order = 0; ConditionRow & term : terms) {
-    term.condition_id = id;
-    term.condition_order = ++order;
-  }
-  library_.tblConditions.DeleteWhere(
-      {{&ConditionRow::setup_id, setup_id_}, {&ConditionRow::condition_id, id}});
-  library_.tblConditions.AddAll(terms);
-  transaction.Commit();
-  stored_id_ = terms.empty() ? "" : id;
+  const bool empty = terms.empty();
+  const std::string id = StoreConditionSet(library_, setup_id_, given_id_, std::move(terms));
+  stored_id_ = empty ? "" : id;
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "main/library/aliases.h"
+#include "main/library/condition_sets.h"
 #include "main/library/field_rows.h"
 #include "main/library/schema.h"
 #include "platform/database/errors.h"
@@ -221,20 +222,7 @@ void FieldDraft::Save() {
     row.field_size = kCalculatedSize;
     row.field_type = db::FieldType::kText;
   }
-  if (!is_new_) {
-    library_.tblSourceDetail.Save(row);
-  } else {
-    // Another program may have taken the number meanwhile.
-    for (;;) {
-      row.field_order = IssueFieldOrder(library_, row.setup_id, Side::kSource);
-      try {
-        row = library_.tblSourceDetail.Add(row);
-        break;
-      } catch (const Error& failure) {
-        if (failure.number() != db::kDuplicateKey) throw;
-      }
-    }
-  }
+  row = is_new_ ? AddSourceField(library_, row) : SaveSourceField(library_, row);
   DeleteMadeConditions(row.condition_id);
   transaction.Commit();
 }
@@ -246,11 +234,8 @@ void FieldDraft::Discard() {
 }
 
 void FieldDraft::DeleteMadeConditions(std::string_view except) {
-  for (const std::string& id : made_condition_ids_) {
-    if (id == except) continue;
-    library_.tblConditions.DeleteWhere(
-        {{&ConditionRow::setup_id, row.setup_id}, {&ConditionRow::condition_id, id}});
-  }
+  std::erase(made_condition_ids_, except);
+  DeleteConditionSets(library_, row.setup_id, made_condition_ids_);
   made_condition_ids_.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
 #include "main/library/field_rows.h"
+#include "main/library/links.h"
 #include "main/library/transfer_databases.h"
 #include "main/tables/same_table.h"
 #include "main/tables/table_description.h"
@@ -111,9 +112,7 @@ void RelationDraft::DropLostIndex() {
   }
   library_.services().user.ShowMessage(fmt::format(
       "Index no longer exists! (Error: {})", db::IndexNotFound(related_->name, target).what()));
-  RelationRow stored = StoredRow();
-  stored.index_tag = stored.index_file = stored.field_order1 = stored.field_order2 = "";
-  library_.tblRelationships.Save(stored);
+  ForgetRelationKeys(library_, StoredRow());
   target.clear();
   keys.clear();
 }
@@ -192,20 +191,13 @@ std::optional<RelationDraft::Refusal> RelationDraft::Check() const {
 }
 
 void RelationDraft::Save() {
-  db::Transaction transaction(library_.services().engine);
   RelationRow relation = StoredRow();
   relation.condition_id = condition_id;
   if (type != kUnknown) relation.update_type = static_cast<char>(type);
   relation.field_order1 = relation.field_order2 = relation.index_tag = "";
   if (NeedsKeys()) WriteKeys(relation);
-  library_.tblRelationships.Save(relation);
-
-  if (type != kLookUp && type != kUnknown) {
-    library_.tblSetupHeader.Change(
-        {{&SetupRow::setup_id, relation.setup_id}},
-        [this](SetupRow& setup) { setup.transfer_type = type == kOverwrite ? "E" : "I"; });
-  }
-  transaction.Commit();
+  const bool decides_transfer = type != kLookUp && type != kUnknown;
+  SaveRelation(library_, relation, !decides_transfer ? "" : type == kOverwrite ? "E" : "I");
 }
 
 void RelationDraft::WriteKeys(RelationRow& relation) {

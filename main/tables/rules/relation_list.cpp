@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "main/library/links.h"
+
 namespace qv {
 namespace {
 
@@ -33,7 +35,7 @@ std::vector<ListedRelation> ListRelations(Library& library, std::string_view set
     if (from && to) {
       relations.push_back({row, from->table_alias + " --> " + to->table_alias});
     } else {
-      library.tblRelationships.Delete(row);
+      RemoveRelation(library, row);
     }
   }
   return relations;
@@ -44,7 +46,7 @@ bool DeleteRelation(Library& library, const RelationRow& relation) {
     library.services().user.ShowMessage(*objection);
     return false;
   }
-  library.tblRelationships.Delete(relation);
+  RemoveRelation(library, relation);
   return true;
 }
 

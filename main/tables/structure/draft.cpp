@@ -10,9 +10,11 @@
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/aliases.h"
+#include "main/library/query_terms.h"
+#include "main/library/setup_changes.h"
+#include "main/library/table_changes.h"
 #include "main/tables/same_table.h"
 #include "main/tables/structure/field_reading.h"
-#include "main/tables/structure/query_terms.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
 #include "main/tables/text_width.h"
@@ -64,17 +66,15 @@ void StructureDraft::Discard() {
   if (request_.IsNewSetup()) return library().SetupDeleteRows(request_.setup_id);
   db::Transaction transaction(tables_.services().engine);
   ResolveQueriedFields(library(), primary_);
-  if (added_header_)
-    library().tblSetupHeader.DeleteWhere({{&SetupRow::setup_id, request_.setup_id}});
+  if (added_header_) DeleteSetupHeader(library(), request_.setup_id);
   transaction.Commit();
 }
 
 // The dialogs for the query and the options store into the header.
 void StructureDraft::ProvideHeader() {
-  if (library().FindSetup(request_.setup_id)) return;
-  library().tblSetupHeader.Add(
-      {.setup_id = request_.setup_id, .unsaved = !request_.IsDictionary()});
-  added_header_ = true;
+  if (ProvideSetupHeader(library(), request_.setup_id, !request_.IsDictionary())) {
+    added_header_ = true;
+  }
 }
 
 // Finding the table.
@@ -244,7 +244,7 @@ bool StructureDraft::LookIntoSource() {
   }
   std::string start;
   try {
-    start = ReadFileLine(file, kLinesToJudge, 1);
+    start = ReadPreviewLines(file, kLinesToJudge, 1);
   } catch (const Error& error) {
     // The user's to mend, as the picker tells: not a fault of the program's.
     user().ShowMessage(file.text() + "\r\r" + UnreadableFileText(error), Icon::kExclamation);
@@ -365,14 +365,12 @@ std::vector<FieldRow> StructureDraft::PrimarySourceFields() {
 
 void StructureDraft::SetQuery(std::string condition_id) {
   primary_.condition_id = std::move(condition_id);
-  library().tblTables.Change({{&TableRow::table_id, primary_.table_id}},
-                             [&](TableRow& row) { row.condition_id = primary_.condition_id; });
+  StoreTableQuery(library(), primary_.table_id, primary_.condition_id);
 }
 
 void StructureDraft::SetDeleteAfterUpdate(bool wanted) {
   primary_.delete_after_update = wanted;
-  library().tblTables.Change({{&TableRow::table_id, primary_.table_id}},
-                             [&](TableRow& row) { row.delete_after_update = wanted; });
+  StoreDeleteAfterUpdate(library(), primary_.table_id, wanted);
 }
 
 void StructureDraft::UpdateQuery() {

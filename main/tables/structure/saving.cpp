@@ -10,9 +10,12 @@
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/field_rows.h"
+#include "main/library/links.h"
+#include "main/library/query_terms.h"
+#include "main/library/setup_changes.h"
+#include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structure/field_reading.h"
-#include "main/tables/structure/query_terms.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/verification.h"
 #include "platform/database/engine.h"
@@ -173,24 +176,22 @@ std::optional<bool> Saver::DestinationExists() const {
 }
 
 void Saver::StoreHeader(std::optional<bool> destination_exists) {
-  library_.tblSetupHeader.Change({{&SetupRow::setup_id, request_.setup_id}}, [&](SetupRow& setup) {
-    if (request_.IsDictionary()) setup.setup_name = kDictionaryName;
-    setup.transfer_type = request_.IsImport() ? "I" : request_.IsExport() ? "E" : "D";
-    setup.source_table_id = (draft_.make_primary ? draft_.table : draft_.primary_source()).table_id;
-    setup.existing_export_destn = destination_exists.value_or(setup.existing_export_destn);
-  });
+  StoreTransferKind(
+      library_, request_.setup_id,
+      {.dictionary = request_.IsDictionary(),
+       .transfer_type = request_.IsImport()   ? "I"
+                        : request_.IsExport() ? "E"
+                                              : "D",
+       .source_table_id = (draft_.make_primary ? draft_.table : draft_.primary_source()).table_id,
+       .existing_export_destn = destination_exists});
 }
 
 void Saver::StoreTable(const Definition& definition) {
-  TableRow table = definition.table;
+  const TableRow& table = definition.table;
   tables_.services().user.SetStatusLine(fmt::format("Saving {}...", Upper(table.table_alias)));
-  if (const std::optional<TableRow> stored = library_.FindTable(table.table_id)) {
-    table.bookmark = stored->bookmark;
-    library_.tblTables.Save(table);
-  } else {
-    library_.tblTables.Add(table);
-  }
-  if (StoresFields()) ReplacePhysicalFields(library_, table, AsFieldRows(definition.fields, table));
+  std::optional<std::vector<FieldRow>> fields;
+  if (StoresFields()) fields = AsFieldRows(definition.fields, table);
+  StoreTableDefinition(library_, table, fields);
 }
 
 // Not while a source is saved whose destination has yet to be defined.
@@ -199,11 +200,8 @@ void Saver::StoreRelation() {
       !library_.FindTable(request_.destination.table_id) || FindRelation(library_, request_)) {
     return;
   }
-  library_.tblRelationships.Add({.setup_id = request_.setup_id,
-                                 .table_id1 = request_.source.table_id,
-                                 .table_id2 = request_.destination.table_id,
-                                 .update_type = request_.IsExport() ? "O" : "A",
-                                 .order_num = 1});
+  RelateSourceAndDestination(library_, request_.setup_id, request_.source.table_id,
+                             request_.destination.table_id, request_.IsExport());
 }
 
 void Saver::WriteTextIni(const Definition& definition) {

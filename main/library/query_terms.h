@@ -1,5 +1,5 @@
 // A query can be put to a table before its fields are in the library. Until they are, its terms
-// name them by alias.
+// name them by alias. Each change here is all or nothing.
 
 #pragma once
 

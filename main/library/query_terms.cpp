@@ -1,4 +1,4 @@
-#include "main/tables/structure/query_terms.h"
+#include "main/library/query_terms.h"
 
 #include <fmt/format.h>
 
@@ -42,6 +42,7 @@ bool Resolve(ConditionRow& term, const TableRow& table, const std::map<std::stri
 
 void RenameQueriedFields(Library& library, const TableRow& table,
                          const std::map<std::string, std::string>& renames) {
+  db::Transaction transaction(library.services().engine);
   for (ConditionRow& term : TermsOf(library, table)) {
     if (const auto left = renames.find(Upper(term.temp_field)); left != renames.end()) {
       term.temp_field = left->second;
@@ -51,6 +52,7 @@ void RenameQueriedFields(Library& library, const TableRow& table,
     if (right != renames.end() && ComparesWithAlias(term)) term.field_value = right->second;
     library.tblConditions.Save(term);
   }
+  transaction.Commit();
 }
 
 void ResolveQueriedFields(Library& library, const TableRow& table) {
@@ -61,10 +63,12 @@ void ResolveQueriedFields(Library& library, const TableRow& table) {
   for (const FieldRow& field : library.FieldsOf(table)) {
     if (field.include) numbers.try_emplace(Upper(field.field_alias), field.field_order);
   }
+  db::Transaction transaction(library.services().engine);
   for (ConditionRow& term : terms) {
     Resolve(term, table, numbers) ? library.tblConditions.Save(term)
                                   : library.tblConditions.Delete(term);
   }
+  transaction.Commit();
 }
 
 }  // namespace qv
