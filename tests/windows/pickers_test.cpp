@@ -8,6 +8,7 @@
 #include "main/tables/file_types.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/pick_table.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
@@ -34,7 +35,7 @@ class Pickers : public testing::Test, public ProgramFixture {
     table.table_id = library().NewTableId();
     table.table_alias = table.real_name;
     table.connect_name = std::move(driver_name);
-    return library().tblTables.Add(table);
+    return TestRows(library()).tblTables.Add(table);
   }
 
   const std::vector<db::FieldDef> fields = {{"NAME", db::FieldType::kText, 20}};
@@ -223,7 +224,7 @@ TEST_F(Pickers, AFileWhoseNameIsTooLongIsRefusedAlikeByBrowseAndOk) {
 }
 
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
-  library().tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
+  TestRows(library()).tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
   WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);
   script.Window("qvFileDlg", [&](QWidget& dialog) {
     Choose(dialog, "cmbFileTypes", "ODBC (*.DSN)");
@@ -246,9 +247,9 @@ TEST_F(Pickers, ARunAsksForAFileThatHasGoneAndNeverReplacesItsSource) {
   const TableRow out = setup.AddDestination(TextTable(data / "OUT.TXT"), fields);
   setup.LinkSameNames(source, out);
   setup.Relate(source, out, "O");
-  library().tblTables.Change({{&TableRow::table_id, out.table_id}},
-                             [](TableRow& row) { row.dict_table_id = "99"; });
-  library().tblDictTableExtras.Add({.table_id = "99", .prompt_export_destn = true});
+  TestRows(library()).tblTables.Change({{&TableRow::table_id, out.table_id}},
+                                       [](TableRow& row) { row.dict_table_id = "99"; });
+  TestRows(library()).tblDictTableExtras.Add({.table_id = "99", .prompt_export_destn = true});
   const std::string moved = data.Write("moved/names.prn", "NAME\r\nAda\r\nBo\r\n");
 
   script.Window("qvFileDlg", [&](QWidget& dialog) {
@@ -304,7 +305,7 @@ TEST_F(Pickers, TheDictionaryOffersTheTablesThatAllowTheDirection) {
   const std::string shop = Database("shop.mdb", {"ITEMS", "ORDERS"});
   const TableRow items = AddToDictionary(DatabaseTable(shop, "ITEMS"), "Quorvel Database");
   const TableRow orders = AddToDictionary(DatabaseTable(shop, "ORDERS"), "QUORVEL DATABASE");
-  library().tblDictTableExtras.Add({.table_id = items.table_id, .exports = true});
+  TestRows(library()).tblDictTableExtras.Add({.table_id = items.table_id, .exports = true});
   EXPECT_EQ(ChooseDictionaryTable(desk(), true).value().dict_table_id, orders.table_id);
 
   AddToDictionary(TextTable(data.Write("A.TXT", "a")), "Text File");

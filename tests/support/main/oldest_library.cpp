@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system/text.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -51,7 +52,7 @@ constexpr const char* kOldestRows[] = {
 
 void MakeOldest(Library& library) {
   constexpr db::FieldType kText = db::FieldType::kText;
-  db::Database& database = *library.gLibraryDb;
+  db::Database& database = TestDatabase(library);
   db::Transaction transaction(library.services().engine);
   for (const char* statement : kOldestRows) database.Execute({statement});
   for (const auto& [table, later_columns, narrower, former] : kDifferences) {
