@@ -16,6 +16,7 @@
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/places.h"
 
 namespace qv::test {
@@ -105,8 +106,9 @@ class ChangedMerge : public ChangedTables, public testing::WithParamInterface<Ch
     const int code = setup.Field(src, "Code").field_order;
     if (GetParam().code_use == CodeUse::kCondition) {
       const std::string condition = setup.AddCondition(src, "Code", "<>", "z");
-      setup_library().tblTables.Change({{&TableRow::table_id, src.table_id}},
-                                       [&](TableRow& row) { row.condition_id = condition; });
+      TestRows(setup_library())
+          .tblTables.Change({{&TableRow::table_id, src.table_id}},
+                            [&](TableRow& row) { row.condition_id = condition; });
     } else if (GetParam().code_use == CodeUse::kCalculated) {
       setup.AddCalculated(src, "Label", fmt::format("[{{{}}}]+\"-\"", code));
       setup.Link(src, "Label", people, "Note");

@@ -4,6 +4,7 @@
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/oldest_library.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -17,21 +18,23 @@ void AddRules(Library& library) {
     return library.tblSourceDetail.Get(
         {{&FieldRow::setup_id, setup.setup_id}, {&FieldRow::field_alias, alias}});
   };
-  const ConditionRow query = library.tblConditions.Add({.setup_id = setup.setup_id,
-                                                        .condition_id = library.NewConditionId(),
-                                                        .condition_order = 1,
-                                                        .table_id = setup.source_table_id,
-                                                        .field_order = field("Number").field_order,
-                                                        .comparison = "<>",
-                                                        .field_value = "1004",
-                                                        .literal = true});
-  library.tblTables.Change({{&TableRow::table_id, setup.source_table_id}},
-                           [&](TableRow& table) { table.condition_id = query.condition_id; });
-  library.tblReplacements.Add({.setup_id = setup.setup_id,
-                               .replace_id = library.NewReplaceId(),
-                               .field_order = field("Name").field_order,
-                               .search_for = "Renée",
-                               .replace_with = "Renée O'Brien [+1]"});
+  const ConditionRow query =
+      TestRows(library).tblConditions.Add({.setup_id = setup.setup_id,
+                                           .condition_id = library.NewConditionId(),
+                                           .condition_order = 1,
+                                           .table_id = setup.source_table_id,
+                                           .field_order = field("Number").field_order,
+                                           .comparison = "<>",
+                                           .field_value = "1004",
+                                           .literal = true});
+  TestRows(library).tblTables.Change(
+      {{&TableRow::table_id, setup.source_table_id}},
+      [&](TableRow& table) { table.condition_id = query.condition_id; });
+  TestRows(library).tblReplacements.Add({.setup_id = setup.setup_id,
+                                         .replace_id = library.NewReplaceId(),
+                                         .field_order = field("Name").field_order,
+                                         .search_for = "Renée",
+                                         .replace_with = "Renée O'Brien [+1]"});
 }
 
 TEST(LibraryUpgrade, ASetupOfTheOldestLibraryRunsWithItsRulesOnceTheUserHasAgreed) {

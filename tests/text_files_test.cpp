@@ -11,6 +11,7 @@
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(TextFiles, AFieldThatTheNextOneBeginsWithinIsWrittenInTheRoomItHas) {
     FieldRow row = setup.Field(fixed, name);
     row.field_start_pos = start;
     row.decimal = 1;
-    builder_.library.tblDestnDetail.Save(row);
+    TestRows(builder_.library).tblDestnDetail.Save(row);
   }
 
   const Finished out = RunSetup("OUT");

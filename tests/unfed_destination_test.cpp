@@ -11,6 +11,7 @@
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/readers.h"
 
 namespace qv::test {
@@ -43,7 +44,7 @@ class UnfedDestination : public testing::Test, public Installation {
     if (!dbf_code_included) {
       FieldRow code = setup.Field(dbf, "CODE");
       code.include = false;
-      builder_.library.Detail(Side::kDestination).Save(code);
+      TestRows(builder_.library).Detail(Side::kDestination).Save(code);
     }
     if (sheet_linked) setup.Link(source, "NAME", sheet, "NAME");
   }

@@ -17,6 +17,7 @@
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -49,7 +50,7 @@ class Worksheets : public testing::Test, public Installation {
     for (const db::FieldDef& field : fields) {
       FieldRow row = setup.Field(destination, field.name);
       if (field.type == kDouble) row.decimal = 6;
-      builder_.library.Detail(destination.side()).Save(row);
+      TestRows(builder_.library).Detail(destination.side()).Save(row);
     }
     setup.LinkSameNames(source, destination);
     if (update_type.empty()) update_type = db::KindOf(to.database_connect).holds_cells ? "O" : "A";

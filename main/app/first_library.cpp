@@ -108,7 +108,7 @@ void Open(Desk& desk, LibraryChoice& choice) {
 
 void RequireTables(Desk& desk) {
   try {
-    desk.library.gLibraryDb->OpenTable("qvTables");
+    desk.library.RequireTable("qvTables");
   } catch (const Error&) {
     GiveUp(desk.user,
            Upper(desk.library.gLibraryFile.text()) +

@@ -234,8 +234,7 @@ void OpenDialog::Newlibrary() {
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
   desk.user.SetStatusLine("Creating library...");
   try {
-    CreateLibraryLike(desk.services.engine, *desk.library.gLibraryDb, file,
-                      desk.settings.gDbLanguage);
+    desk.library.CreateLike(file, desk.settings.gDbLanguage);
   } catch (const Error& error) {
     return desk.user.ShowMessage(fmt::format("Unable to create new library.\r{}", error.what()));
   }

@@ -1,5 +1,6 @@
 #include "main/library/condition_sets.h"
 
+#include "main/library/library_writes.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -13,9 +14,9 @@ std::string StoreConditionSet(Library& library, std::string_view setup_id,
     term.condition_id = id;
     term.condition_order = ++order;
   }
-  library.tblConditions.DeleteWhere(
+  Writable(library).tblConditions.DeleteWhere(
       {{&ConditionRow::setup_id, setup_id}, {&ConditionRow::condition_id, id}});
-  library.tblConditions.AddAll(terms);
+  Writable(library).tblConditions.AddAll(terms);
   transaction.Commit();
   return id;
 }
@@ -24,7 +25,7 @@ void DeleteConditionSets(Library& library, std::string_view setup_id,
                          const std::vector<std::string>& condition_ids) {
   db::Transaction transaction(library.services().engine);
   for (const std::string& id : condition_ids) {
-    library.tblConditions.DeleteWhere(
+    Writable(library).tblConditions.DeleteWhere(
         {{&ConditionRow::setup_id, setup_id}, {&ConditionRow::condition_id, id}});
   }
   transaction.Commit();

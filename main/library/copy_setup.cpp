@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "main/library/library_writes.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
 #include "platform/system/number.h"
@@ -83,20 +84,20 @@ class CopyWriter {
 
   void Write(const SetupRows& rows) {
     RaiseCounters(rows.counters);
-    SaveAsCopy(library_.tblSourceDetail, rows.source_fields);
-    SaveAsCopy(library_.tblDestnDetail, rows.destination_fields);
-    SaveAsCopy(library_.tblTables, rows.tables);
-    SaveAsCopy(library_.tblConditions, rows.conditions);
-    SaveAsCopy(library_.tblReplacements, rows.replacements);
-    if (rows.header) SaveAsCopy(library_.tblSetupHeader, {*rows.header});
-    SaveAsCopy(library_.tblRelationships, rows.relations);
-    SaveAsCopy(library_.tblDictTableExtras, rows.options);
+    SaveAsCopy(Writable(library_).tblSourceDetail, rows.source_fields);
+    SaveAsCopy(Writable(library_).tblDestnDetail, rows.destination_fields);
+    SaveAsCopy(Writable(library_).tblTables, rows.tables);
+    SaveAsCopy(Writable(library_).tblConditions, rows.conditions);
+    SaveAsCopy(Writable(library_).tblReplacements, rows.replacements);
+    if (rows.header) SaveAsCopy(Writable(library_).tblSetupHeader, {*rows.header});
+    SaveAsCopy(Writable(library_).tblRelationships, rows.relations);
+    SaveAsCopy(Writable(library_).tblDictTableExtras, rows.options);
   }
 
  private:
   // New ids lie above those of both libraries, so none is mistaken for an old one.
   void RaiseCounters(const ParametersRow& other) {
-    library_.ChangeParameters([&](ParametersRow& own) {
+    ChangeParameters(library_, [&](ParametersRow& own) {
       for (const auto counter :
            {&ParametersRow::table_id, &ParametersRow::condition_id, &ParametersRow::replace_id}) {
         if (IntVal(other.*counter) > IntVal(own.*counter)) own.*counter = other.*counter;
@@ -188,7 +189,7 @@ std::optional<std::string> CopySetup(Library& library, const SetupCopy& copy) {
 void NameSetup(Library& library, std::string_view setup_id, const std::string& name) {
   db::Transaction transaction(library.services().engine);
   DeleteNamesake(library, name, setup_id);
-  library.tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}}, [&](SetupRow& header) {
+  Writable(library).tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}}, [&](SetupRow& header) {
     header.setup_name = name;
     header.unsaved = false;
   });

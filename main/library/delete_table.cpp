@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/library/field_rows.h"
+#include "main/library/library_writes.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"
 
@@ -14,7 +15,7 @@ namespace {
 void DeleteRows(Library& library, const TableRow& table) {
   db::Transaction transaction(library.services().engine);
   for (const auto end : {&RelationRow::table_id1, &RelationRow::table_id2}) {
-    library.tblRelationships.DeleteWhere(
+    Writable(library).tblRelationships.DeleteWhere(
         {{&RelationRow::setup_id, table.setup_id}, {end, table.table_id}});
   }
   for (const FieldRow& field : library.FieldsOf(table)) {
@@ -22,9 +23,9 @@ void DeleteRows(Library& library, const TableRow& table) {
   }
   SetupFieldOrderFix(library, table.setup_id, table.side());
 
-  if (table.setup_id != kDictionaryId) library.tblDeletedTables.Add(table);
-  library.tblTables.DeleteWhere({{&TableRow::table_id, table.table_id}});
-  library.tblSetupHeader.Change(
+  if (table.setup_id != kDictionaryId) Writable(library).tblDeletedTables.Add(table);
+  Writable(library).tblTables.DeleteWhere({{&TableRow::table_id, table.table_id}});
+  Writable(library).tblSetupHeader.Change(
       {{&SetupRow::setup_id, table.setup_id}, {&SetupRow::source_table_id, table.table_id}},
       [](SetupRow& header) { header.source_table_id.clear(); });
   transaction.Commit();

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "main/library/library_writes.h"
+
 namespace qv {
 
 void StoreDictOptions(Library& library, std::string_view table_id, DictExtrasRow options) {
@@ -15,19 +17,19 @@ void StoreDictOptions(Library& library, std::string_view table_id, DictExtrasRow
   options.allow_delete_after_transfer = kept.allow_delete_after_transfer;
   options.bookmark = kept.bookmark;
   if (stored) {
-    library.tblDictTableExtras.Save(options);
+    Writable(library).tblDictTableExtras.Save(options);
   } else {
-    library.tblDictTableExtras.Add(options);
+    Writable(library).tblDictTableExtras.Add(options);
   }
   transaction.Commit();
 }
 
 void RemoveDictOptions(Library& library, const DictExtrasRow& options) {
-  library.tblDictTableExtras.Delete(options);
+  Writable(library).tblDictTableExtras.Delete(options);
 }
 
 void StoreGlobals(Library& library, const DictionaryGlobals& globals) {
-  library.ChangeParameters([&](ParametersRow& parameters) {
+  ChangeParameters(library, [&](ParametersRow& parameters) {
     parameters.alias_for_setup = globals.setup_alias;
     parameters.app_title = globals.app_title;
     parameters.main_title = globals.main_title;
@@ -37,8 +39,8 @@ void StoreGlobals(Library& library, const DictionaryGlobals& globals) {
 }
 
 void StoreAppIcon(Library& library, std::string_view path) {
-  library.ChangeParameters(
-      [&](ParametersRow& parameters) { parameters.app_icon_path = std::string(path); });
+  ChangeParameters(
+      library, [&](ParametersRow& parameters) { parameters.app_icon_path = std::string(path); });
 }
 
 }  // namespace qv

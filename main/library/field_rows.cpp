@@ -12,6 +12,7 @@
 
 #include "main/common/tokens.h"
 #include "main/library/aliases.h"
+#include "main/library/library_writes.h"
 #include "platform/database/errors.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
@@ -64,11 +65,13 @@ class References {
 
   void Follow() {
     FollowConditions();
-    library_.tblRelationships.Change({{&RelationRow::setup_id, setup_id_}},
-                                     [this](RelationRow& relation) { FollowRelation(relation); });
+    Writable(library_).tblRelationships.Change(
+        {{&RelationRow::setup_id, setup_id_}},
+        [this](RelationRow& relation) { FollowRelation(relation); });
     FollowReplacements();
-    library_.Detail(side_).Change({{&FieldRow::setup_id, setup_id_}},
-                                  [this](FieldRow& field) { FollowExpression(field.field_name); });
+    Writable(library_).Detail(side_).Change(
+        {{&FieldRow::setup_id, setup_id_}},
+        [this](FieldRow& field) { FollowExpression(field.field_name); });
   }
 
  private:
@@ -96,12 +99,13 @@ class References {
   void FollowConditions() {
     for (ConditionRow& term :
          library_.tblConditions.Where({{&ConditionRow::setup_id, setup_id_}})) {
-      MoveTerm(term) ? library_.tblConditions.Save(term) : library_.tblConditions.Delete(term);
+      MoveTerm(term) ? Writable(library_).tblConditions.Save(term)
+                     : Writable(library_).tblConditions.Delete(term);
     }
   }
 
   void FollowReplacements() {
-    LibraryTable<ReplacementRow>& rules = library_.tblReplacements;
+    LibraryTable<ReplacementRow>& rules = Writable(library_).tblReplacements;
     for (ReplacementRow& rule : rules.Where({{&ReplacementRow::setup_id, setup_id_}})) {
       if (IsOnSide(rule.table_id)) Move(rule.field_order) ? rules.Save(rule) : rules.Delete(rule);
     }
@@ -154,15 +158,16 @@ std::string AliasKey(std::string_view alias) { return Upper(Trim(alias)); }
 
 // In one pass, so that two fields can trade their names.
 void FollowLinks(Library& library, const TableRow& destination, const Renames& renames) {
-  library.tblSourceDetail.Change({{&FieldRow::setup_id, destination.setup_id},
-                                  {&FieldRow::linked_table_id, destination.table_id}},
-                                 [&](FieldRow& source) {
-                                   const auto rename =
-                                       renames.find(AliasKey(source.linked_field_alias));
-                                   if (rename == renames.end()) return;
-                                   source.linked_field_alias = rename->second;
-                                   if (rename->second.empty()) source.linked_table_id.clear();
-                                 });
+  Writable(library).tblSourceDetail.Change({{&FieldRow::setup_id, destination.setup_id},
+                                            {&FieldRow::linked_table_id, destination.table_id}},
+                                           [&](FieldRow& source) {
+                                             const auto rename =
+                                                 renames.find(AliasKey(source.linked_field_alias));
+                                             if (rename == renames.end()) return;
+                                             source.linked_field_alias = rename->second;
+                                             if (rename->second.empty())
+                                               source.linked_table_id.clear();
+                                           });
 }
 
 void TakeStructure(FieldRow& stored, const FieldRow& field) {
@@ -182,7 +187,7 @@ void ChangeStoredFields(Library& library, const TableRow& table,
   std::map<int, const FieldRow*> kept;
   for (const FieldRow& field : fields) kept[field.field_order] = &field;
 
-  LibraryTable<FieldRow>& detail = library.Detail(table.side());
+  LibraryTable<FieldRow>& detail = Writable(library).Detail(table.side());
   Renames renames;
   Moves removals;
   std::vector<FieldRow> gone;
@@ -219,7 +224,7 @@ void AddNewFields(Library& library, const TableRow& table, std::vector<FieldRow>
     field.table_id = table.table_id;
     field.field_order = number++;
   }
-  library.Detail(table.side()).AddAll(fields);
+  Writable(library).Detail(table.side()).AddAll(fields);
 }
 
 }  // namespace
@@ -229,7 +234,7 @@ int IssueFieldOrder(Library& library, std::string_view setup_id, Side side) {
   int number = std::max(setup.*CounterOf(side), 1);
   while (library.FindField(side, setup_id, number)) ++number;
   setup.*CounterOf(side) = number + 1;
-  library.tblSetupHeader.Save(setup);
+  Writable(library).tblSetupHeader.Save(setup);
   return number;
 }
 
@@ -254,7 +259,7 @@ FieldRow SetupFieldAdd(Library& library, const TableRow& table, const db::FieldD
                .field_attributes = field.attributes,
                .include = true};
   row.field_alias = UniqueFieldAlias(library, table.side(), row);
-  row = library.Detail(table.side()).Add(std::move(row));
+  row = Writable(library).Detail(table.side()).Add(std::move(row));
   transaction.Commit();
   return row;
 }
@@ -263,13 +268,13 @@ void SetupFieldRemove(Library& library, Side side, const FieldRow& field) {
   db::Transaction transaction(library.services().engine);
   References(library, field.setup_id, side, {{field.field_order, kGone}}).Follow();
   if (side == Side::kDestination) {
-    library.tblSourceDetail.Change(
+    Writable(library).tblSourceDetail.Change(
         {{&FieldRow::setup_id, field.setup_id},
          {&FieldRow::linked_table_id, field.table_id},
          {&FieldRow::linked_field_alias, field.field_alias}},
         [](FieldRow& source) { source.linked_table_id = source.linked_field_alias = ""; });
   }
-  library.Detail(side).DeleteWhere(
+  Writable(library).Detail(side).DeleteWhere(
       {{&FieldRow::setup_id, field.setup_id}, {&FieldRow::field_order, field.field_order}});
   transaction.Commit();
 }
@@ -278,7 +283,7 @@ void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side) 
   db::Transaction transaction(library.services().engine);
   Moves moves;
   int count = 0;
-  library.Detail(side).Change({{&FieldRow::setup_id, setup_id}}, [&](FieldRow& field) {
+  Writable(library).Detail(side).Change({{&FieldRow::setup_id, setup_id}}, [&](FieldRow& field) {
     if (field.field_order <= ++count) return;
     // Unless the field that had this number has moved on, whatever still names it is dangling.
     moves.try_emplace(count, kGone);
@@ -286,8 +291,9 @@ void SetupFieldOrderFix(Library& library, std::string_view setup_id, Side side) 
     field.field_order = count;
   });
   if (!moves.empty()) References(library, setup_id, side, moves).Follow();
-  library.tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}},
-                                [&](SetupRow& setup) { setup.*CounterOf(side) = count + 1; });
+  Writable(library).tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}}, [&](SetupRow& setup) {
+    setup.*CounterOf(side) = count + 1;
+  });
   transaction.Commit();
 }
 
@@ -306,7 +312,7 @@ FieldRow AddSourceField(Library& library, FieldRow row) {
   for (;;) {
     row.field_order = IssueFieldOrder(library, row.setup_id, Side::kSource);
     try {
-      row = library.tblSourceDetail.Add(row);
+      row = Writable(library).tblSourceDetail.Add(row);
       break;
     } catch (const Error& failure) {
       if (failure.number() != db::kDuplicateKey) throw;
@@ -317,14 +323,14 @@ FieldRow AddSourceField(Library& library, FieldRow row) {
 }
 
 FieldRow SaveSourceField(Library& library, const FieldRow& row) {
-  library.tblSourceDetail.Save(row);
+  Writable(library).tblSourceDetail.Save(row);
   return row;
 }
 
 void CorrectFields(Library& library, std::string_view setup_id,
                    const std::vector<SideField>& corrected, const std::vector<SideField>& removed) {
   db::Transaction transaction(library.services().engine);
-  for (const auto& [side, row] : corrected) library.Detail(side).Save(row);
+  for (const auto& [side, row] : corrected) Writable(library).Detail(side).Save(row);
   std::set<Side> renumbered;
   for (const auto& [side, row] : removed) {
     SetupFieldRemove(library, side, row);
@@ -336,8 +342,8 @@ void CorrectFields(Library& library, std::string_view setup_id,
 
 void DeleteFieldsOfLostTable(Library& library, std::string_view table_id) {
   db::Transaction transaction(library.services().engine);
-  library.tblSourceDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
-  library.tblDestnDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
+  Writable(library).tblSourceDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
+  Writable(library).tblDestnDetail.DeleteWhere({{&FieldRow::table_id, table_id}});
   transaction.Commit();
 }
 

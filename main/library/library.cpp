@@ -1,5 +1,6 @@
 #include "main/library/library.h"
 
+#include "main/library/library_writes.h"
 #include "main/library/schema.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
@@ -22,7 +23,7 @@ template <class Row>
 std::string IssueId(Library& library, std::string ParametersRow::*counter,
                     const LibraryTable<Row>& table, std::string Row::*id) {
   std::string issued;
-  library.ChangeParameters([&](ParametersRow& parameters) {
+  ChangeParameters(library, [&](ParametersRow& parameters) {
     issued = parameters.*counter = NextFreeId(IntVal(parameters.*counter), table, id);
   });
   return issued;
@@ -30,25 +31,26 @@ std::string IssueId(Library& library, std::string ParametersRow::*counter,
 
 }  // namespace
 
-Library::Library(Services& services)
-    : tblSetupHeader(services.engine, gLibraryDb, schema::SetupHeader()),
-      tblDrivers(services.engine, gLibraryDb, schema::Drivers()),
-      tblParameters(services.engine, gLibraryDb, schema::Parameters()),
-      tblTables(services.engine, gLibraryDb, schema::Tables()),
-      tblSourceDetail(services.engine, gLibraryDb, schema::SourceDetail()),
-      tblDestnDetail(services.engine, gLibraryDb, schema::DestnDetail()),
-      tblRelationships(services.engine, gLibraryDb, schema::Relationships()),
-      tblConditions(services.engine, gLibraryDb, schema::Conditions()),
-      tblReplacements(services.engine, gLibraryDb, schema::Replacements()),
-      tblDictTableExtras(services.engine, gLibraryDb, schema::DictTableExtras()),
-      tblDataTypes(services.engine, gLibraryDb, schema::DataTypes()),
-      tblFunctions(services.engine, gLibraryDb, schema::Functions()),
-      tblDeletedTables(services.engine, gLibraryDb, schema::DeletedTables()),
-      tblState(services.engine, gLibraryDb, schema::State()),
-      tblPrefix(services.engine, gLibraryDb, schema::Prefix()),
-      tblSuffix(services.engine, gLibraryDb, schema::Suffix()),
-      tblLastNamePrefix(services.engine, gLibraryDb, schema::LastNamePrefix()),
-      services_(services) {}
+LibraryTables::LibraryTables(db::Engine& engine, const std::shared_ptr<db::Database>& database)
+    : tblSetupHeader(engine, database, schema::SetupHeader()),
+      tblDrivers(engine, database, schema::Drivers()),
+      tblParameters(engine, database, schema::Parameters()),
+      tblTables(engine, database, schema::Tables()),
+      tblSourceDetail(engine, database, schema::SourceDetail()),
+      tblDestnDetail(engine, database, schema::DestnDetail()),
+      tblRelationships(engine, database, schema::Relationships()),
+      tblConditions(engine, database, schema::Conditions()),
+      tblReplacements(engine, database, schema::Replacements()),
+      tblDictTableExtras(engine, database, schema::DictTableExtras()),
+      tblDataTypes(engine, database, schema::DataTypes()),
+      tblFunctions(engine, database, schema::Functions()),
+      tblDeletedTables(engine, database, schema::DeletedTables()),
+      tblState(engine, database, schema::State()),
+      tblPrefix(engine, database, schema::Prefix()),
+      tblSuffix(engine, database, schema::Suffix()),
+      tblLastNamePrefix(engine, database, schema::LastNamePrefix()) {}
+
+Library::Library(Services& services) : tables_(services.engine, gLibraryDb), services_(services) {}
 
 Library::~Library() { CloseSystemFiles(); }
 
@@ -86,7 +88,7 @@ void Library::LoadDrivers() {
 void Library::RememberDirectory(std::string_view driver_name, const std::string& directory) {
   const std::string name(driver_name);  // it may be the name of one of gDrivers
   const auto remember = [&](DriverRow& row) { row.default_directory = directory; };
-  tblDrivers.Change({{&DriverRow::driver_name, name}}, remember);
+  tables_.tblDrivers.Change({{&DriverRow::driver_name, name}}, remember);
   for (DriverRow& installed : gDrivers) {
     if (installed.driver_name == name) remember(installed);
   }
@@ -108,9 +110,9 @@ void Library::ChangeParameters(const std::function<void(ParametersRow&)>& change
   db::Transaction transaction(services_.engine);
   // Writing first takes the lock, so two programs that share a library never issue the same id.
   if (gLibraryDb->Execute({"update qvParameters set SETUPID = SETUPID"}) == 0) {
-    tblParameters.Add({.version = services_.settings.gVersion});
+    tables_.tblParameters.Add({.version = services_.settings.gVersion});
   }
-  tblParameters.Change({}, change);
+  tables_.tblParameters.Change({}, change);
   transaction.Commit();
 }
 
@@ -166,14 +168,14 @@ std::vector<FieldRow> Library::FieldsOf(const TableRow& table) const {
 void Library::SetupDeleteRows(std::string_view setup_id) {
   const Hourglass hourglass(services_.user);
   db::Transaction transaction(services_.engine);
-  if (setup_id == kDictionaryId) tblDictTableExtras.DeleteWhere({});
-  tblSetupHeader.DeleteWhere({{&SetupRow::setup_id, setup_id}});
-  tblSourceDetail.DeleteWhere({{&FieldRow::setup_id, setup_id}});
-  tblRelationships.DeleteWhere({{&RelationRow::setup_id, setup_id}});
-  tblTables.DeleteWhere({{&TableRow::setup_id, setup_id}});
-  tblReplacements.DeleteWhere({{&ReplacementRow::setup_id, setup_id}});
-  tblDestnDetail.DeleteWhere({{&FieldRow::setup_id, setup_id}});
-  tblConditions.DeleteWhere({{&ConditionRow::setup_id, setup_id}});
+  if (setup_id == kDictionaryId) tables_.tblDictTableExtras.DeleteWhere({});
+  tables_.tblSetupHeader.DeleteWhere({{&SetupRow::setup_id, setup_id}});
+  tables_.tblSourceDetail.DeleteWhere({{&FieldRow::setup_id, setup_id}});
+  tables_.tblRelationships.DeleteWhere({{&RelationRow::setup_id, setup_id}});
+  tables_.tblTables.DeleteWhere({{&TableRow::setup_id, setup_id}});
+  tables_.tblReplacements.DeleteWhere({{&ReplacementRow::setup_id, setup_id}});
+  tables_.tblDestnDetail.DeleteWhere({{&FieldRow::setup_id, setup_id}});
+  tables_.tblConditions.DeleteWhere({{&ConditionRow::setup_id, setup_id}});
   transaction.Commit();
 }
 

@@ -18,7 +18,41 @@
 
 namespace qv {
 
+// Every table of the library. Only main/library writes them (library_writes.h); the folders above
+// read them through Library, and change them through the operations of main/library.
+struct LibraryTables {
+  // `database` is the owner's pointer, which is null while the library is closed.
+  LibraryTables(db::Engine& engine, const std::shared_ptr<db::Database>& database);
+
+  LibraryTable<FieldRow>& Detail(Side side) {
+    return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
+  }
+
+  LibraryTable<SetupRow> tblSetupHeader;
+  LibraryTable<DriverRow> tblDrivers;
+  LibraryTable<ParametersRow> tblParameters;
+  LibraryTable<TableRow> tblTables;
+  LibraryTable<FieldRow> tblSourceDetail;
+  LibraryTable<FieldRow> tblDestnDetail;
+  LibraryTable<RelationRow> tblRelationships;
+  LibraryTable<ConditionRow> tblConditions;
+  LibraryTable<ReplacementRow> tblReplacements;
+  LibraryTable<DictExtrasRow> tblDictTableExtras;
+  LibraryTable<DataTypeRow> tblDataTypes;
+  LibraryTable<FunctionRow> tblFunctions;
+  LibraryTable<TableRow> tblDeletedTables;
+  LibraryTable<StateRow> tblState;
+  LibraryTable<WordRow> tblPrefix;
+  LibraryTable<WordRow> tblSuffix;
+  LibraryTable<WordRow> tblLastNamePrefix;
+};
+
 class Library {
+  // First, since the read-only views below refer to them. library_writes.h hands them to the
+  // operations of this folder, and to no other.
+  std::shared_ptr<db::Database> gLibraryDb;
+  LibraryTables tables_;
+
  public:
   explicit Library(Services& services);
   ~Library();
@@ -44,6 +78,12 @@ class Library {
   // the file is in use elsewhere or anything else fails. Either way it is open again afterwards.
   void Compact();
   void BackUp(const Path& copy);
+  // A new library file with this one's structure, parameters, drivers and look-up lists
+  // (CreateLibraryLike).
+  void CreateLike(const Path& file, std::string_view locale);
+
+  // Throws the engine's Error when the open library lacks the table or it cannot be opened.
+  void RequireTable(std::string_view name) const;
 
   // Reads the installed drivers into gDrivers.
   void LoadDrivers();
@@ -52,9 +92,8 @@ class Library {
   // The row for a table's connect string; for ODBC, whatever items follow the prefix.
   std::optional<DriverRow> DriverFor(std::string_view connect) const;
 
-  // The one row; a library without it gets it with the first change.
+  // The one row; a library without it gets it with the first change (library_writes.h).
   ParametersRow Parameters() const;
-  void ChangeParameters(const std::function<void(ParametersRow&)>& change);
 
   // Each id is stored as issued before it is answered.
   std::string NewSetupId();
@@ -70,9 +109,6 @@ class Library {
   std::vector<FieldRow> FieldsOf(Side side, std::string_view setup_id) const;
   // In physical order, calculated fields last.
   std::vector<FieldRow> FieldsOf(const TableRow& table) const;
-  LibraryTable<FieldRow>& Detail(Side side) {
-    return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
-  }
   const LibraryTable<FieldRow>& Detail(Side side) const {
     return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
   }
@@ -81,28 +117,32 @@ class Library {
   void SetupDeleteRows(std::string_view setup_id);
 
   Path gLibraryFile;
-  std::shared_ptr<db::Database> gLibraryDb;
   std::vector<DriverRow> gDrivers;
 
-  LibraryTable<SetupRow> tblSetupHeader;
-  LibraryTable<DriverRow> tblDrivers;
-  LibraryTable<ParametersRow> tblParameters;
-  LibraryTable<TableRow> tblTables;
-  LibraryTable<FieldRow> tblSourceDetail;
-  LibraryTable<FieldRow> tblDestnDetail;
-  LibraryTable<RelationRow> tblRelationships;
-  LibraryTable<ConditionRow> tblConditions;
-  LibraryTable<ReplacementRow> tblReplacements;
-  LibraryTable<DictExtrasRow> tblDictTableExtras;
-  LibraryTable<DataTypeRow> tblDataTypes;
-  LibraryTable<FunctionRow> tblFunctions;
-  LibraryTable<TableRow> tblDeletedTables;
-  LibraryTable<StateRow> tblState;
-  LibraryTable<WordRow> tblPrefix;
-  LibraryTable<WordRow> tblSuffix;
-  LibraryTable<WordRow> tblLastNamePrefix;
+  // The tables, to read: a view cannot write, so the compiler keeps the folders above from it.
+  const LibraryTable<SetupRow>& tblSetupHeader = tables_.tblSetupHeader;
+  const LibraryTable<DriverRow>& tblDrivers = tables_.tblDrivers;
+  const LibraryTable<ParametersRow>& tblParameters = tables_.tblParameters;
+  const LibraryTable<TableRow>& tblTables = tables_.tblTables;
+  const LibraryTable<FieldRow>& tblSourceDetail = tables_.tblSourceDetail;
+  const LibraryTable<FieldRow>& tblDestnDetail = tables_.tblDestnDetail;
+  const LibraryTable<RelationRow>& tblRelationships = tables_.tblRelationships;
+  const LibraryTable<ConditionRow>& tblConditions = tables_.tblConditions;
+  const LibraryTable<ReplacementRow>& tblReplacements = tables_.tblReplacements;
+  const LibraryTable<DictExtrasRow>& tblDictTableExtras = tables_.tblDictTableExtras;
+  const LibraryTable<DataTypeRow>& tblDataTypes = tables_.tblDataTypes;
+  const LibraryTable<FunctionRow>& tblFunctions = tables_.tblFunctions;
+  const LibraryTable<TableRow>& tblDeletedTables = tables_.tblDeletedTables;
+  const LibraryTable<StateRow>& tblState = tables_.tblState;
+  const LibraryTable<WordRow>& tblPrefix = tables_.tblPrefix;
+  const LibraryTable<WordRow>& tblSuffix = tables_.tblSuffix;
+  const LibraryTable<WordRow>& tblLastNamePrefix = tables_.tblLastNamePrefix;
 
  private:
+  friend class LibraryWrites;
+
+  void ChangeParameters(const std::function<void(ParametersRow&)>& change);
+
   Services& services_;
 };
 

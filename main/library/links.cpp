@@ -9,6 +9,7 @@
 
 #include "main/library/aliases.h"
 #include "main/library/field_rows.h"
+#include "main/library/library_writes.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 
@@ -21,11 +22,12 @@ RelationRow AddRelation(Library& library, RelationRow relation) {
        library.tblRelationships.Where({{&RelationRow::setup_id, relation.setup_id}})) {
     relation.order_num = std::max(relation.order_num, other.order_num);
   }
-  library.tblSetupHeader.Change({{&SetupRow::setup_id, relation.setup_id}}, [&](SetupRow& header) {
-    header.num_relations = std::max(header.num_relations, relation.order_num) + 1;
-    relation.order_num = header.num_relations;
-  });
-  return library.tblRelationships.Add(std::move(relation));
+  Writable(library).tblSetupHeader.Change(
+      {{&SetupRow::setup_id, relation.setup_id}}, [&](SetupRow& header) {
+        header.num_relations = std::max(header.num_relations, relation.order_num) + 1;
+        relation.order_num = header.num_relations;
+      });
+  return Writable(library).tblRelationships.Add(std::move(relation));
 }
 
 void EnsureRelation(Library& library, const std::string& source_id, const TableRow& destination) {
@@ -39,7 +41,7 @@ void EnsureRelation(Library& library, const std::string& source_id, const TableR
 }
 
 void StoreLink(Library& library, const FieldRow& source, const FieldRow& destination) {
-  library.tblSourceDetail.Change(
+  Writable(library).tblSourceDetail.Change(
       {{&FieldRow::setup_id, source.setup_id}, {&FieldRow::field_order, source.field_order}},
       [&](FieldRow& row) {
         row.linked_table_id = destination.table_id;
@@ -124,7 +126,7 @@ bool LinkReplacesAnother(const FieldRow& source, const FieldRow& destination) {
 void LinkMatchingFields(Library& library, const TableRow& source, const TableRow& destination) {
   db::Transaction transaction(library.services().engine);
   const std::map<std::string, FieldRow> targets = MatchTargets(library, destination);
-  library.tblSourceDetail.Change(
+  Writable(library).tblSourceDetail.Change(
       {{&FieldRow::setup_id, source.setup_id}, {&FieldRow::table_id, source.table_id}},
       [&](FieldRow& field) {
         const auto target = targets.find(AliasKey(field));
@@ -171,39 +173,39 @@ FieldRow AddCalculatedCopy(Library& library, const FieldRow& field) {
   copy.must_format = true;
   copy.linked_table_id.clear();
   copy.linked_field_alias.clear();
-  copy = library.tblSourceDetail.Add(std::move(copy));
+  copy = Writable(library).tblSourceDetail.Add(std::move(copy));
   transaction.Commit();
   return copy;
 }
 
 void SaveRelation(Library& library, const RelationRow& relation, std::string_view transfer_type) {
   db::Transaction transaction(library.services().engine);
-  library.tblRelationships.Save(relation);
+  Writable(library).tblRelationships.Save(relation);
   if (!transfer_type.empty()) {
-    library.tblSetupHeader.Change({{&SetupRow::setup_id, relation.setup_id}}, [&](SetupRow& setup) {
-      setup.transfer_type = std::string(transfer_type);
-    });
+    Writable(library).tblSetupHeader.Change(
+        {{&SetupRow::setup_id, relation.setup_id}},
+        [&](SetupRow& setup) { setup.transfer_type = std::string(transfer_type); });
   }
   transaction.Commit();
 }
 
 void ForgetRelationKeys(Library& library, RelationRow relation) {
   relation.index_tag = relation.index_file = relation.field_order1 = relation.field_order2 = "";
-  library.tblRelationships.Save(relation);
+  Writable(library).tblRelationships.Save(relation);
 }
 
 void RemoveRelation(Library& library, const RelationRow& relation) {
-  library.tblRelationships.Delete(relation);
+  Writable(library).tblRelationships.Delete(relation);
 }
 
 void RelateSourceAndDestination(Library& library, std::string_view setup_id,
                                 std::string_view source_id, std::string_view destination_id,
                                 bool overwrites) {
-  library.tblRelationships.Add({.setup_id = std::string(setup_id),
-                                .table_id1 = std::string(source_id),
-                                .table_id2 = std::string(destination_id),
-                                .update_type = overwrites ? "O" : "A",
-                                .order_num = 1});
+  Writable(library).tblRelationships.Add({.setup_id = std::string(setup_id),
+                                          .table_id1 = std::string(source_id),
+                                          .table_id2 = std::string(destination_id),
+                                          .update_type = overwrites ? "O" : "A",
+                                          .order_num = 1});
 }
 
 }  // namespace qv

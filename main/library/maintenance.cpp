@@ -114,4 +114,10 @@ void Library::BackUp(const Path& copy) {
   WhileClosed(*this, [&] { CopyFile(gLibraryFile, copy); });
 }
 
+void Library::CreateLike(const Path& file, std::string_view locale) {
+  CreateLibraryLike(services_.engine, *gLibraryDb, file, locale);
+}
+
+void Library::RequireTable(std::string_view name) const { gLibraryDb->OpenTable(name); }
+
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "main/library/library_writes.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -50,7 +51,7 @@ void RenameQueriedFields(Library& library, const TableRow& table,
     }
     const auto right = renames.find(Upper(term.field_value));
     if (right != renames.end() && ComparesWithAlias(term)) term.field_value = right->second;
-    library.tblConditions.Save(term);
+    Writable(library).tblConditions.Save(term);
   }
   transaction.Commit();
 }
@@ -65,8 +66,8 @@ void ResolveQueriedFields(Library& library, const TableRow& table) {
   }
   db::Transaction transaction(library.services().engine);
   for (ConditionRow& term : terms) {
-    Resolve(term, table, numbers) ? library.tblConditions.Save(term)
-                                  : library.tblConditions.Delete(term);
+    Resolve(term, table, numbers) ? Writable(library).tblConditions.Save(term)
+                                  : Writable(library).tblConditions.Delete(term);
   }
   transaction.Commit();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "main/library/library_writes.h"
+
 namespace qv {
 
 std::vector<ReplacementRow> ReplacementsOf(const Library& library, std::string_view setup_id) {
@@ -17,22 +19,22 @@ std::vector<ReplacementRow> ReplacementsOf(const Library& library, std::string_v
 void StoreReplacement(Library& library, const ReplacementRow& rule) {
   db::Transaction transaction(library.services().engine);
   if (library.tblReplacements.Find({{&ReplacementRow::replace_id, rule.replace_id}})) {
-    library.tblReplacements.Save(rule);
+    Writable(library).tblReplacements.Save(rule);
   } else {
-    library.tblReplacements.Add(rule);
+    Writable(library).tblReplacements.Add(rule);
   }
   transaction.Commit();
 }
 
 void StoreReplacementConditions(Library& library, std::string_view replace_id,
                                 std::string_view condition_id) {
-  library.tblReplacements.Change(
+  Writable(library).tblReplacements.Change(
       {{&ReplacementRow::replace_id, replace_id}},
       [&](ReplacementRow& stored) { stored.condition_id = std::string(condition_id); });
 }
 
 void DeleteReplacement(Library& library, const ReplacementRow& rule) {
-  library.tblReplacements.Delete(rule);
+  Writable(library).tblReplacements.Delete(rule);
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "main/common/connect.h"
 #include "main/library/field_rows.h"
+#include "main/library/library_writes.h"
 #include "platform/system/file.h"
 #include "platform/system/profile.h"
 #include "platform/system/text.h"
@@ -72,33 +73,33 @@ void CreateDestination(Services& services, const Path& file) {
 }
 
 TableRow AddSource(Library& library, const std::string& setup_id, const Path& directory) {
-  return library.tblTables.Add({.table_id = library.NewTableId(),
-                                .setup_id = setup_id,
-                                .table_name = Path(kTextFile).Stem(),
-                                .real_name = kTextFile,
-                                .database_name = directory.text(),
-                                .database_connect = std::string(kTextConnect),
-                                .connect_name = "Text File",
-                                .table_alias = Path(kTextFile).Stem(),
-                                .expanded = true,
-                                .ascii_format = "Comma Delimited",
-                                .field_delimiter = ",",
-                                .surround_char = "\"",
-                                .first_row_fields = true,
-                                .date_format = "yyyy-mm-dd",
-                                .date_delimiter = "-"});
+  return Writable(library).tblTables.Add({.table_id = library.NewTableId(),
+                                          .setup_id = setup_id,
+                                          .table_name = Path(kTextFile).Stem(),
+                                          .real_name = kTextFile,
+                                          .database_name = directory.text(),
+                                          .database_connect = std::string(kTextConnect),
+                                          .connect_name = "Text File",
+                                          .table_alias = Path(kTextFile).Stem(),
+                                          .expanded = true,
+                                          .ascii_format = "Comma Delimited",
+                                          .field_delimiter = ",",
+                                          .surround_char = "\"",
+                                          .first_row_fields = true,
+                                          .date_format = "yyyy-mm-dd",
+                                          .date_delimiter = "-"});
 }
 
 TableRow AddDestination(Library& library, const std::string& setup_id, const Path& file) {
-  return library.tblTables.Add({.table_id = library.NewTableId(),
-                                .setup_id = setup_id,
-                                .table_name = kTable,
-                                .real_name = kTable,
-                                .database_name = file.text(),
-                                .connect_name = "Quorvel Database",
-                                .table_alias = Upper(kTable),
-                                .destination_table = true,
-                                .expanded = true});
+  return Writable(library).tblTables.Add({.table_id = library.NewTableId(),
+                                          .setup_id = setup_id,
+                                          .table_name = kTable,
+                                          .real_name = kTable,
+                                          .database_name = file.text(),
+                                          .connect_name = "Quorvel Database",
+                                          .table_alias = Upper(kTable),
+                                          .destination_table = true,
+                                          .expanded = true});
 }
 
 void AddLinkedFields(Library& library, const TableRow& source, const TableRow& destination) {
@@ -108,8 +109,8 @@ void AddLinkedFields(Library& library, const TableRow& source, const TableRow& d
     from.physical_order = to.physical_order = position++;
     from.linked_table_id = to.table_id;
     from.linked_field_alias = to.field_alias;
-    library.tblSourceDetail.Save(from);
-    library.tblDestnDetail.Save(to);
+    Writable(library).tblSourceDetail.Save(from);
+    Writable(library).tblDestnDetail.Save(to);
   }
 }
 
@@ -124,25 +125,25 @@ void AddSampleSetup(Library& library, const Path& directory) {
   const std::string setup_id = library.NewSetupId();
   const TableRow source = AddSource(library, setup_id, directory);
   const TableRow destination = AddDestination(library, setup_id, directory / kDatabaseFile);
-  library.tblSetupHeader.Add({.setup_id = setup_id,
-                              .setup_name = "SAMPLE",
-                              .transfer_type = "I",
-                              .source_table_id = source.table_id,
-                              .runtime_browse = true,
-                              .runtime_browse_modify = true,
-                              .version = services.settings.gVersion,
-                              .num_relations = 1});
+  Writable(library).tblSetupHeader.Add({.setup_id = setup_id,
+                                        .setup_name = "SAMPLE",
+                                        .transfer_type = "I",
+                                        .source_table_id = source.table_id,
+                                        .runtime_browse = true,
+                                        .runtime_browse_modify = true,
+                                        .version = services.settings.gVersion,
+                                        .num_relations = 1});
   AddLinkedFields(library, source, destination);
   // A merge by customer number: it asks no question, and running it again adds nobody twice.
-  library.tblRelationships.Add({.setup_id = setup_id,
-                                .table_id1 = source.table_id,
-                                .table_id2 = destination.table_id,
-                                .field_order1 = "[1]",
-                                .field_order2 = "[1]",
-                                .update_type = "U",
-                                .order_num = 1,
-                                .index_tag = kKeyIndex,
-                                .index_name = kKeyIndex});
+  Writable(library).tblRelationships.Add({.setup_id = setup_id,
+                                          .table_id1 = source.table_id,
+                                          .table_id2 = destination.table_id,
+                                          .field_order1 = "[1]",
+                                          .field_order2 = "[1]",
+                                          .update_type = "U",
+                                          .order_num = 1,
+                                          .index_tag = kKeyIndex,
+                                          .index_name = kKeyIndex});
   transaction.Commit();
 }
 

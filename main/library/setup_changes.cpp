@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "main/library/library_writes.h"
+
 namespace qv {
 namespace {
 
 void ChangeHeader(Library& library, std::string_view setup_id,
                   const std::function<void(SetupRow&)>& change) {
-  library.tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}}, change);
+  Writable(library).tblSetupHeader.Change({{&SetupRow::setup_id, setup_id}}, change);
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ void MakeSetupWritable(Library& library, std::string_view setup_id) {
 }
 
 void DeleteUnnamedSetups(Library& library) {
-  library.tblSetupHeader.DeleteWhere({{&SetupRow::setup_name, ""}});
+  Writable(library).tblSetupHeader.DeleteWhere({{&SetupRow::setup_name, ""}});
 }
 
 void StorePrimarySource(Library& library, std::string_view setup_id, std::string_view table_id) {
@@ -51,12 +53,12 @@ void StoreRecordScope(Library& library, std::string_view setup_id, int from_row,
 
 bool ProvideSetupHeader(Library& library, std::string_view setup_id, bool unsaved) {
   if (library.FindSetup(setup_id)) return false;
-  library.tblSetupHeader.Add({.setup_id = std::string(setup_id), .unsaved = unsaved});
+  Writable(library).tblSetupHeader.Add({.setup_id = std::string(setup_id), .unsaved = unsaved});
   return true;
 }
 
 void DeleteSetupHeader(Library& library, std::string_view setup_id) {
-  library.tblSetupHeader.DeleteWhere({{&SetupRow::setup_id, setup_id}});
+  Writable(library).tblSetupHeader.DeleteWhere({{&SetupRow::setup_id, setup_id}});
 }
 
 void StoreTransferKind(Library& library, std::string_view setup_id, const TransferKind& kind) {

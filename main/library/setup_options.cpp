@@ -1,6 +1,7 @@
 #include "main/library/setup_options.h"
 
 #include "main/common/ini.h"
+#include "main/library/library_writes.h"
 #include "platform/database/engine.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
@@ -34,13 +35,14 @@ void StoreSetupOptions(Library& library, const SetupOptions& options) {
   Services& services = library.services();
   db::Transaction transaction(services.engine);
   if (options.header) {
-    library.tblSetupHeader.Save(*options.header);
-    library.tblTables.Change(
+    Writable(library).tblSetupHeader.Save(*options.header);
+    Writable(library).tblTables.Change(
         {{&TableRow::table_id, options.header->source_table_id}},
         [&](TableRow& source) { source.delete_after_update = options.delete_after_update; });
   }
-  library.ChangeParameters(
-      [&](ParametersRow& parameters) { parameters.runtime_title = options.runtime_title; });
+  ChangeParameters(library, [&](ParametersRow& parameters) {
+    parameters.runtime_title = options.runtime_title;
+  });
   transaction.Commit();
   StoreINI(kNullsSection, kNullsKey, options.disallow_nulls ? "TRUE" : "FALSE",
            services.settings.gIniFile);

@@ -5,13 +5,14 @@
 
 #include "main/common/file_names.h"
 #include "main/library/field_rows.h"
+#include "main/library/library_writes.h"
 
 namespace qv {
 namespace {
 
 void ChangeTable(Library& library, std::string_view table_id,
                  const std::function<void(TableRow&)>& change) {
-  library.tblTables.Change({{&TableRow::table_id, table_id}}, change);
+  Writable(library).tblTables.Change({{&TableRow::table_id, table_id}}, change);
 }
 
 }  // namespace
@@ -21,8 +22,9 @@ void SetTableExpanded(Library& library, std::string_view table_id, bool expanded
 }
 
 void MoveDatabaseDirectory(Library& library, std::string_view from, std::string_view to) {
-  library.tblTables.Change({{&TableRow::database_name, from}},
-                           [&](TableRow& table) { table.database_name = std::string(to); });
+  Writable(library).tblTables.Change({{&TableRow::database_name, from}}, [&](TableRow& table) {
+    table.database_name = std::string(to);
+  });
 }
 
 void StampVerified(Library& library, std::string_view table_id, std::string_view stamp) {
@@ -49,16 +51,16 @@ void StoreDeleteAfterUpdate(Library& library, std::string_view table_id, bool wa
   ChangeTable(library, table_id, [&](TableRow& row) { row.delete_after_update = wanted; });
 }
 
-void SaveTable(Library& library, const TableRow& table) { library.tblTables.Save(table); }
+void SaveTable(Library& library, const TableRow& table) { Writable(library).tblTables.Save(table); }
 
 void StoreTableDefinition(Library& library, TableRow table,
                           const std::optional<std::vector<FieldRow>>& fields) {
   db::Transaction transaction(library.services().engine);
   if (const std::optional<TableRow> stored = library.FindTable(table.table_id)) {
     table.bookmark = stored->bookmark;
-    library.tblTables.Save(table);
+    Writable(library).tblTables.Save(table);
   } else {
-    library.tblTables.Add(table);
+    Writable(library).tblTables.Add(table);
   }
   if (fields) ReplacePhysicalFields(library, table, *fields);
   transaction.Commit();
@@ -66,7 +68,7 @@ void StoreTableDefinition(Library& library, TableRow table,
 
 void PurgeDeletedTables(Library& library) {
   for (const TableRow& table : library.tblDeletedTables.All()) {
-    if (!table.table_id.empty()) library.tblDeletedTables.Delete(table);
+    if (!table.table_id.empty()) Writable(library).tblDeletedTables.Delete(table);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "main/library/field_rows.h"
 #include "platform/system/text.h"
 #include "tests/host/hosted_program.h"
+#include "tests/support/main/test_rows.h"
 #include "transport/vntrapi.h"
 
 namespace qv::test {
@@ -207,8 +208,9 @@ TEST_F(Host, CannotSlipAStatementIntoTheQueryOrTheOrder) {
 }
 
 TEST_F(Host, RedirectsADestinationToATextFileAndAddsLines) {
-  library.tblRelationships.Change({}, [](RelationRow& relation) { relation.update_type = "O"; });
-  library.tblSetupHeader.Change({}, [](SetupRow& header) { header.transfer_type = "E"; });
+  TestRows(library).tblRelationships.Change(
+      {}, [](RelationRow& relation) { relation.update_type = "O"; });
+  TestRows(library).tblSetupHeader.Change({}, [](SetupRow& header) { header.transfer_type = "E"; });
   During("TRANSFERSTART",
          {{"S" + Do(QV_TABLEALIAS, {"copies"}) + Do(QV_DATABASENAME, {home.path()}) +
                Do(QV_TABLENAME, {"out.txt"}) + Do(QV_FILETYPE, {"Text File"}),
@@ -242,7 +244,7 @@ TEST_F(Host, EvaluatesAFunctionAndMendsInvalidData) {
 
 TEST_F(Host, SuppliesATableAndARefusalIsNoEndOfIt) {
   people.manual_update = true;
-  library.tblTables.Save(people);
+  TestRows(library).tblTables.Save(people);
   // Every record is answered well but one, which the host refuses or answers with a fault.
   struct Answer {
     std::string table = "people";
@@ -338,7 +340,7 @@ TEST_F(Host, CannotLetARunDropAFieldThatARuleUses) {
   setup.ChangeHeader([](SetupRow& header) { header.verify_setup = true; });
   const std::string rule = setup.AddCondition(people, "Name", "=", "Ann");
   people.condition_id = rule;
-  library.tblTables.Save(people);
+  TestRows(library).tblTables.Save(people);
   Query("alter table people drop column Name");
   During("TRANSFERSTART", {{"S" + Do(QV_DYNAMICSETUPSTRUCTCHG, {"1"}), ""}});
   Start();

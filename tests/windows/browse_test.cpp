@@ -19,6 +19,7 @@
 #include "platform/system/file.h"
 #include "platform/worksheets/conversion.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -252,7 +253,7 @@ TEST_F(Browse, ASetupsTableHasItsAliasesAndItsQueryWhenWanted) {
     SetupBuilder setup(library(), "OF " + row.real_name);
     TableRow table = setup.AddSource(row, fields);
     table.condition_id = setup.AddCondition(table, "Id", ">", "1");
-    library().tblTables.Save(table);
+    TestRows(library()).tblTables.Save(table);
     setup.Format(table, "Id", [](FieldRow& field) { field.include = false; });
     setup.Format(table, "Name", [](FieldRow& field) { field.field_alias = "Called"; });
     const std::vector<std::string> files = ListFiles(home.path());

@@ -16,6 +16,7 @@
 #include "platform/system/date_time.h"
 #include "platform/system/text.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -150,7 +151,7 @@ TEST_F(FieldProperties, WhatIsSetOnEachTabIsStoredAndDoesItInARun) {
       Press(dialog, Qt::Key_Return);
     }));
     EXPECT_EQ(Run(), c.records);
-    library().tblSourceDetail.Save(before);
+    TestRows(library()).tblSourceDetail.Save(before);
     home.Write("out.txt", "");
   }
 }

@@ -20,6 +20,7 @@
 #include "main/tables/dictionary_extras.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -251,8 +252,8 @@ TEST_F(Options, AFileSourceHasNoRecordsToDelete) {
     EXPECT_FALSE(IsEnabled(dialog, "chkDeleteAfterUpdate"));
     Click(dialog, "cmdOK");
   });
-  library().tblTables.Change({{&TableRow::table_id, source.table_id}},
-                             [](TableRow& row) { row.delete_after_update = true; });
+  TestRows(library()).tblTables.Change({{&TableRow::table_id, source.table_id}},
+                                       [](TableRow& row) { row.delete_after_update = true; });
   EXPECT_EQ(OpenConfiguration("EXT;TEXT"), false);
   EXPECT_FALSE(DeletesSource());
 }
@@ -302,7 +303,7 @@ class DictionaryOptions : public Options {
     table.setup_id = kDictionaryId;
     table.table_id = library().NewTableId();
     table.table_alias = "PEOPLE";
-    dictionary = library().tblTables.Add(table);
+    dictionary = TestRows(library()).tblTables.Add(table);
   }
 
   // Through the Options button of the Data Dictionary list.

@@ -8,6 +8,7 @@
 #include "main/tables/file_types.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/pick_table.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
@@ -34,7 +35,7 @@ class Pickers : public testing::Test, public ProgramFixture {
     table.table_id = library().NewTableId();
     table.table_alias = table.real_name;
     table.connect_name = std::move(driver_name);
-    return library().tblTables.Add(table);
+    return TestRows(library()).tblTables.Add(table);
   }
 
   const std::vector<db::FieldDef> fields = {{"NAME", db::FieldType::kText, 20}};
@@ -224,7 +225,7 @@ TEST_F(Pickers, AFileWhoseNameIsTooLongIsRefusedAlikeByBrowseAndOk) {
 }
 
 TEST_F(Pickers, BtrieveTablesAreReachedThroughFileDdf) {
-  library().tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
+  TestRows(library()).tblDrivers.Change({}, [](DriverRow& driver) { driver.installed = true; });
   WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);
   script.Window("qvFileDlg", [&](QWidget& dialog) {
     Choose(dialog, "cmbFileTypes", "ODBC (*.DSN)");
@@ -254,7 +255,7 @@ TEST_F(Pickers, ARunMayChangeATypeThatIsNoLongerInstalled) {
       {"dBase III", "DBASE III;", false, false},
   };
   for (const auto& each : kCases) {
-    library().tblDrivers.Change({}, [&](DriverRow& driver) {
+    TestRows(library()).tblDrivers.Change({}, [&](DriverRow& driver) {
       driver.installed = driver.driver_name == each.driver_name
                              ? each.installed
                              : each.others_installed || driver.driver_name == "Quorvel Database";
@@ -276,9 +277,9 @@ TEST_F(Pickers, ARunAsksForAFileThatHasGoneAndNeverReplacesItsSource) {
   const TableRow out = setup.AddDestination(TextTable(data / "OUT.TXT"), fields);
   setup.LinkSameNames(source, out);
   setup.Relate(source, out, "O");
-  library().tblTables.Change({{&TableRow::table_id, out.table_id}},
-                             [](TableRow& row) { row.dict_table_id = "99"; });
-  library().tblDictTableExtras.Add({.table_id = "99", .prompt_export_destn = true});
+  TestRows(library()).tblTables.Change({{&TableRow::table_id, out.table_id}},
+                                       [](TableRow& row) { row.dict_table_id = "99"; });
+  TestRows(library()).tblDictTableExtras.Add({.table_id = "99", .prompt_export_destn = true});
   const std::string moved = data.Write("moved/names.prn", "NAME\r\nAda\r\nBo\r\n");
 
   script.Window("qvFileDlg", [&](QWidget& dialog) {
@@ -334,7 +335,7 @@ TEST_F(Pickers, TheDictionaryOffersTheTablesThatAllowTheDirection) {
   const std::string shop = Database("shop.mdb", {"ITEMS", "ORDERS"});
   const TableRow items = AddToDictionary(DatabaseTable(shop, "ITEMS"), "Quorvel Database");
   const TableRow orders = AddToDictionary(DatabaseTable(shop, "ORDERS"), "QUORVEL DATABASE");
-  library().tblDictTableExtras.Add({.table_id = items.table_id, .exports = true});
+  TestRows(library()).tblDictTableExtras.Add({.table_id = items.table_id, .exports = true});
   EXPECT_EQ(ChooseDictionaryTable(desk(), tables(), true).value().dict_table_id, orders.table_id);
 
   AddToDictionary(TextTable(data.Write("A.TXT", "a")), "Text File");

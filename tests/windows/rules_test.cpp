@@ -21,6 +21,7 @@
 #include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -281,7 +282,7 @@ TEST_F(Rules, AnExportEmptiesTheKeysAndMakesTheSetupAnExportUntilItAppendsAgain)
 }
 
 TEST_F(Rules, TheKindOfTheRelatedTableDecidesWhichTypesAreOffered) {
-  library().tblDictTableExtras.Add({.table_id = "D1", .appends = true, .exports = true});
+  TestRows(library()).tblDictTableExtras.Add({.table_id = "D1", .appends = true, .exports = true});
   TableRow dictionary = DatabaseTable(home / "data.mdb", "Customers");
   dictionary.table_alias = "Kept";
   dictionary.dict_table_id = "D1";
@@ -313,7 +314,7 @@ TEST_F(Rules, TheKindOfTheRelatedTableDecidesWhichTypesAreOffered) {
 }
 
 TEST_F(Rules, ALookUpStaysALookUpAndLeavesTheSetupAsItWas) {
-  library().tblRelationships.DeleteWhere({{&RelationRow::setup_id, setup->id()}});
+  TestRows(library()).tblRelationships.DeleteWhere({{&RelationRow::setup_id, setup->id()}});
   Insert("'007', 'Old', 9");
   setup->Relate(people, customers, "L", {{"CODE", "CODE"}});
   setup->ChangeHeader([](SetupRow& header) { header.transfer_type = "E"; });
@@ -410,7 +411,7 @@ TEST_F(Rules, ARelationIsDeletedOnlyWhenNothingDependsOnItOrWhenItsTableIsGone) 
   const TableRow archive =
       setup->AddDestination(DatabaseTable(home / "data.mdb", "Archive"), fields);
   setup->Relate(customers, archive, "A");
-  library().tblRelationships.Add(
+  TestRows(library()).tblRelationships.Add(
       {.setup_id = setup->id(), .table_id1 = people.table_id, .table_id2 = "gone"});
   script.Window("qvTblRelDlg", [&](QWidget& list) {
     EXPECT_EQ(library().tblRelationships.Where({{&RelationRow::table_id2, "gone"}}).size(), 0);
@@ -422,8 +423,9 @@ TEST_F(Rules, ARelationIsDeletedOnlyWhenNothingDependsOnItOrWhenItsTableIsGone) 
     script.Box("You must delete all field links to the related table before deleting the relation.")
         .Box("You must delete all dependent relations before deleting this one.");
     Click(list, "cmdDelete");
-    library().tblSourceDetail.Change({{&FieldRow::setup_id, setup->id()}},
-                                     [](FieldRow& field) { field.linked_table_id.clear(); });
+    TestRows(library()).tblSourceDetail.Change(
+        {{&FieldRow::setup_id, setup->id()}},
+        [](FieldRow& field) { field.linked_table_id.clear(); });
     Click(list, "cmdDelete");
     Press(list, "lstRelations", Qt::Key_Down);
     Click(list, "cmdDelete");

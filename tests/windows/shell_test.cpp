@@ -14,6 +14,7 @@
 #include "main/runtime/setup_names.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/pick_table.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
@@ -33,7 +34,7 @@ class Shell : public testing::Test, public ProgramFixture {
 
   // Acts once the run has offered its Cancel button, which it does before it looks at a record.
   void InMidRun(std::function<void()> action) {
-    library().tblSetupHeader.Change({}, [](SetupRow& setup) {
+    TestRows(library()).tblSetupHeader.Change({}, [](SetupRow& setup) {
       setup.program_before = "/bin/true";
       setup.before_wait = true;
     });

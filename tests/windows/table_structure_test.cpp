@@ -25,6 +25,7 @@
 #include "platform/worksheets/conversion.h"
 #include "tests/support/command.h"
 #include "tests/support/main/oldest_library.h"
+#include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
@@ -96,8 +97,8 @@ class TableStructure : public testing::Test, public ProgramFixture {
         TextFile("people.txt", "CODE,AMOUNT,BORN\n007,12.25,1970-01-31\n008,3.75,2001-12-24\n");
     desk().services.engine.CreateDatabase(home / "server.sqlite");
     home.Write("server.dsn", "[ODBC]\nDriver=SQLite3\nDatabase=" + home / "server.sqlite" + "\n");
-    library().tblDrivers.Change({{&DriverRow::driver_name, "Btrieve"}},
-                                [](DriverRow& driver) { driver.installed = true; });
+    TestRows(library()).tblDrivers.Change({{&DriverRow::driver_name, "Btrieve"}},
+                                          [](DriverRow& driver) { driver.installed = true; });
     WriteINI("Installable ISAMs", "Btrieve", "BTR200", desk().settings.gIniFile);
     db::CreateDataDictionary(desk().services.engine, home.path());
   }
@@ -129,8 +130,8 @@ class TableStructure : public testing::Test, public ProgramFixture {
     if (shows_source && !TblStructureActivate(desk(), tables(), request)) return false;
     request.master = Side::kDestination;
     if (transfer == kExport && !TblStructureActivate(desk(), tables(), request)) return false;
-    library().tblSetupHeader.Change({{&SetupRow::setup_id, request.setup_id}},
-                                    [](SetupRow& setup) { setup.verify_setup = true; });
+    TestRows(library()).tblSetupHeader.Change({{&SetupRow::setup_id, request.setup_id}},
+                                              [](SetupRow& setup) { setup.verify_setup = true; });
     LinkMatchingFields(library(), Stored(request.source), Stored(request.destination));
     return true;
   }

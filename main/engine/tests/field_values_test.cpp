@@ -4,6 +4,7 @@
 
 #include "main/common/ini.h"
 #include "main/engine/tests/run_fixture.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -202,7 +203,7 @@ struct FieldValuesTest : testing::Test, RunFixture {
   void AddReplacement(ReplacementRow row) {
     row.setup_id = setup.id();
     row.replace_id = library.NewReplaceId();
-    library.tblReplacements.Add(row);
+    TestRows(library).tblReplacements.Add(row);
   }
 };
 
@@ -241,7 +242,7 @@ TEST_F(FieldValuesTest, ANumberWithMoreDecimalsThanItsTextFieldIsRoundedAndLogge
   const TableRow file = TextDestination({Typed("N", kDouble)});
   FieldRow field = setup.Field(file, "N");
   field.decimal = 2;
-  library.Detail(file.side()).Save(field);
+  TestRows(library).Detail(file.side()).Save(field);
   Connect(source, file);
   ASSERT_TRUE(Go());
   EXPECT_EQ(home.Read("out.txt"), "444.56\r\n1.15\r\n");
@@ -365,7 +366,7 @@ TEST_F(FieldValuesTest, AnEditedLookUpListCountsOnceItIsMarked) {
   Calculate(TextSource({Text("A")}, "Chief Ann Lee\n"), "[{1}]", Text("X"),
             With(&FieldRow::special_function, "PARSEFIRSTNAME()"));
   ASSERT_TRUE(Go());
-  library.tblPrefix.Add({"Chief."});
+  TestRows(library).tblPrefix.Add({"Chief."});
   run.MarkLookupsStale();
   ASSERT_TRUE(Go());
   EXPECT_THAT(Records("D"), ElementsAre("Chief", "Ann"));

@@ -4,6 +4,7 @@
 
 #include "platform/system/file.h"
 #include "platform/system/text.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -83,7 +84,7 @@ RelationRow RunFixture::Connect(const TableRow& from, const TableRow& to, std::s
 }
 
 void RunFixture::ChangeTable(const TableRow& table, const std::function<void(TableRow&)>& change) {
-  library.tblTables.Change({{&TableRow::table_id, table.table_id}}, change);
+  TestRows(library).tblTables.Change({{&TableRow::table_id, table.table_id}}, change);
 }
 
 Lines RunFixture::Records(std::string_view name) { return Records(name, {home / "data.mdb"}); }

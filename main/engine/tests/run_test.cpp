@@ -9,6 +9,7 @@
 #include "main/engine/tests/run_fixture.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(RunTest, ADestinationFileInAMissingFolderIsOfferedTheFolder) {
 
 TEST_F(RunTest, AnExistingDestinationKeepsItsStructureWhenItIsEmptied) {
   TableDestination("D", {kFields[0], kFields[1], Text("Own")}, {"9|Old|x"});
-  library.tblDestnDetail.DeleteWhere({{&FieldRow::field_alias, "Own"}});
+  TestRows(library).tblDestnDetail.DeleteWhere({{&FieldRow::field_alias, "Own"}});
   Connect(TextSource(kFields, "1,Ann\n"), library.TablesOf(setup.id()).at(0), "O");
   setup.ChangeHeader([](SetupRow& header) { header.existing_export_destn = true; });
   ASSERT_TRUE(Go());
@@ -159,17 +160,19 @@ TEST_F(RunTest, AnExistingDestinationKeepsItsStructureWhenItIsEmptied) {
 
 TEST(Run, ASetupThatCannotRunLeavesItsDestinationAlone) {
   const std::pair<std::function<void(RunFixture&)>, const char*> kCases[] = {
-      {[](RunFixture& f) { f.library.tblRelationships.DeleteWhere({}); }, "You must link a field"},
+      {[](RunFixture& f) { TestRows(f.library).tblRelationships.DeleteWhere({}); },
+       "You must link a field"},
       {[](RunFixture& f) {
-         f.library.tblSourceDetail.DeleteWhere({{&FieldRow::field_order, 1}});
+         TestRows(f.library).tblSourceDetail.DeleteWhere({{&FieldRow::field_order, 1}});
        },
        "You must define at least one source table for this Setup."},
       {[](RunFixture& f) {
-         f.library.tblDestnDetail.DeleteWhere({{&FieldRow::field_order, 2}});
+         TestRows(f.library).tblDestnDetail.DeleteWhere({{&FieldRow::field_order, 2}});
        },
        "Destination field record is missing!"},
       {[](RunFixture& f) {
-         f.library.tblSourceDetail.Change({}, [](FieldRow& row) { row.linked_table_id = " "; });
+         TestRows(f.library).tblSourceDetail.Change(
+             {}, [](FieldRow& row) { row.linked_table_id = " "; });
        },
        "You must link at least one pair of fields"},
       {[](RunFixture& f) { f.setup.ChangeHeader([](SetupRow& h) { h.source_table_id = "99"; }); },
@@ -272,7 +275,7 @@ TEST_F(RunTest, ATextFileHasBeenCountedExactlyByTheEndOfTheRun) {
 TEST_F(RunTest, OnlyASourceRecordThatArrivedWholeIsDeleted) {
   // The library takes Name for wider than it is, so that a long one fails when it is stored.
   const TableRow destination = TableDestination("D", {Long("Id"), Text("Name", 2)}, {"2|x"}, "Id");
-  library.tblDestnDetail.Change({}, [](FieldRow& row) { row.field_size = 5; });
+  TestRows(library).tblDestnDetail.Change({}, [](FieldRow& row) { row.field_size = 5; });
   Move({"1|a", "2|dp", "3|sk", "4|long", "5|e"}, destination);
   setup.ChangeHeader([](SetupRow& header) { header.ignore_duplicates = true; });
   OnRow([](int64_t record) { return record == 3 ? RowAnswer::kSkip : RowAnswer::kGoOn; });

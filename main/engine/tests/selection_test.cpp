@@ -3,6 +3,7 @@
 #include "main/engine/index_inf.h"
 #include "main/engine/table_filter.h"
 #include "main/engine/tests/run_fixture.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -18,7 +19,7 @@ struct SelectionTest : testing::Test, RunFixture {
   }
   void Restrict(RelationRow relation, std::string condition) {
     relation.condition_id = std::move(condition);
-    library.tblRelationships.Save(relation);
+    TestRows(library).tblRelationships.Save(relation);
   }
   std::string AddRule(std::vector<ConditionRow> terms) {
     const std::string id = library.NewConditionId();
@@ -26,7 +27,7 @@ struct SelectionTest : testing::Test, RunFixture {
       term.setup_id = setup.id();
       term.condition_id = id;
       term.condition_order = ++order;
-      library.tblConditions.Add(term);
+      TestRows(library).tblConditions.Add(term);
     }
     return id;
   }
@@ -205,7 +206,7 @@ TEST_F(SelectionTest, ARelationThatCannotWorkEndsTheRunBeforeItsFirstRecord) {
   for (const auto& [damage, message] : kCases) {
     RelationRow relation = sound;
     damage(relation);
-    library.tblRelationships.Save(relation);
+    TestRows(library).tblRelationships.Save(relation);
     ExpectRefusal(message);
   }
   EXPECT_THAT(Records("D"), IsEmpty());

@@ -5,6 +5,7 @@
 #include "main/library/copy_setup.h"
 #include "main/library/delete_table.h"
 #include "main/library/library_file.h"
+#include "main/library/library_writes.h"
 #include "main/library/links.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
@@ -102,7 +103,7 @@ TEST_F(Editing, ACopyReplacesItsNamesakeOnlyWhenItSucceedsAndNeverItsSource) {
   EXPECT_EQ(library.TablesOf(setup.id()).size(), 2);
 
   const std::string first = CopySetup(library, CopyAs("Copy")).value();
-  library.gLibraryDb->DeleteTable("qvRelationships");
+  LibraryWrites::Database(library)->DeleteTable("qvRelationships");
   EXPECT_THROW(CopySetup(library, CopyAs("Copy")), Error);
   EXPECT_EQ(library.TablesOf(first).size(), 2);
 }
@@ -112,9 +113,10 @@ TEST_F(Editing, SetupsAndTheDictionaryComeFromAnotherLibrary) {
   CreateLibrary(services.engine, other_file, "");
   Library other(services);
   other.Open(other_file);
-  other.tblSetupHeader.Add({.setup_id = "DICT", .setup_name = std::string(kDictionaryName)});
-  other.tblTables.Add({.table_id = "1", .setup_id = "DICT", .table_alias = "Customers"});
-  other.tblDictTableExtras.Add({.table_id = "1", .merges = true});
+  Writable(other).tblSetupHeader.Add(
+      {.setup_id = "DICT", .setup_name = std::string(kDictionaryName)});
+  Writable(other).tblTables.Add({.table_id = "1", .setup_id = "DICT", .table_alias = "Customers"});
+  Writable(other).tblDictTableExtras.Add({.table_id = "1", .merges = true});
 
   ASSERT_TRUE(CopyDictionaryFrom(library, other_file));
   ASSERT_TRUE(CopyDictionaryFrom(library, library.gLibraryFile));
@@ -132,16 +134,18 @@ TEST_F(Editing, SetupsAndTheDictionaryComeFromAnotherLibrary) {
 
 // The old dictionary goes only with the copy that takes its place.
 TEST_F(Editing, AFailedDictionaryCopyKeepsTheOldDictionary) {
-  library.tblSetupHeader.Add({.setup_id = "DICT", .setup_name = std::string(kDictionaryName)});
-  library.tblTables.Add(
+  Writable(library).tblSetupHeader.Add(
+      {.setup_id = "DICT", .setup_name = std::string(kDictionaryName)});
+  Writable(library).tblTables.Add(
       {.table_id = library.NewTableId(), .setup_id = "DICT", .table_alias = "Mine"});
   const Path other_file = home / "other.mdb";
   CreateLibrary(services.engine, other_file, "");
   {
     Library other(services);
     other.Open(other_file);
-    other.tblTables.Add({.table_id = "1", .setup_id = "DICT", .table_alias = "Theirs"});
-    other.gLibraryDb->DeleteTable("qvRelationships");  // so that it cannot be read whole
+    Writable(other).tblTables.Add({.table_id = "1", .setup_id = "DICT", .table_alias = "Theirs"});
+    LibraryWrites::Database(other)->DeleteTable(
+        "qvRelationships");  // so that it cannot be read whole
   }
   EXPECT_THROW(CopyDictionaryFrom(library, other_file), Error);
   EXPECT_THAT(library.TablesOf("DICT"), ElementsAre(Field(&TableRow::table_alias, "Mine")));

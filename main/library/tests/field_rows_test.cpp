@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "main/library/aliases.h"
+#include "main/library/library_writes.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
 
@@ -39,11 +40,11 @@ TEST_F(FieldRows, EveryReferenceFollowsItsField) {
   setup.AddCalculated(source, "Sum", "[{4}]+\"[{4}]+\"+ [{3}]+[{1}]");
   setup.Relate(source, lookup, "L", {{"D", "K"}});
   setup.Relate(source, target, "U", {{"C", "C"}, {"D", "A"}});
-  library.tblConditions.AddAll({
+  Writable(library).tblConditions.AddAll({
       {setup.id(), "1", 1, "", "", "", source.table_id, 3, "=", "6", false, lookup.table_id},
       {setup.id(), "1", 2, "", "", "", target.table_id, 3, "=", "4", true, source.table_id},
   });
-  library.tblReplacements.Add({setup.id(), "1", source.table_id, 4});
+  Writable(library).tblReplacements.Add({setup.id(), "1", source.table_id, 4});
 
   Remove(source, "B");
 
@@ -63,7 +64,7 @@ TEST_F(FieldRows, NothingPointsAtTheFieldThatTakesARemovedNumber) {
   setup.Relate(source, lookup, "L", {{"B", "K"}});
   setup.Relate(source, target, "U", {{"B", "B"}});
   setup.AddCondition(source, "B", "=", "x");
-  library.tblReplacements.Add({setup.id(), "1", source.table_id, 2});
+  Writable(library).tblReplacements.Add({setup.id(), "1", source.table_id, 2});
 
   Remove(source, "B");
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "main/library/library_writes.h"
 #include "main/library/schema.h"
 #include "main/library/transfer_databases.h"
 #include "platform/database/errors.h"
@@ -96,7 +97,7 @@ TEST_F(LibraryTest, SharesItsRowsWithAPlainSqliteClient) {
   EXPECT_TRUE(setup.read_only);
 
   setup.unsaved = true;
-  library.tblSetupHeader.Save(setup);
+  Writable(library).tblSetupHeader.Save(setup);
   EXPECT_EQ(Sqlite("select Unsaved, FromRow is null from qvSetupHeader"), "-1|1\n");
   EXPECT_EQ(library.NewSetupId(), "2");
 }
@@ -105,9 +106,9 @@ TEST_F(LibraryTest, AChangeIsAllOrNothing) {
   AddSetup("A");
   AddSetup("B");
   const auto rename_all = [](SetupRow& setup) { setup.setup_name = "Same"; };
-  EXPECT_ERROR(library.tblSetupHeader.Change({}, rename_all), db::kDuplicateKey);
+  EXPECT_ERROR(Writable(library).tblSetupHeader.Change({}, rename_all), db::kDuplicateKey);
   EXPECT_EQ(Sqlite("select SetupName from qvSetupHeader order by 1"), "A\nB\n");
-  EXPECT_ERROR(library.tblState.Add({"ABC", "Too long"}), db::kFieldTooSmall);
+  EXPECT_ERROR(Writable(library).tblState.Add({"ABC", "Too long"}), db::kFieldTooSmall);
 }
 
 TEST_F(LibraryTest, IdsAreStoredAndNeverIssuedTwice) {
@@ -121,8 +122,8 @@ TEST_F(LibraryTest, IdsAreStoredAndNeverIssuedTwice) {
 TEST_F(LibraryTest, DeletingASetupLeavesTheOthers) {
   const std::string doomed = AddSetup("A");
   const std::string kept = AddSetup("B");
-  library.tblReplacements.Add({doomed, library.NewReplaceId()});
-  library.tblDictTableExtras.Add({"7"});
+  Writable(library).tblReplacements.Add({doomed, library.NewReplaceId()});
+  Writable(library).tblDictTableExtras.Add({"7"});
 
   library.SetupDeleteRows(doomed);
   EXPECT_EQ(
@@ -138,8 +139,8 @@ TEST_F(LibraryTest, DeletingASetupLeavesTheOthers) {
 
 TEST_F(LibraryTest, ANewLibraryTakesListsAndCountersButNoSetups) {
   AddSetup("A");
-  library.tblPrefix.Add({"Herr"});
-  CreateLibraryLike(services.engine, *library.gLibraryDb, home / "new.mdb", "");
+  Writable(library).tblPrefix.Add({"Herr"});
+  CreateLibraryLike(services.engine, *LibraryWrites::Database(library), home / "new.mdb", "");
   EXPECT_ERROR(CreateLibrary(services.engine, home / "NEW.MDB", ""), db::kDatabaseExists);
 
   library.Open(home / "new.mdb");
@@ -229,7 +230,7 @@ TEST_F(LibraryTest, ARepairThatLosesTablesMakesThemAgainAndKeepsWhatItSaved) {
   EXPECT_THAT(user.shown.back(), AllOf(HasSubstr("made again: "), HasSubstr("qvDrivers"),
                                        HasSubstr("kept in the library's tables lost_and_found_")));
   for (const db::TableDef& table : schema::AllTables()) {
-    EXPECT_TRUE(library.gLibraryDb->HasTable(table.name)) << table.name;
+    EXPECT_TRUE(LibraryWrites::Database(library)->HasTable(table.name)) << table.name;
   }
   EXPECT_EQ(Sqlite("select SetupName from qvSetupHeader"), "A\n");
   library.LoadDrivers();

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "main/common/ini.h"
+#include "main/library/library_writes.h"
 #include "main/library/schema.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
@@ -77,7 +78,7 @@ TEST_F(LibraryUpdatesTest, TheOldestLibraryBecomesCurrent) {
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("setups.mdb will be backed up to setups.OLD.")));
   EXPECT_TRUE(Dump(home / "v1.0/setups.OLD") == before);
   for (const db::TableDef& def : schema::AllTables()) {
-    EXPECT_EQ(Shape(library.gLibraryDb->Describe(def.name)), Shape(def)) << def.name;
+    EXPECT_EQ(Shape(LibraryWrites::Database(library)->Describe(def.name)), Shape(def)) << def.name;
   }
   EXPECT_EQ(library.Parameters().version, kProgramVersion);
   EXPECT_EQ(library.gDrivers.size(), library.tblDrivers.All().size());
@@ -103,9 +104,11 @@ TEST_F(LibraryUpdatesTest, TheOldestLibraryBecomesCurrent) {
 
 TEST_F(LibraryUpdatesTest, NoValueIsShortened) {
   test::MakeOldest(library);
-  db::AlterTable(*library.gLibraryDb, "qvSourceDetail", {{"field_name", "field_name", 200, kText}});
+  db::AlterTable(*LibraryWrites::Database(library), "qvSourceDetail",
+                 {{"field_name", "field_name", 200, kText}});
   const std::string expression(150, 'x');
-  library.tblSourceDetail.Change({}, [&](FieldRow& field) { field.field_name = expression; });
+  Writable(library).tblSourceDetail.Change({},
+                                           [&](FieldRow& field) { field.field_name = expression; });
   user.answers = {Answer::kYes};
   ASSERT_TRUE(LibraryUpdates(library));
   EXPECT_EQ(library.tblSourceDetail.Get({}).field_name, expression);
@@ -197,7 +200,7 @@ TEST_F(LibraryUpdatesTest, DriverRowsFollowTheGenerationThatIsNamed) {
 }
 
 TEST_F(LibraryUpdatesTest, DictionaryOptionsThatWereNeverSetGetTheirDefaults) {
-  library.tblDictTableExtras.Add({"1"});
+  Writable(library).tblDictTableExtras.Add({"1"});
   test::OutputOf(
       {"sqlite3", file, "insert into qvDictTableExtras (Table_id, Exports) values ('2', null)"});
   EXPECT_TRUE(LibraryUpdates(library));
@@ -224,8 +227,9 @@ TEST_F(LibraryUpdatesTest, XbaseNumbersKeepTheirWidthsUnlessTheUserChangedTheCon
   const std::set<std::string> today_sizes = numeric_sizes("DBASE III");
   test::MakeXbaseNumbersDoubles(library);
   constexpr char kOwn[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]";
-  library.tblDrivers.Change({{&DriverRow::driver_name, "dBase IV"}},
-                            [&](DriverRow& driver) { driver.data_type_conversion = kOwn; });
+  Writable(library).tblDrivers.Change(
+      {{&DriverRow::driver_name, "dBase IV"}},
+      [&](DriverRow& driver) { driver.data_type_conversion = kOwn; });
   ASSERT_THAT(numeric_sizes("DBASE III"), ElementsAre("DDouble8", "SDouble8"));
 
   EXPECT_TRUE(LibraryUpdates(library));

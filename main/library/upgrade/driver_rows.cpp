@@ -9,6 +9,7 @@
 
 #include "main/common/connect.h"
 #include "main/common/ini.h"
+#include "main/library/library_writes.h"
 #include "main/library/shipped_rows.h"
 #include "platform/system/text.h"
 
@@ -40,7 +41,7 @@ std::optional<DriverRow> FindDriver(const Library& library, std::string_view nam
 
 void ChangeDriver(Library& library, std::string_view name,
                   const std::function<void(DriverRow&)>& change) {
-  library.tblDrivers.Change({{&DriverRow::driver_name, name}}, change);
+  Writable(library).tblDrivers.Change({{&DriverRow::driver_name, name}}, change);
 }
 
 using Renames = std::initializer_list<std::pair<std::string_view, std::string_view>>;
@@ -54,10 +55,10 @@ void Rename(LibraryTable<Row>& table, std::string Row::*name, Renames renames) {
 
 // Adds the row, or puts it in place of the one with its names.
 void PutDataType(Library& library, const DataTypeRow& row) {
-  library.tblDataTypes.DeleteWhere({{&DataTypeRow::driver_name, row.driver_name},
-                                    {&DataTypeRow::data_type_name, row.data_type_name},
-                                    {&DataTypeRow::rec_type, row.rec_type}});
-  library.tblDataTypes.Add(row);
+  Writable(library).tblDataTypes.DeleteWhere({{&DataTypeRow::driver_name, row.driver_name},
+                                              {&DataTypeRow::data_type_name, row.data_type_name},
+                                              {&DataTypeRow::rec_type, row.rec_type}});
+  Writable(library).tblDataTypes.Add(row);
 }
 
 void AddParadox4(Library& library) {
@@ -66,13 +67,13 @@ void AddParadox4(Library& library) {
   driver->driver_name = "Paradox 4.x";
   driver->driver_connect = "PARADOX 4.X;";
   driver->data_type_conversion = kParadox4Conversion;
-  library.tblDrivers.Add(*driver);
+  Writable(library).tblDrivers.Add(*driver);
 
   constexpr char kTypes[] = "PARADOX 4.X";
   std::vector<DataTypeRow> types =
       library.tblDataTypes.Where({{&DataTypeRow::driver_name, "PARADOX 3.X"}});
   for (DataTypeRow& type : types) type.driver_name = kTypes;
-  library.tblDataTypes.AddAll(types);
+  Writable(library).tblDataTypes.AddAll(types);
   PutDataType(library, {kTypes, "Memo", "D"});
   PutDataType(library, {kTypes, "Memo", "S", kMemo, "0", "-"});
   PutDataType(library, {kTypes, "OLE Object", "D"});
@@ -81,26 +82,27 @@ void AddParadox4(Library& library) {
 
 void SwitchToNewerDrivers(Library& library) {
   AddParadox4(library);
-  Rename(library.tblDrivers, &DriverRow::driver_name,
+  Rename(Writable(library).tblDrivers, &DriverRow::driver_name,
          {{"Btrieve 5.1x", "Btrieve"}, {"Access 1.0", "Access 2.0"}, {"Access 1.1", "Access 1.x"}});
-  Rename(library.tblTables, &TableRow::connect_name,
+  Rename(Writable(library).tblTables, &TableRow::connect_name,
          {{"Btrieve 5.1x", "Btrieve"}, {"Access 1.0", "Access 1.x"}, {"Access 1.1", "Access 1.x"}});
-  Rename(library.tblDataTypes, &DataTypeRow::driver_name,
+  Rename(Writable(library).tblDataTypes, &DataTypeRow::driver_name,
          {{"BTRIEVE 5.1X", "BTRIEVE"}, {"ACCESS 1.0", "ACCESS 1.X"}, {"ACCESS 1.1", "ACCESS 2.0"}});
 }
 
 void SwitchToOlderDrivers(Library& library) {
-  library.tblDataTypes.DeleteWhere({{&DataTypeRow::driver_name, "PARADOX 4.X"}});
-  Rename(library.tblDataTypes, &DataTypeRow::driver_name,
+  Writable(library).tblDataTypes.DeleteWhere({{&DataTypeRow::driver_name, "PARADOX 4.X"}});
+  Rename(Writable(library).tblDataTypes, &DataTypeRow::driver_name,
          {{"BTRIEVE", "BTRIEVE 5.1X"}, {"ACCESS 1.X", "ACCESS 1.0"}, {"ACCESS 2.0", "ACCESS 1.1"}});
 
   const Renames names = {
       {"Btrieve", "Btrieve 5.1x"}, {"Access 1.x", "Access 1.0"}, {"Access 2.0", "Access 1.1"}};
-  Rename(library.tblTables, &TableRow::database_connect, {{"PARADOX 4.X;", "PARADOX 3.X;"}});
-  Rename(library.tblTables, &TableRow::connect_name, {{"Paradox 4.x", "Paradox 3.x"}});
-  Rename(library.tblTables, &TableRow::connect_name, names);
-  library.tblDrivers.DeleteWhere({{&DriverRow::driver_name, "Paradox 4.x"}});
-  Rename(library.tblDrivers, &DriverRow::driver_name, names);
+  Rename(Writable(library).tblTables, &TableRow::database_connect,
+         {{"PARADOX 4.X;", "PARADOX 3.X;"}});
+  Rename(Writable(library).tblTables, &TableRow::connect_name, {{"Paradox 4.x", "Paradox 3.x"}});
+  Rename(Writable(library).tblTables, &TableRow::connect_name, names);
+  Writable(library).tblDrivers.DeleteWhere({{&DriverRow::driver_name, "Paradox 4.x"}});
+  Rename(Writable(library).tblDrivers, &DriverRow::driver_name, names);
 }
 
 bool ConvertsNumbersToDouble(const Library& library, const XbaseDriver& xbase) {
@@ -110,7 +112,7 @@ bool ConvertsNumbersToDouble(const Library& library, const XbaseDriver& xbase) {
 
 // The sizes of Numeric that a new library has for the driver and this one lacks.
 void AddNumericSizes(Library& library, std::string_view driver) {
-  LibraryTable<DataTypeRow>& types = library.tblDataTypes;
+  LibraryTable<DataTypeRow>& types = Writable(library).tblDataTypes;
   for (const DataTypeRow& shipped : ShippedDataTypes()) {
     if (shipped.driver_name != Upper(driver) || shipped.data_type_name != "Numeric" ||
         shipped.rec_type != "S") {
@@ -139,10 +141,10 @@ void SwitchDriverGeneration(Upgrade& upgrade) {
 }
 
 void ResizeBtrieveLong(Upgrade& upgrade) {
-  upgrade.library.tblDataTypes.Change({{&DataTypeRow::driver_name, "BTRIEVE"}},
-                                      [](DataTypeRow& row) {
-                                        if (row.data_type == kLong) row.field_size = "4";
-                                      });
+  Writable(upgrade.library)
+      .tblDataTypes.Change({{&DataTypeRow::driver_name, "BTRIEVE"}}, [](DataTypeRow& row) {
+        if (row.data_type == kLong) row.field_size = "4";
+      });
 }
 
 void AddTextMemoAndDate(Upgrade& upgrade) {
@@ -155,7 +157,7 @@ void AddTextMemoAndDate(Upgrade& upgrade) {
 }
 
 void FreeTextSizes(Upgrade& upgrade) {
-  LibraryTable<DataTypeRow>& types = upgrade.library.tblDataTypes;
+  LibraryTable<DataTypeRow>& types = Writable(upgrade.library).tblDataTypes;
   for (DataTypeRow& row : types.Where({{&DataTypeRow::driver_name, kTextTypes}})) {
     const std::string name = Upper(row.data_type_name);
     if (name == "MEMO" || (row.rec_type == "S" && (name == "DATE" || name == "NUMERIC"))) {
@@ -178,8 +180,8 @@ void ReadTextDirectly(Upgrade& upgrade) {
   Library& library = upgrade.library;
   ChangeDriver(library, kTextDriver, [](DriverRow& row) { row.driver_connect = kTextConnect; });
   ChangeDriver(library, kExcel4Driver, [](DriverRow& row) { row.driver_connect = "EXT;EXCEL"; });
-  library.tblTables.Change({{&TableRow::database_connect, kTextConnect}},
-                           [](TableRow& table) { table.surround_char = "\""; });
+  Writable(library).tblTables.Change({{&TableRow::database_connect, kTextConnect}},
+                                     [](TableRow& table) { table.surround_char = "\""; });
 }
 
 bool HasShortTextMask(const Upgrade& upgrade) {
@@ -200,7 +202,7 @@ void RenameExcel4Driver(Upgrade& upgrade) {
     driver.driver_name = "Excel";
     driver.data_type_conversion = kWorksheetConversion;
   });
-  LibraryTable<DataTypeRow>& types = upgrade.library.tblDataTypes;
+  LibraryTable<DataTypeRow>& types = Writable(upgrade.library).tblDataTypes;
   types.DeleteWhere(
       {{&DataTypeRow::driver_name, "EXCEL 4.0"}, {&DataTypeRow::data_type_name, "Logical"}});
   Rename(types, &DataTypeRow::driver_name, {{"EXCEL 4.0", "EXCEL"}});
@@ -212,8 +214,8 @@ void RenameExcel4Driver(Upgrade& upgrade) {
 
 void AddWorksheetDrivers(Upgrade& upgrade) {
   Library& library = upgrade.library;
-  Rename(library.tblDataTypes, &DataTypeRow::driver_name, {{"EXCEL", kWorksheetTypes}});
-  Rename(library.tblDrivers, &DriverRow::driver_name, {{"Excel", "Excel v2.1-5.0"}});
+  Rename(Writable(library).tblDataTypes, &DataTypeRow::driver_name, {{"EXCEL", kWorksheetTypes}});
+  Rename(Writable(library).tblDrivers, &DriverRow::driver_name, {{"Excel", "Excel v2.1-5.0"}});
   for (DriverRow driver : {
            WorksheetDriver("Lotus 123 v1.0-v2.x", "EXT;LOTUS", "WK1", "*.WKS;*.WK1;*.WK2"),
            WorksheetDriver("Lotus 123 v3.0-v5.0", "EXT;LOTUS3", "WK1", "*.WK3;*.WK4;*.WK5"),
@@ -221,7 +223,7 @@ void AddWorksheetDrivers(Upgrade& upgrade) {
            WorksheetDriver("Symphony v1.x", "EXT;SYMPHONY", "WR1", "*.WR?"),
        }) {
     driver.installed = upgrade.FindColumn(library.tblDrivers.name(), "Installed").has_value();
-    if (!FindDriver(library, driver.driver_name)) library.tblDrivers.Add(driver);
+    if (!FindDriver(library, driver.driver_name)) Writable(library).tblDrivers.Add(driver);
   }
 }
 
@@ -257,7 +259,8 @@ bool HasExampleFunction(const Upgrade& upgrade) {
 }
 
 void DeleteExampleFunction(Upgrade& upgrade) {
-  upgrade.library.tblFunctions.DeleteWhere({{&FunctionRow::function_name, kExampleFunction}});
+  Writable(upgrade.library)
+      .tblFunctions.DeleteWhere({{&FunctionRow::function_name, kExampleFunction}});
   SetTextMask(upgrade, "*.txt;*.dat;*.csv;*.asc;*.");
 }
 

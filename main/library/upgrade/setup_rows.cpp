@@ -7,6 +7,7 @@
 #include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "main/common/text_format.h"
+#include "main/library/library_writes.h"
 #include "main/library/upgrade/driver_rows.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -56,9 +57,9 @@ void ConvertTable(TableRow& table) {
 void DeriveTransferTypes(Library& library) {
   for (const RelationRow& relation : library.tblRelationships.All()) {
     const bool imports = relation.update_type == "U" || relation.update_type == "A";
-    library.tblSetupHeader.Change({{&SetupRow::setup_id, relation.setup_id}}, [&](SetupRow& setup) {
-      setup.transfer_type = imports ? "I" : "E";
-    });
+    Writable(library).tblSetupHeader.Change(
+        {{&SetupRow::setup_id, relation.setup_id}},
+        [&](SetupRow& setup) { setup.transfer_type = imports ? "I" : "E"; });
   }
 }
 
@@ -88,37 +89,39 @@ void ConvertSetups(Upgrade& upgrade) {
   Library& library = upgrade.library;
   IndexSetupNames(upgrade);
   for (const Side side : {Side::kSource, Side::kDestination}) {
-    library.Detail(side).Change({}, [](FieldRow& field) { field.include = true; });
+    Writable(library).Detail(side).Change({}, [](FieldRow& field) { field.include = true; });
   }
-  library.tblTables.Change({}, ConvertTable);
+  Writable(library).tblTables.Change({}, ConvertTable);
   DeriveTransferTypes(library);
-  library.ChangeParameters([](ParametersRow& row) { row.runtime_title = "Transfer"; });
+  ChangeParameters(library, [](ParametersRow& row) { row.runtime_title = "Transfer"; });
   RenameDescriptionFiles(library);
 }
 
 void KeepExportDestinations(Upgrade& upgrade) {
   if (!upgrade.major) return;
-  upgrade.library.tblSetupHeader.Change({{&SetupRow::transfer_type, "E"}}, [](SetupRow& setup) {
-    setup.existing_export_destn = true;
-  });
+  Writable(upgrade.library)
+      .tblSetupHeader.Change({{&SetupRow::transfer_type, "E"}},
+                             [](SetupRow& setup) { setup.existing_export_destn = true; });
 }
 
 void ResizeTextFields(Upgrade& upgrade) {
   for (const TableRow& table : TextTables(upgrade.library)) {
-    upgrade.library.Detail(table.side())
+    Writable(upgrade.library)
+        .Detail(table.side())
         .Change({{&FieldRow::setup_id, table.setup_id}, {&FieldRow::table_id, table.table_id}},
                 [&](FieldRow& field) { ResizeTextField(field, table); });
   }
 }
 
 void ReadTextFormats(Upgrade& upgrade) {
-  upgrade.library.tblTables.Change(
-      {{&TableRow::database_connect, kTextConnect}, {&TableRow::ascii_format, ""}},
-      [](TableRow& table) {
-        const Path descriptions = Path(table.database_name) / "TEXT.INI";
-        if (!IsFile(descriptions)) return;
-        table.ascii_format = TextFormatName(ReadINI(table.real_name, "Format", descriptions));
-      });
+  Writable(upgrade.library)
+      .tblTables.Change(
+          {{&TableRow::database_connect, kTextConnect}, {&TableRow::ascii_format, ""}},
+          [](TableRow& table) {
+            const Path descriptions = Path(table.database_name) / "TEXT.INI";
+            if (!IsFile(descriptions)) return;
+            table.ascii_format = TextFormatName(ReadINI(table.real_name, "Format", descriptions));
+          });
 }
 
 void ResetDictionaryOptions(Upgrade& upgrade) { upgrade.database().Execute({kSetDefaultOptions}); }

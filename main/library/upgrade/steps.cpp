@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "main/library/library_writes.h"
 #include "main/library/upgrade/driver_rows.h"
 #include "main/library/upgrade/setup_rows.h"
 
@@ -153,7 +154,7 @@ std::vector<Step> Steps() {
       {Lacks(kTables, "WksSkipBlanks"),
        {{{kDeleted, kTables}, {YesNo("WksSkipBlanks")}}},
        [](Upgrade& upgrade) {
-         upgrade.library.tblTables.Change({}, [](TableRow& row) { row.wks_skip_blanks = true; });
+         Writable(upgrade.library).tblTables.Change({}, [](TableRow& row) { row.wks_skip_blanks = true; });
        }},
       {std::not_fn(Lacks(kTables, "char_format")),
        {{{kTables, kDeleted}, {Drop("char_format")}}}},
@@ -168,7 +169,7 @@ std::vector<Step> Steps() {
       {Lacks("qvDrivers", "Installed"),
        {{{"qvDrivers"}, {YesNo("Installed")}}},
        [](Upgrade& upgrade) {
-         upgrade.library.tblDrivers.Change({}, [](DriverRow& row) { row.installed = true; });
+         Writable(upgrade.library).tblDrivers.Change({}, [](DriverRow& row) { row.installed = true; });
        }},
       {Lacks(kHeader, "ReadOnly"),
        {{{kHeader}, {YesNo("ReadOnly")}}}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/library/library_writes.h"
 #include "main/library/modify_structure.h"
 #include "platform/system/text.h"
 
@@ -40,7 +41,7 @@ bool Upgrade::VersionIsBelow(std::string_view version) const {
 }
 
 void Upgrade::SetVersion(std::string_view version) {
-  library.ChangeParameters([&](ParametersRow& parameters) { parameters.version = version; });
+  ChangeParameters(library, [&](ParametersRow& parameters) { parameters.version = version; });
 }
 
 std::optional<db::FieldDef> Upgrade::FindColumn(std::string_view table,

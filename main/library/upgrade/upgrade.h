@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/library/library.h"
+#include "main/library/library_writes.h"
 #include "platform/database/table_def.h"
 
 namespace qv::upgrade {
@@ -25,7 +25,7 @@ class Upgrade {
   explicit Upgrade(Library& library)
       : library(library), major(!FindColumn("qvSourceDetail", "include")) {}
 
-  db::Database& database() const { return *library.gLibraryDb; }
+  db::Database& database() const { return *LibraryWrites::Database(library); }
 
   // Versions compare as text. A library without its row of parameters counts as current.
   bool VersionIsBelow(std::string_view version) const;

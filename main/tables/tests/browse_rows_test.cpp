@@ -15,6 +15,7 @@
 #include "platform/database/errors.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -197,7 +198,8 @@ TEST_F(BrowseRows, APageOfATableIsReadUnderOneLock) {
 }
 
 TEST_F(BrowseRows, TheDictionaryGivesTheRightsOfItsTablesAndOfThoseLinkedToThem) {
-  library.tblDictTableExtras.Add({.table_id = "7", .browse_add = true, .browse_delete = true});
+  TestRows(library).tblDictTableExtras.Add(
+      {.table_id = "7", .browse_add = true, .browse_delete = true});
   EXPECT_EQ(GetBrowseRights(library, {.table_id = "7", .setup_id = "1"}), "AED");
   EXPECT_EQ(GetBrowseRights(library, {.table_id = "7", .setup_id = "DICT"}), "AD");
   EXPECT_EQ(GetBrowseRights(library, {.table_id = "8", .setup_id = "DICT"}), "");

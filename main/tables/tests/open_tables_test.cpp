@@ -10,6 +10,7 @@
 #include "platform/system/file.h"
 #include "tests/support/command.h"
 #include "tests/support/main/run_stage.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -32,12 +33,12 @@ class SourceTest : public TablesTest {
 
   void Select(std::vector<ConditionRow> terms) {
     row.condition_id = library.NewConditionId();
-    library.tblTables.Save(row);
+    TestRows(library).tblTables.Save(row);
     for (int order = 0; ConditionRow & term : terms) {
       term.setup_id = setup.id();
       term.condition_id = row.condition_id;
       term.condition_order = ++order;
-      library.tblConditions.Add(term);
+      TestRows(library).tblConditions.Add(term);
     }
   }
 

@@ -13,6 +13,7 @@
 #include "main/tables/structure/saving.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "platform/system/text.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(Structure, ANewDestinationHasTheBaseFieldsInItsDriversTerms) {
     EXPECT_EQ(Shown(), fields) << driver;
   }
 
-  library.tblDataTypes.DeleteWhere({});
+  TestRows(library).tblDataTypes.DeleteWhere({});
   EXPECT_THROW(Reopen(), Abandoned);
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("Record is missing. for driver WORKSHEETS")));
 }
@@ -313,17 +314,17 @@ TEST_F(Structure, ReadingAStoredFileAgainKeepsItsLinks) {
 
 TEST_F(Structure, AQueryOnUnsavedFieldsFollowsThemIntoTheLibrary) {
   New(kImport, Side::kSource, TextFile("in.txt", "1,2,3\n"));
-  library.tblConditions.AddAll({{.setup_id = request.setup_id,
-                                 .condition_id = "9",
-                                 .condition_order = 1,
-                                 .field_value = "Field2",
-                                 .temp_field = "Field3"},
-                                {.setup_id = request.setup_id,
-                                 .condition_id = "9",
-                                 .condition_order = 2,
-                                 .field_value = "x",
-                                 .literal = true,
-                                 .temp_field = "Field1"}});
+  TestRows(library).tblConditions.AddAll({{.setup_id = request.setup_id,
+                                           .condition_id = "9",
+                                           .condition_order = 1,
+                                           .field_value = "Field2",
+                                           .temp_field = "Field3"},
+                                          {.setup_id = request.setup_id,
+                                           .condition_id = "9",
+                                           .condition_order = 2,
+                                           .field_value = "x",
+                                           .literal = true,
+                                           .temp_field = "Field1"}});
   draft->SetQuery("9");
   Set(1, kAlias, "Limit");
   Set(2, kAlias, "Amount");
@@ -362,7 +363,7 @@ TEST_F(Structure, ADictionaryTableIsATemplate) {
   request.destination.dict_table_id = "77";
   qvTableOK(*draft);
   EXPECT_TRUE(RelationToReview(library, request));
-  library.tblDictTableExtras.Add({.table_id = "77", .merges = false});
+  TestRows(library).tblDictTableExtras.Add({.table_id = "77", .merges = false});
   EXPECT_FALSE(RelationToReview(library, request));
   Modify(*library.FindTable(request.destination.table_id));
   EXPECT_THAT(Shown({kName, kAlias, kSize}), ElementsAre("A|First Name|5", "C|C|5"));
@@ -421,7 +422,7 @@ TEST_F(Structure, AFileThatCannotBeUsedIsToldOfAndCanBeReplaced) {
 TEST_F(Structure, ATableThatLeavesTheLibraryWhileOpenIsSavedAgain) {
   const TableRow source = setup.AddSource(MakeTable({"OLD", abc}), abc);
   Modify(source);
-  library.tblTables.Delete(source);
+  TestRows(library).tblTables.Delete(source);
   qvTableOK(*draft);
   EXPECT_TRUE(library.FindTable(source.table_id).has_value());
   EXPECT_THAT(Links(source), ElementsAre("A>", "B>", "C>"));

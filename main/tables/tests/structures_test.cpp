@@ -8,6 +8,7 @@
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/type_conversion.h"
 #include "platform/system/file.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -70,8 +71,9 @@ TEST_F(StructureTest, KeepsToTheRulesOfDbaseAndParadox) {
 }
 
 TEST_F(StructureTest, CopiesInTheDestinationsTypesOrEmptiesInPlace) {
-  library.tblDrivers.Change({{&DriverRow::driver_connect, ""}},
-                            [](DriverRow& row) { row.data_type_conversion = "[3=0] [4=7] [10]"; });
+  TestRows(library).tblDrivers.Change({{&DriverRow::driver_connect, ""}}, [](DriverRow& row) {
+    row.data_type_conversion = "[3=0] [4=7] [10]";
+  });
   library.LoadDrivers();
   const TableRow copy = DatabaseTable(old.database_name, "Copy");
   ASSERT_TRUE(CopyStructure(tables, old.location(), copy.location(), false));

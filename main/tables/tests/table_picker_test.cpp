@@ -10,6 +10,7 @@
 #include "main/tables/text_ini.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -209,11 +210,12 @@ TEST(DictionaryTables, AHostHidesRenamesAddsAndMovesEntries) {
   } host;
   LibraryFixture fixture(&host);
   for (const char* name : {"A", "B"}) {
-    fixture.library.tblTables.Add({.table_id = name,
-                                   .setup_id = "DICT",
-                                   .real_name = name,
-                                   .database_name = "/old",
-                                   .table_alias = name});
+    TestRows(fixture.library)
+        .tblTables.Add({.table_id = name,
+                        .setup_id = "DICT",
+                        .real_name = name,
+                        .database_name = "/old",
+                        .table_alias = name});
   }
   EXPECT_THAT(OfferedDictionaryTables(fixture.library, true),
               ElementsAre(Field(&DictionaryEntry::text, "This year"),

@@ -10,6 +10,7 @@
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
 #include "tests/support/main/run_stage.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -32,17 +33,17 @@ class TextTableTest : public TablesTest {
     test::RunStage::Of(services).gInTransfer = true;
     row = setup.AddDestination(row, {});
     for (int order = 1; const FieldHeaderEntry& field : fields) {
-      library.tblDestnDetail.Add({.setup_id = setup.id(),
-                                  .table_id = row.table_id,
-                                  .field_order = order,
-                                  .physical_order = order,
-                                  .field_name = "[" + field.Name + "]",
-                                  .field_alias = field.Name,
-                                  .field_type = field.Type,
-                                  .field_size = field.Size,
-                                  .field_start_pos = field.StartPos,
-                                  .include = true,
-                                  .decimal = field.Decimals});
+      TestRows(library).tblDestnDetail.Add({.setup_id = setup.id(),
+                                            .table_id = row.table_id,
+                                            .field_order = order,
+                                            .physical_order = order,
+                                            .field_name = "[" + field.Name + "]",
+                                            .field_alias = field.Name,
+                                            .field_type = field.Type,
+                                            .field_size = field.Size,
+                                            .field_start_pos = field.StartPos,
+                                            .include = true,
+                                            .decimal = field.Decimals});
       ++order;
     }
     return Open(row);

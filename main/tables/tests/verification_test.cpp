@@ -8,6 +8,7 @@
 #include "main/tables/outline.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -75,8 +76,8 @@ TEST_F(VerificationTest, NeverDropsAFieldThatSomethingStandsOn) {
   setup.Relate(source, destination, "U", {{"Zip", "Zip"}});
   setup.AddCondition(source, "Zip", "=", "02110");
   setup.AddCalculated(source, "Zip code", "[{1}]");
-  library.tblTables.Change({{&TableRow::table_id, source.table_id}},
-                           [](TableRow& row) { row.index_expr = "+[ZIP]"; });
+  TestRows(library).tblTables.Change({{&TableRow::table_id, source.table_id}},
+                                     [](TableRow& row) { row.index_expr = "+[ZIP]"; });
   const std::vector<std::string> rows = Rows(source);
   MakeTable({"Src", {{"Name", kText, 30}}});
 
@@ -112,7 +113,7 @@ TEST_F(VerificationTest, SaysWhatIsMissing) {
   EXPECT_FALSE(VerifySetup(tables, "99", VerifyFor::kRun));
   ASSERT_TRUE(dvTableDelete(tables, source.location()));
   EXPECT_FALSE(Verify(VerifyFor::kEditor));
-  library.tblTables.Delete(source);
+  TestRows(library).tblTables.Delete(source);
   EXPECT_FALSE(Verify(VerifyFor::kEditor));
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("both a source and a destination"),
                                       HasSubstr("Src\rFile not found."),
@@ -151,18 +152,18 @@ TEST_F(VerificationTest, ListsTheOutline) {
   EXPECT_THAT(lines(), ElementsAre("Machines:", "Serial No", "Src:", "Zip", "Name"));
 
   setup.ChangeHeader([](SetupRow& header) { header.sort_fields = 1; });
-  library.tblTables.Delete(machines);
+  TestRows(library).tblTables.Delete(machines);
   EXPECT_THAT(lines(), ElementsAre("Src:", "Name", "Zip"));
   EXPECT_THAT(Rows(machines), IsEmpty());
 }
 
 TEST_F(VerificationTest, FindsTheDictionarysDirections) {
   EXPECT_EQ(ImportOrExport(library), "B");
-  library.tblDictTableExtras.Add({.table_id = source.table_id, .appends = true});
-  library.tblDictTableExtras.Add({.table_id = "99", .exports = true});
+  TestRows(library).tblDictTableExtras.Add({.table_id = source.table_id, .appends = true});
+  TestRows(library).tblDictTableExtras.Add({.table_id = "99", .exports = true});
   EXPECT_EQ(ImportOrExport(library), "I");
   EXPECT_EQ(library.tblDictTableExtras.All().size(), 1);
-  library.tblDictTableExtras.Add({.table_id = destination.table_id, .exports = true});
+  TestRows(library).tblDictTableExtras.Add({.table_id = destination.table_id, .exports = true});
   EXPECT_EQ(ImportOrExport(library), "B");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system/text.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 namespace {
@@ -62,14 +63,14 @@ constexpr const char* kXbaseNumbersAsDoubles[] = {
 
 void MakeXbaseNumbersDoubles(Library& library) {
   db::Transaction transaction(library.services().engine);
-  for (const char* statement : kXbaseNumbersAsDoubles) library.gLibraryDb->Execute({statement});
+  for (const char* statement : kXbaseNumbersAsDoubles) TestDatabase(library).Execute({statement});
   transaction.Commit();
 }
 
 void MakeOldest(Library& library) {
   MakeXbaseNumbersDoubles(library);
   constexpr db::FieldType kText = db::FieldType::kText;
-  db::Database& database = *library.gLibraryDb;
+  db::Database& database = TestDatabase(library);
   db::Transaction transaction(library.services().engine);
   for (const char* statement : kOldestRows) database.Execute({statement});
   for (const auto& [table, later_columns, narrower, former] : kDifferences) {

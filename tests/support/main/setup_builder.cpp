@@ -6,6 +6,7 @@
 
 #include "main/common/connect.h"
 #include "main/library/field_rows.h"
+#include "tests/support/main/test_rows.h"
 
 namespace qv::test {
 
@@ -31,12 +32,12 @@ TableRow DatabaseTable(std::string database, std::string name, std::string conne
 
 SetupBuilder::SetupBuilder(Library& library, std::string name, std::string transfer_type)
     : library_(library), id_(library.NewSetupId()) {
-  library_.tblSetupHeader.Add({.setup_id = id_,
-                               .setup_name = std::move(name),
-                               .transfer_type = std::move(transfer_type),
-                               .runtime_browse = true,
-                               .runtime_browse_modify = true,
-                               .version = library.services().settings.gVersion});
+  TestRows(library_).tblSetupHeader.Add({.setup_id = id_,
+                                         .setup_name = std::move(name),
+                                         .transfer_type = std::move(transfer_type),
+                                         .runtime_browse = true,
+                                         .runtime_browse_modify = true,
+                                         .version = library.services().settings.gVersion});
 }
 
 TableRow SetupBuilder::AddSource(TableRow table, const std::vector<db::FieldDef>& fields) {
@@ -62,11 +63,11 @@ TableRow SetupBuilder::AddTable(TableRow table, const std::vector<db::FieldDef>&
     table.connect_name =
         library_.DriverFor(table.database_connect).value_or(DriverRow()).driver_name;
   }
-  table = library_.tblTables.Add(std::move(table));
+  table = TestRows(library_).tblTables.Add(std::move(table));
   for (int position = 0; const db::FieldDef& field : fields) {
     FieldRow row = SetupFieldAdd(library_, table, field);
     row.physical_order = position++;
-    library_.Detail(table.side()).Save(row);
+    TestRows(library_).Detail(table.side()).Save(row);
   }
   transaction.Commit();
   return table;
@@ -74,15 +75,16 @@ TableRow SetupBuilder::AddTable(TableRow table, const std::vector<db::FieldDef>&
 
 FieldRow SetupBuilder::AddCalculated(const TableRow& source, std::string alias,
                                      std::string expression) {
-  return library_.tblSourceDetail.Add({.setup_id = id_,
-                                       .table_id = source.table_id,
-                                       .field_order = IssueFieldOrder(library_, id_, Side::kSource),
-                                       .field_name = std::move(expression),
-                                       .field_alias = std::move(alias),
-                                       .field_size = 255,
-                                       .include = true,
-                                       .calculated = true,
-                                       .must_format = true});
+  return TestRows(library_).tblSourceDetail.Add(
+      {.setup_id = id_,
+       .table_id = source.table_id,
+       .field_order = IssueFieldOrder(library_, id_, Side::kSource),
+       .field_name = std::move(expression),
+       .field_alias = std::move(alias),
+       .field_size = 255,
+       .include = true,
+       .calculated = true,
+       .must_format = true});
 }
 
 FieldRow SetupBuilder::Field(const TableRow& table, std::string_view alias) const {
@@ -97,7 +99,7 @@ void SetupBuilder::Link(const TableRow& source, std::string_view field, const Ta
   FieldRow row = Field(source, field);
   row.linked_table_id = destination.table_id;
   row.linked_field_alias = Field(destination, destination_field).field_alias;
-  library_.tblSourceDetail.Save(row);
+  TestRows(library_).tblSourceDetail.Save(row);
 }
 
 void SetupBuilder::LinkSameNames(const TableRow& source, const TableRow& destination) {
@@ -123,15 +125,15 @@ RelationRow SetupBuilder::Relate(const TableRow& driving, const TableRow& relate
   if (keys.empty()) index.clear();
   int order = 0;
   ChangeHeader([&](SetupRow& setup) { order = ++setup.num_relations; });
-  return library_.tblRelationships.Add({.setup_id = id_,
-                                        .table_id1 = driving.table_id,
-                                        .table_id2 = related.table_id,
-                                        .field_order1 = Join(driving_keys, ","),
-                                        .field_order2 = Join(related_keys, ","),
-                                        .update_type = std::move(update_type),
-                                        .order_num = order,
-                                        .index_tag = index,
-                                        .index_name = index});
+  return TestRows(library_).tblRelationships.Add({.setup_id = id_,
+                                                  .table_id1 = driving.table_id,
+                                                  .table_id2 = related.table_id,
+                                                  .field_order1 = Join(driving_keys, ","),
+                                                  .field_order2 = Join(related_keys, ","),
+                                                  .update_type = std::move(update_type),
+                                                  .order_num = order,
+                                                  .index_tag = index,
+                                                  .index_name = index});
 }
 
 void SetupBuilder::Format(const TableRow& source, std::string_view field,
@@ -139,16 +141,17 @@ void SetupBuilder::Format(const TableRow& source, std::string_view field,
   FieldRow row = Field(source, field);
   row.must_format = true;
   options(row);
-  library_.tblSourceDetail.Save(row);
+  TestRows(library_).tblSourceDetail.Save(row);
 }
 
 void SetupBuilder::ChangeHeader(const std::function<void(SetupRow&)>& change) {
-  library_.tblSetupHeader.Change({{&SetupRow::setup_id, id_}}, change);
+  TestRows(library_).tblSetupHeader.Change({{&SetupRow::setup_id, id_}}, change);
 }
 
 std::string SetupBuilder::AddCondition(const TableRow& table, std::string_view field,
                                        std::string comparison, std::string literal) {
-  return library_.tblConditions
+  return TestRows(library_)
+      .tblConditions
       .Add({.setup_id = id_,
             .condition_id = library_.NewConditionId(),
             .condition_order = 1,
