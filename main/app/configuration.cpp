@@ -119,7 +119,6 @@ void ReadSettings(Services& services) {
   ReadCharacter(services, "APIDelimiter", settings.gApiDelimiter);
   ReadCharacter(services, "APISurroundChar", settings.gApiSurroundChar);
   settings.gDictionaryOn |= ReadINI("defaults", "Dictionary", settings.gIniFile) == "ON";
-  settings.gUseLessResources = EqualsNoCase(ReadDefault(services, "UseLessResources"), "TRUE");
   ReadLocale(services);
 }
 
@@ -178,6 +177,7 @@ void MendBtrieveOptions(const Settings& settings) {
 
   const Path win_ini = settings.gAppPath / "WIN.INI";
   if (const auto options = MendedOptions(ReadINI("BTRIEVE", "Options", win_ini), transactions)) {
+    // A write that fails leaves the old path, which the next start finds and mends again.
     WriteINI("BTRIEVE", "Options", *options, win_ini);
   }
 }

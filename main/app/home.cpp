@@ -45,6 +45,7 @@ void Furnish(Library& library, const Path& home, const Path& system_directory) {
   CreateLibrary(library.services().engine, home / kDefaultLibrary, settings.gDbLanguage);
   library.Open(home / kDefaultLibrary);
   AddSampleSetup(library, home);
+  library.SyncSystemFiles();
   library.CloseSystemFiles();
 
   // The file may come to hold a password.

@@ -8,6 +8,8 @@
 namespace qv {
 namespace {
 
+// Only a note for whoever reads the file: nothing of ours reads it back, so a write that fails
+// changes nothing, and is no reason to stop a start or an end.
 void Note3DLook(const Settings& settings, std::string_view in_use) {
   if (settings.g3DForms) WriteINI("Defaults", "ctl3dInitialized", in_use, settings.gIniFile);
 }

@@ -171,6 +171,11 @@ void Program::ShutDown(bool succeeded) {
   IgnoringFailure([&] {
     if (desk_.gMainForm) desk_.gMainForm->Unload();
   });
+  // A program that could not keep its changes to the library does not end as if it had.
+  if (library_.DbIsOpen()) {
+    succeeded &=
+        services_.Attempt("EndProgram", [&] { library_.SyncSystemFiles(); }) == Outcome::kDone;
+  }
   IgnoringFailure([&] { library_.CloseSystemFiles(); });
   Exit(succeeded);
 }

@@ -51,13 +51,13 @@ class Program {
 
   ui::Forms forms_{launch_.has_display};
   DesktopUser user_{*this};
-  Runtime runtime_{desk_};
+  Runtime runtime_{desk_, run_};
   HostLink host_{desk_, runtime_, launch_.system_directory};
   Services services_{user_, runtime_, host_};
   Library library_{services_};
   OpenTables tables_{library_};
   Run run_{tables_};
-  Desk desk_{library_, tables_, run_, forms_};
+  Desk desk_{library_, tables_, forms_};
 
   bool configured_ = false;  // the library is open and the INI file may be written
   bool started_ = false;

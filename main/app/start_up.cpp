@@ -143,13 +143,13 @@ void StartUp::MoveDirectories() {
     const std::string_view to = Trim(items.GetItem().value_or(""));
     if (from.empty() || to.empty()) return;
     MoveDatabaseDirectory(desk_.library, from, to);
-    DeleteINI("DEFAULTS", key, settings_.gIniFile);
+    StrikeOut(key);
   }
 }
 
 void StartUp::ShowMainWindow() {
   if (settings_.IsRuntime()) {
-    runtime_.gRunForm();
+    runtime_.LoadTransferWindow();
     return;
   }
   MainFrame& frame = desk_.forms.Open<MainWindow>(desk_, runtime_);
@@ -182,7 +182,7 @@ void StartUp::CopyDictionary() {
   const std::string file = ReadINI("DEFAULTS", kKey, settings_.gIniFile);
   if (file.empty()) return;
   if (!CopyDictionaryFrom(desk_.library, file)) throw Abandoned();
-  DeleteINI("DEFAULTS", kKey, settings_.gIniFile);
+  StrikeOut(kKey);
 }
 
 void StartUp::CopySetups() {
@@ -204,9 +204,14 @@ void StartUp::CopySetups() {
     desk_.user.SetStatusLine(
         fmt::format("Copying {} {}{}...", settings_.gSetupAlias, copy.source_name, target));
     if (!CopySetup(desk_.library, copy)) throw Abandoned();
-    DeleteINI("DEFAULTS", key, settings_.gIniFile);
+    StrikeOut(key);
     desk_.user.SetStatusLine("Ready");
   }
+}
+
+void StartUp::StrikeOut(std::string_view key) {
+  desk_.library.SyncSystemFiles();
+  DeleteINI("DEFAULTS", key, settings_.gIniFile);
 }
 
 void StartUp::SetIcon() {
@@ -237,7 +242,7 @@ void StartUp::NameApplication() {
 }
 
 void StartUp::ShowTransferWindow() {
-  TransferWindow& window = runtime_.gRunForm();
+  TransferWindow& window = runtime_.LoadTransferWindow();
   window.SetupFileNames();
   if (settings_.gAppSettings.RunHide && !settings_.HasKeyword("[RUN(")) window.showMinimized();
 }

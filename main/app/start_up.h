@@ -43,6 +43,9 @@ class StartUp {
   void ReadTitles();
   void CopyDictionary();
   void CopySetups();
+  // Removes a one-shot request of the INI file once what it did to the library is on the disk, so
+  // that a power cut between the two leaves the request to be carried out again, never lost.
+  void StrikeOut(std::string_view key);
   void SetIcon();
   void OpenSockets();
   void GreetHost();

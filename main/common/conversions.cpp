@@ -134,14 +134,4 @@ std::optional<DateTime> TextToDate(std::string_view order, std::string_view text
   return DateTime::FromCivil(civil);
 }
 
-bool IsValidDate(std::string_view text) {
-  return text.empty() || text == "__/__/__" || ParseDate(text).has_value();
-}
-
-std::string NumToText(double number, int decimals) {
-  std::string text = FixedText(number, decimals);
-  if (text.starts_with("0.")) text.erase(0, 1);
-  return text;
-}
-
 }  // namespace qv

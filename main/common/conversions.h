@@ -18,9 +18,5 @@ std::string CapitalizeWords(std::string_view text);
 // Reads a date written in an order such as "MM/DD/YY" or, without a delimiter, "YYYYMMDD".
 std::optional<DateTime> TextToDate(std::string_view order, std::string_view text,
                                    std::string_view delimiter);
-bool IsValidDate(std::string_view text);
-
-// With that many decimals and no zero before the point, but never empty.
-std::string NumToText(double number, int decimals);
 
 }  // namespace qv

@@ -16,7 +16,6 @@
 namespace qv {
 namespace {
 
-constexpr int kWorksheetError = -1;
 constexpr int kGridValueMissing = 30300;
 constexpr int kGridCancelled = 30308;
 constexpr int kFirstAvoidableError = 50000;
@@ -66,10 +65,6 @@ bool CommitToFreeMemory(const RunStatus& run) {
 }
 
 std::optional<ErrorAnswer> FixedAnswer(User& user, const Error& error, int attempt) {
-  if (error.number() == kWorksheetError && Contains(error.what(), "No cells found")) {
-    user.ShowMessage("Range or sheet is empty.  Please select another.", Icon::kExclamation);
-    return ErrorAnswer::kAbort;
-  }
   for (const auto& [number, notice, answer] : kFixedAnswers) {
     if (number != error.number()) continue;
     if (answer == ErrorAnswer::kRetry && attempt >= kMostAutomaticAttempts) break;

@@ -1,4 +1,6 @@
-// Where the current run stands, for every floor that reports on it or takes part in it.
+// Where the current run stands, for every floor that reports on it or takes part in it. The engine
+// writes it; `Services::run` shows it to the others, who change it only by the requests of
+// `Services`.
 
 #pragma once
 

@@ -33,10 +33,16 @@ bool Services::YieldIsDue() {
 }
 
 void Services::CancelRun(std::string_view reason) {
-  run.cancel_requested = true;
-  run.confirm_cancel = false;
-  if (!reason.empty()) run.cancel_reason = reason;
+  run_status_.cancel_requested = true;
+  run_status_.confirm_cancel = false;
+  if (!reason.empty()) run_status_.cancel_reason = reason;
   run_window.ShowStatus("Cancelled");
+}
+
+void Services::AskToCancelRun() {
+  // A cancel that is already asked for without a question stays so.
+  if (run_status_.cancel_requested) return;
+  run_status_.cancel_requested = run_status_.confirm_cancel = true;
 }
 
 ErrorAnswer Services::HandleFailure(std::string_view label, const std::exception& failure,

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "main/common/host_events.h"
 #include "main/common/run_status.h"
@@ -13,8 +16,13 @@
 #include "main/common/user.h"
 #include "platform/database/engine.h"
 #include "platform/system/error.h"
+#include "platform/system/guards.h"
 
 namespace qv {
+
+namespace test {
+struct RunStage;
+}
 
 enum class ErrorAnswer { kRetry, kIgnore, kAbort };
 enum class Outcome { kDone, kIgnored, kAbandoned };
@@ -74,27 +82,58 @@ class Services {
     if (YieldIsDue()) user.Yield();
   }
 
+  // The requests that the floors make of a run. Only the engine changes the rest of its status.
+
   // Stops the run after the current record, without a question, and shows "Cancelled". The reason,
   // when there is one, ends the run's log.
   void CancelRun(std::string_view reason = {});
+  // The Transfer window's Cancel: the run asks the user, after the current record, whether to stop.
+  void AskToCancelRun();
+  // Takes back a cancel that has not been acted on, as when the end that asked for it was refused.
+  void WithdrawCancel() { run_status_.cancel_requested = false; }
+  // The setup that the Transfer window has chosen to run next; empty for none.
+  void ChooseRunSetup(std::string setup_id) { run_status_.gRunSetupId = std::move(setup_id); }
+  // Whether a run list of more than one setup is being carried out, which its runs report on.
+  void SetBatchRun(bool batch) { run_status_.gBatchRun = batch; }
+  // The host event under way, until the end of the scope.
+  [[nodiscard]] ScopedValue<std::string> DuringHostEvent(std::string event) {
+    return {run_status_.gCurrentEvent, std::move(event)};
+  }
+  // The count of records that a host gives when it supplies a table's records.
+  void SetHostRecordCount(int64_t count) { run_status_.gRecordCount = count; }
+  // While a window browses a table that a host supplies: the host is told so ("B"), and the count
+  // it gave before stands in for the run's until the end of the scope.
+  [[nodiscard]] auto BrowseHostTable(int64_t count) {
+    return ScopeExit([this, mode = std::exchange(run_status_.gDataRequestMode, "B"),
+                      before = std::exchange(run_status_.gRecordCount, count)]() mutable {
+      run_status_.gDataRequestMode = std::move(mode);
+      run_status_.gRecordCount = before;
+    });
+  }
 
   // For the end of the program: an error whose window is still open when the program ends, at a
   // signal or a DDE "[END]", gets its record in ERROR.LOG all the same.
   void LogUnansweredError();
 
   Settings settings;
-  RunStatus run;
+  // Where the current run stands. Every floor reads it here; the engine writes it (`RunState`),
+  // and the other floors change it only by the requests above.
+  const RunStatus& run = run_status_;
   db::Engine engine;
   User& user;
   RunWindow& run_window;
   HostEvents& host;
 
  private:
+  friend class RunState;         // main/engine, the run's own writer
+  friend struct test::RunStage;  // tests that stage a run on the floors below the engine
+
   // With error trapping off, a failure is reported bare and ends the program.
   ErrorAnswer HandleFailure(std::string_view label, const std::exception& failure, int stage,
                             int attempt);
   ErrorAnswer ShowErrorWindow(ErrorReport& report);
 
+  RunStatus run_status_;
   std::chrono::nanoseconds next_yield_{0};
   // The error whose window is open; the window keeps its description up to date.
   const ErrorReport* unanswered_ = nullptr;

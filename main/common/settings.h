@@ -49,7 +49,6 @@ struct Settings {
   Path gIniFile;
   Path gTemppath;
   std::string gDbLanguage;  // as a locale connect string
-  bool gUseLessResources = false;
 
   std::string gHelpFile = "QUORVL.HLP";
   bool gHelpContextIds = true;

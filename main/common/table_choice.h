@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/database/table_kinds.h"
+
 namespace qv {
 
 // Where a table lies.
@@ -12,6 +14,8 @@ struct TableLocation {
   std::string database;  // a file, a directory or a data source, as the driver has it
   std::string connect;   // empty for the engine's own format; "EXT;..." for text and worksheets
   std::string name;      // the real name: with its extension where the table is a file
+
+  const db::TableKind& kind() const { return db::KindOf(connect); }
 };
 
 struct TableChoice {

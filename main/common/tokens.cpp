@@ -51,12 +51,6 @@ size_t SubstrCount(std::string_view text, std::string_view part) {
   return count;
 }
 
-std::string PadStr(std::string_view text, size_t width) {
-  std::string padded(Left(text, width));
-  padded.append(width - Length(padded), ' ');
-  return padded;
-}
-
 std::string qvReplaceStr(std::string_view text, std::string_view find, std::string_view replacement,
                          bool case_sensitive) {
   return case_sensitive ? ReplaceAll(text, find, replacement)

@@ -29,8 +29,6 @@ class ItemScan {
 // Without trailing blanks and without any `find`, which may be written CHR(n).
 std::string RemoveStr(std::string_view text, std::string_view find);
 size_t SubstrCount(std::string_view text, std::string_view part);
-// Cut or padded with blanks to exactly that many characters.
-std::string PadStr(std::string_view text, size_t width);
 std::string qvReplaceStr(std::string_view text, std::string_view find, std::string_view replacement,
                          bool case_sensitive);
 // "[name]" gives "name"; anything else stays.

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class Run;
+
 enum class BrowseMode {
   kDesign,       // a child of the main window
   kTable,        // a modal dialog
@@ -42,6 +44,6 @@ enum class LookupTable {
   kLastNamePrefixes,
 };
 
-void BrowseLookupTable(Desk& desk, LookupTable table);
+void BrowseLookupTable(Desk& desk, Run& run, LookupTable table);
 
 }  // namespace qv

@@ -7,11 +7,11 @@ namespace qv {
 BusyWindow::BusyWindow(Desk& desk)
     : Window(desk, {.name = "AxStatus", .width = 4812_twips, .height = 590_twips}) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  label1->setAlignment(Qt::AlignCenter);
-  label1->setFrameShape(QFrame::Box);
-  label1->setFrameShadow(QFrame::Raised);
-  label1->setMargin(16);
-  SetLayout(label1, Margins::kNone);
+  lblMessage->setAlignment(Qt::AlignCenter);
+  lblMessage->setFrameShape(QFrame::Box);
+  lblMessage->setFrameShadow(QFrame::Raised);
+  lblMessage->setMargin(16);
+  SetLayout(lblMessage, Margins::kNone);
 }
 
 void BusyWindow::StatusBox(Desk& desk, std::string_view text) {
@@ -21,7 +21,7 @@ void BusyWindow::StatusBox(Desk& desk, std::string_view text) {
     return;
   }
   BusyWindow& window = loaded.empty() ? desk.forms.Open<BusyWindow>(desk) : *loaded.front();
-  ui::SetText(window.label1, text);
+  ui::SetText(window.lblMessage, text);
   window.FormCenter();
   window.Show();
   desk.forms.Repaint();

@@ -20,7 +20,7 @@ class BusyWindow : public Window {
   void Form_Load() override;
   bool Form_Unload() override;
 
-  QLabel* label1 = ui::Label("label1");
+  QLabel* lblMessage = ui::Label("label1");
 };
 
 }  // namespace qv

@@ -18,14 +18,14 @@ ChoiceWindow::ChoiceWindow(Desk& desk)
   using namespace ui;
   msg->setAlignment(Qt::AlignTop);
   SetLayout(Column{
-      Option1,
-      Option2,
+      optFirst,
+      optSecond,
       Grow(Group("", msg)),
       Row{Stretch(), cmdOK, cmdCancel},
   });
   SetButtons(cmdOK, cmdCancel);
   OnHelp(nullptr, kNewSetupHelp);
-  On(Option1, &QRadioButton::toggled, [this] { Describe(); });
+  On(optFirst, &QRadioButton::toggled, [this] { Describe(); });
 }
 
 ChoiceWindow& ChoiceWindow::qvChoice(Desk& desk) {
@@ -43,7 +43,7 @@ std::optional<ChoiceWindow::Direction> ChoiceWindow::AskDirection() {
               "file, appending them or updating the records that are there."})) {
     return std::nullopt;
   }
-  return Option1->isChecked() ? Direction::kExport : Direction::kImport;
+  return optFirst->isChecked() ? Direction::kExport : Direction::kImport;
 }
 
 std::optional<ChoiceWindow::Structure> ChoiceWindow::AskDestinationStructure() {
@@ -56,23 +56,23 @@ std::optional<ChoiceWindow::Structure> ChoiceWindow::AskDestinationStructure() {
               "You may then modify that structure if needed."})) {
     return std::nullopt;
   }
-  return Option1->isChecked() ? Structure::kOfSource : Structure::kOfAnotherFile;
+  return optFirst->isChecked() ? Structure::kOfSource : Structure::kOfAnotherFile;
 }
 
 bool ChoiceWindow::Offer(std::string_view caption, const Choice& first, const Choice& second) {
   first_ = first;
   second_ = second;
   SetCaption(caption);
-  ui::SetText(Option1, first.caption);
-  ui::SetText(Option2, second.caption);
-  Option1->setChecked(true);
+  ui::SetText(optFirst, first.caption);
+  ui::SetText(optSecond, second.caption);
+  optFirst->setChecked(true);
   Describe();
   desk.host.EventFormLoad(*this);
   return Ask();
 }
 
 void ChoiceWindow::Describe() {
-  ui::SetText(msg, (Option1->isChecked() ? first_ : second_).description);
+  ui::SetText(msg, (optFirst->isChecked() ? first_ : second_).description);
 }
 
 bool ChoiceWindow::Form_Unload() {

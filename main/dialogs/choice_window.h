@@ -32,11 +32,11 @@ class ChoiceWindow : public Dialog {
   void Describe();
 
   void Form_Load() override { FormCenter(); }
-  void Form_Activate() override { Option1->setFocus(); }
+  void Form_Activate() override { optFirst->setFocus(); }
   bool Form_Unload() override;
 
-  QRadioButton* Option1 = ui::Option("Option1", "");
-  QRadioButton* Option2 = ui::Option("Option2", "");
+  QRadioButton* optFirst = ui::Option("Option1", "");
+  QRadioButton* optSecond = ui::Option("Option2", "");
   QLabel* msg = ui::Paragraph("msg");
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");

@@ -9,14 +9,13 @@
 
 namespace qv {
 
-Desk::Desk(Library& library, OpenTables& tables, Run& run, ui::Forms& forms)
+Desk::Desk(Library& library, OpenTables& tables, ui::Forms& forms)
     : services(library.services()),
       settings(services.settings),
       user(services.user),
       host(services.host),
       library(library),
       tables(tables),
-      run(run),
       forms(forms) {
   forms.attempt = [this](std::string_view label, const ui::Form::Handler& handler) {
     services.Attempt(label, handler);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QPointer>
 
@@ -13,11 +14,11 @@
 #include "main/library/library.h"
 #include "platform/forms/form.h"
 #include "platform/forms/forms.h"
+#include "platform/system/guards.h"
 
 namespace qv {
 
 class OpenTables;
-class Run;
 
 namespace ui {
 class HelpViewer;
@@ -26,7 +27,7 @@ class HelpViewer;
 // main/app owns the one instance. While it lives, a handler's failure goes to ErrorFunction.
 class Desk {
  public:
-  Desk(Library& library, OpenTables& tables, Run& run, ui::Forms& forms);
+  Desk(Library& library, OpenTables& tables, ui::Forms& forms);
   ~Desk();
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
@@ -50,17 +51,25 @@ class Desk {
   HostEvents& host;
   Library& library;
   OpenTables& tables;
-  Run& run;
   ui::Forms& forms;
 
   QPointer<ui::Form> gMainForm;   // the main window; in runtime mode the Transfer window
   QPointer<ui::Form> gSetupForm;  // the active Field Mapping window
-  std::string gSetupId;           // the setup that is being edited
+
+  // The setup that is being edited: that of the active Field Mapping window, which sets it when it
+  // becomes active and clears it when it goes; empty when none is.
+  const std::string& gSetupId() const { return setup_id_; }
+  void EditSetup(std::string setup_id) { setup_id_ = std::move(setup_id); }
+  // Another setup until the end of the scope, as while a new one is made or the dictionary kept.
+  [[nodiscard]] ScopedValue<std::string> EditingSetup(std::string setup_id) {
+    return {setup_id_, std::move(setup_id)};
+  }
 
  private:
   template <class Request>
   void AskHelpViewer(Request request);
 
+  std::string setup_id_;
   MainFrame no_frame_;
   std::unique_ptr<ui::HelpViewer> help_viewer_;
 };

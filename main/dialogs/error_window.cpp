@@ -45,20 +45,20 @@ ErrorWindow::ErrorWindow(Desk& desk, const ErrorReport& report)
   const QIcon stop_sign = style()->standardIcon(QStyle::SP_MessageBoxCritical);
   lblErrorMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
   UserDescription->setMaximumHeight(6 * fontMetrics().lineSpacing());
-  Label1->setStyleSheet("font-weight: bold");
+  lblErrorHeading->setStyleSheet("font-weight: bold");
   SetLayout(Column{
       Row{Column{Picture("imgStop", stop_sign, 40), Stretch()},
-          Grow(Column{Label1, lblErrorMessage, Stretch()})},
-      Label2,
+          Grow(Column{lblErrorHeading, lblErrorMessage, Stretch()})},
+      lblDescriptionPrompt,
       UserDescription,
-      Label3,
+      lblRecordedNote,
       Row{imgPhone, Grow(lblAssistance)},
-      Row{Command1, Stretch(), cmdRetry, cmdIgnore, cmdAbort, cmdHelp},
+      Row{cmdEndProgram, Stretch(), cmdRetry, cmdIgnore, cmdAbort, cmdHelp},
   });
   OnClick(cmdRetry, [this] { Finish("R"); });
   OnClick(cmdIgnore, [this] { Finish("I"); });
   OnClick(cmdAbort, [this] { Finish("A"); });
-  OnClick(Command1, [this] { Finish("E"); });
+  OnClick(cmdEndProgram, [this] { Finish("E"); });
   OnClick(cmdHelp, [this] { ShowHelp(); });
   // F1 asks as Help does, also while the description is being typed.
   auto* help_key = new QShortcut(Qt::Key_F1, this);

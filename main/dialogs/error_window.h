@@ -20,13 +20,14 @@ class ErrorWindow : public Dialog {
   void ShowHelp();
   void Cancel() override { Finish("A"); }
 
-  QLabel* Label1 = ui::Label("Label1", "Error:");
+  QLabel* lblErrorHeading = ui::Label("Label1", "Error:");
   QLabel* lblErrorMessage = ui::Paragraph("lblErrorMessage");
-  QLabel* Label2 = ui::Paragraph("Label2",
-                                 "Please enter a description of what you did prior to this error: "
-                                 "(be descriptive if 1st occurence)");
+  QLabel* lblDescriptionPrompt =
+      ui::Paragraph("Label2",
+                    "Please enter a description of what you did prior to this error: "
+                    "(be descriptive if 1st occurence)");
   QPlainTextEdit* UserDescription = ui::TextArea("UserDescription");
-  QLabel* Label3 = ui::Paragraph(
+  QLabel* lblRecordedNote = ui::Paragraph(
       "Label3",
       "Error message and optional description has been recorded in ERROR.LOG for easy reference.");
   QLabel* imgPhone;
@@ -35,7 +36,7 @@ class ErrorWindow : public Dialog {
   QPushButton* cmdRetry = ui::Button("cmdRetry", "&Retry");
   QPushButton* cmdIgnore = ui::Button("cmdIgnore", "&Ignore");
   QPushButton* cmdAbort = ui::Button("cmdAbort", "&Abort");
-  QPushButton* Command1 = ui::Button("Command1", "&End Program");
+  QPushButton* cmdEndProgram = ui::Button("Command1", "&End Program");
   QPushButton* cmdHelp = ui::Button("cmdHelp", "&Help");
 };
 

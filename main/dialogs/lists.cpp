@@ -1,5 +1,7 @@
 #include "main/dialogs/lists.h"
 
+#include <utility>
+
 #include "main/dialogs/pickers/dictionary_lists.h"
 #include "main/dialogs/pickers/list_dialog.h"
 #include "platform/system/guards.h"
@@ -12,11 +14,11 @@ class FieldList : public ListDialog {
  public:
   FieldList(Desk& desk, const std::vector<std::string>& lines)
       : ListDialog(desk, "Fields", "Field selection:", lines) {
-    List1->setCurrentRow(0);
+    lstEntries->setCurrentRow(0);
   }
 
  private:
-  bool IsOnTableLine() const { return TrimRight(ui::Text(List1)).ends_with("..."); }
+  bool IsOnTableLine() const { return TrimRight(ui::Text(lstEntries)).ends_with("..."); }
 
   void SelectionChanged() override { cmdOK->setEnabled(selected() && !IsOnTableLine()); }
 
@@ -43,8 +45,11 @@ std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, bool importing
 
 void MaintainDataDictionary(Desk& desk) {
   // The dialogs that it opens work on the dictionary, whatever is being edited or is to be run.
-  const ScopedValue edited(desk.gSetupId, std::string(kDictionaryId));
-  const ScopedValue to_run(desk.services.run.gRunSetupId, std::string());
+  const auto edited = desk.EditingSetup(std::string(kDictionaryId));
+  const ScopeExit to_run([&desk, before = desk.services.run.gRunSetupId]() mutable {
+    desk.services.ChooseRunSetup(std::move(before));
+  });
+  desk.services.ChooseRunSetup({});
   DataDictionaryList(desk).Ask();
 }
 

@@ -11,11 +11,13 @@
 
 namespace qv {
 
+class Run;
+
 // The file dialog for a library, which starts in the home. None when cancelled.
 std::optional<Path> AskLibraryFile(Desk& desk, std::string title = "Open Library");
 
-// Closes the windows but `keep`, opens the file as the library and notes it in the INI file. False,
-// with nothing changed, when the file is not a library.
-bool OpenLibrary(Desk& desk, const Path& file, const ui::Form* keep = nullptr);
+// Closes the windows but `keep`, opens the file as the library and notes it in the INI file; the
+// next run reads its look-up lists. False, with nothing changed, when the file is not a library.
+bool OpenLibrary(Desk& desk, Run& run, const Path& file, const ui::Form* keep = nullptr);
 
 }  // namespace qv

@@ -33,7 +33,7 @@ void OnActiveList(Editor& editor) {
 template <LookupTable table>
 constexpr Command kBrowse = {"LookupTables", [](Editor& editor) {
                                editor.desk.UnloadBlankForms();
-                               BrowseLookupTable(editor.desk, table);
+                               BrowseLookupTable(editor.desk, editor.runtime.run(), table);
                              }};
 
 void CloseSetup(MappingWindow& window) { window.Unload(); }

@@ -72,7 +72,7 @@ MappingWindow::MappingWindow(Editor& editor, SetupRow setup)
   };
   QSplitter* panes = Panes({
       Grow(side("Source", source_), 1),
-      Grow(Group("Links", Column{Grow(SSDataGrid1), Row{cmdLink, Stretch(), cmdRun}}), 2),
+      Grow(Group("Links", Column{Grow(grdLinks), Row{cmdLink, Stretch(), cmdRun}}), 2),
       Grow(side("Destination", destination_), 1),
   });
   SetLayout(panes);
@@ -135,7 +135,7 @@ void MappingWindow::Refresh() {
 }
 
 void MappingWindow::RefreshLinks() {
-  SSDataGrid1->Fill(desk.library, setup_);
+  grdLinks->Fill(desk.library, setup_);
   unlinking_ = false;
   SetupButtons();
 }
@@ -176,22 +176,22 @@ void MappingWindow::ConnectLinks() {
   OnClick(
       cmdRun, [this] { RunFromEditor(*this); }, "RunFromEditor");
 
-  On(SSDataGrid1, &QTreeWidget::itemSelectionChanged, [this] {
-    if (SSDataGrid1->selectionModel()->hasSelection()) OfferUnlink();
+  On(grdLinks, &QTreeWidget::itemSelectionChanged, [this] {
+    if (grdLinks->selectionModel()->hasSelection()) OfferUnlink();
   });
   On(
-      SSDataGrid1, &QTreeWidget::itemDoubleClicked, [this] { DeleteLink(*this); }, "DeleteLink");
-  OnEvent(SSDataGrid1, QEvent::FocusIn, [this](QEvent&) {
+      grdLinks, &QTreeWidget::itemDoubleClicked, [this] { DeleteLink(*this); }, "DeleteLink");
+  OnEvent(grdLinks, QEvent::FocusIn, [this](QEvent&) {
     OfferUnlink();
     return false;
   });
-  OnKey(SSDataGrid1, [this](QKeyEvent& key) {
+  OnKey(grdLinks, [this](QKeyEvent& key) {
     if (key.key() != Qt::Key_Delete) return false;
     Handle("DeleteLink", [this] { DeleteLink(*this); });
     return true;
   });
 
-  auto* drag = new OutlineDrag(*this, {source_.list, destination_.list}, *SSDataGrid1);
+  auto* drag = new OutlineDrag(*this, {source_.list, destination_.list}, *grdLinks);
   drag->on_drop = [this](const OutlineDrag::Drop& drop) {
     Handle("LinkIt", [&] { DragDrop(drop); });
   };
@@ -201,7 +201,7 @@ void MappingWindow::Form_Load() {
   const Hourglass hourglass(desk.user);
   Place();
   desk.gSetupForm = this;
-  desk.gSetupId = setup_.setup_id;
+  desk.EditSetup(setup_.setup_id);
   Refresh();
   source_.list->setFocus();
   desk.host.EventFormLoad(*this);
@@ -219,7 +219,7 @@ bool MappingWindow::Form_Unload() {
   });
   if (agreed && desk.gSetupForm == this) {
     desk.gSetupForm = nullptr;
-    desk.gSetupId.clear();
+    desk.EditSetup({});
     editor.menus.menusupdate();
   }
   return agreed;
@@ -234,7 +234,7 @@ bool MappingWindow::Form_KeyDown(QKeyEvent& key) {
   } else if (is(Qt::AltModifier, Qt::Key_D)) {
     Focus(Side::kDestination);
   } else if (is(Qt::AltModifier, Qt::Key_K)) {
-    SSDataGrid1->setFocus();
+    grdLinks->setFocus();
   } else if (is(Qt::ControlModifier, Qt::Key_X)) {
     Handle("EditCut", [this] { EditCut(*this); });
   } else if (is(Qt::ControlModifier, Qt::Key_C)) {
@@ -263,9 +263,9 @@ void MappingWindow::Place() {
 
 void MappingWindow::SetupActivate() {
   desk.gSetupForm = this;
-  desk.gSetupId = setup_.setup_id;
+  desk.EditSetup(setup_.setup_id);
   if (editor.runtime.IsBusy()) return;
-  desk.services.run.gRunSetupId.clear();
+  desk.services.ChooseRunSetup({});
   editor.menus.menusupdate();
   desk.host.EventActivateTransferSetup(identity());
 }
@@ -308,7 +308,7 @@ void MappingWindow::SetupButtons() {
 }
 
 void MappingWindow::OfferUnlink() {
-  unlinking_ = !SSDataGrid1->links().empty();
+  unlinking_ = !grdLinks->links().empty();
   SetupButtons();
 }
 
@@ -343,7 +343,7 @@ void MappingWindow::TableExpand(Side side, const QTreeWidgetItem* table) {
 
 void MappingWindow::DragDrop(const OutlineDrag::Drop& drop) {
   const bool relates = drop.button == Qt::RightButton;
-  if (drop.onto == SSDataGrid1) {
+  if (drop.onto == grdLinks) {
     return desk.user.ShowMessage(
         relates ? "To relate tables, you should drag a field from one table to a field in another "
                   "table."

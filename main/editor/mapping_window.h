@@ -32,7 +32,7 @@ class MappingWindow : public Window {
   SetupIdentity identity() const;
 
   ui::Outline& list(Side side) const { return *pane(side).list; }
-  LinkGrid& grid() const { return *SSDataGrid1; }
+  LinkGrid& grid() const { return *grdLinks; }
   // The list that had the focus last, to which the Edit and Insert commands apply.
   Side active_side() const { return active_side_; }
   void Focus(Side side);
@@ -89,7 +89,7 @@ class MappingWindow : public Window {
       new ui::Outline("Outline2", "OUTLINE2"), ui::Button("cmdNew2", "Insert..."),
       ui::Button("cmdBrowse2", "Br&owse..."), ui::Button("cmdModify2", "Modif&y..."),
       ui::Button("cmdRemove2", "Delete")};
-  LinkGrid* SSDataGrid1 = new LinkGrid;
+  LinkGrid* grdLinks = new LinkGrid;
   QPushButton* cmdLink = ui::Button("cmdLink", "&Link Fields");
   QPushButton* cmdRun = ui::Button("cmdRun", "Ex&port...");
 };

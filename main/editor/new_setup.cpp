@@ -19,7 +19,6 @@
 #include "main/library/setup_changes.h"
 #include "main/tables/same_table.h"
 #include "main/tables/structure/request.h"
-#include "platform/system/guards.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -242,7 +241,7 @@ void SetupNew(Editor& editor) {
 
   const std::string setup_id = desk.library.NewSetupId();
   TableSequence sequence(desk, setup_id, *importing, Sides::kBoth);
-  if (const ScopedValue edited(desk.gSetupId, setup_id); !sequence.Run()) return;
+  if (const auto edited = desk.EditingSetup(setup_id); !sequence.Run()) return;
   if (!desk.library.FindSetup(setup_id)) {
     return desk.user.ShowMessage(fmt::format("Proc: qvSetupNew. Setupid '{}' not set.", setup_id),
                                  Icon::kExclamation, "Error");

@@ -46,15 +46,15 @@ std::string ObjectionToName(const std::string& name) {
 
 }  // namespace
 
-std::optional<SetupIdentity> OpenDialog::AskToOpen(Desk& desk) {
-  OpenDialog dialog(desk, std::nullopt);
+std::optional<SetupIdentity> OpenDialog::AskToOpen(Desk& desk, Run& run) {
+  OpenDialog dialog(desk, run, std::nullopt);
   if (!dialog.Ask()) return std::nullopt;
   return dialog.opened_;
 }
 
-std::optional<std::string> OpenDialog::AskToSave(Desk& desk, const SetupIdentity& setup,
+std::optional<std::string> OpenDialog::AskToSave(Desk& desk, Run& run, const SetupIdentity& setup,
                                                  Libraries libraries) {
-  OpenDialog dialog(desk, setup);
+  OpenDialog dialog(desk, run, setup);
   for (QPushButton* button : {dialog.cmdLibrary, dialog.cmdNewLibrary}) {
     button->setEnabled(libraries == Libraries::kAny);
   }
@@ -62,11 +62,12 @@ std::optional<std::string> OpenDialog::AskToSave(Desk& desk, const SetupIdentity
   return dialog.TypedName();
 }
 
-OpenDialog::OpenDialog(Desk& desk, std::optional<SetupIdentity> saved)
+OpenDialog::OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved)
     : Dialog(desk, {.name = "qvSetUpDlg",
                     .caption = saved ? fmt::format("Save {} As...", Upper(saved->name)) : "Open",
                     .width = 6900_twips,
                     .height = 3312_twips}),
+      run_(run),
       saved_(std::move(saved)) {
   using namespace ui;
   if (Length(alias_) > kLongestAliasOnButton) cmdDelete->setText("&Delete");
@@ -77,7 +78,7 @@ OpenDialog::OpenDialog(Desk& desk, std::optional<SetupIdentity> saved)
           Grow(Column{SetupName, Grow(lstSetupNames)}),
           Column{cmdOK, cmdCancel, cmdDelete, cmdLibrary, cmdNewLibrary, cmdHelp, Stretch()},
       }),
-      Row{Label2, Grow(lblLibrary)},
+      Row{lblLibraryCaption, Grow(lblLibrary)},
   });
 
   SetButtons(cmdOK, cmdCancel, "SetupOK");
@@ -201,7 +202,7 @@ void OpenDialog::SetupDelete() {
 void OpenDialog::LibraryClick() {
   const std::optional<Path> file = AskLibraryFile(desk);
   if (file && !IsSameFile(*file, desk.library.gLibraryFile)) {
-    if (OpenLibrary(desk, *file, this)) {
+    if (OpenLibrary(desk, run_, *file, this)) {
       FillList();
     } else {
       desk.user.ShowMessage(ShownPath(*file) + " is not a valid library file.", Icon::kExclamation,
@@ -230,7 +231,7 @@ void OpenDialog::Newlibrary() {
   } catch (const Error& error) {
     return desk.user.ShowMessage(fmt::format("Unable to create new library.\r{}", error.what()));
   }
-  OpenLibrary(desk, file, this);
+  OpenLibrary(desk, run_, file, this);
   FillList();
 }
 

@@ -16,17 +16,20 @@
 
 namespace qv {
 
+class Run;
+
 // Both questions answer none when cancelled.
 class OpenDialog : public Dialog {
  public:
   // For a read-only setup the answer is a copy of it.
-  static std::optional<SetupIdentity> AskToOpen(Desk& desk);
+  // The engine is told when the dialog turns to another library.
+  static std::optional<SetupIdentity> AskToOpen(Desk& desk, Run& run);
   // A setup that has the name already has not been deleted, but the user has agreed to lose it.
-  static std::optional<std::string> AskToSave(Desk& desk, const SetupIdentity& setup,
+  static std::optional<std::string> AskToSave(Desk& desk, Run& run, const SetupIdentity& setup,
                                               Libraries libraries);
 
  private:
-  OpenDialog(Desk& desk, std::optional<SetupIdentity> saved);
+  OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved);
 
   void Form_Load() override;
   void Form_Activate() override { FocusName(); }
@@ -49,6 +52,7 @@ class OpenDialog : public Dialog {
   // False when the window refuses.
   bool CloseWindowOf(std::string_view setup_id);
 
+  Run& run_;
   const std::string& alias_ = desk.settings.gSetupAlias;
   const std::optional<SetupIdentity> saved_;  // none when a setup is to be opened
   const Path first_library_ = desk.library.gLibraryFile;
@@ -58,7 +62,7 @@ class OpenDialog : public Dialog {
   QLabel* lblSetupFileName = ui::Label("lblSetupFileName", alias_ + " Name:");
   QLineEdit* SetupName = ui::TextBox("SetupName");
   QListWidget* lstSetupNames = ui::ListBox("lstSetupNames");
-  QLabel* Label2 = ui::Label("Label2", "Library:");
+  QLabel* lblLibraryCaption = ui::Label("Label2", "Library:");
   QLabel* lblLibrary = ui::PathLabel("Library");
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");

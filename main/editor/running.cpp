@@ -34,7 +34,7 @@ bool OfferToSave(MappingWindow& window) {
 }  // namespace
 
 void ChooseSetupToRun(Editor& editor) {
-  TransferWindow& transfer = editor.runtime.gRunForm();
+  TransferWindow& transfer = editor.runtime.LoadTransferWindow();
   RemoveTag(transfer.tag, "DEFAULTRUN");
   transfer.SetupFileNames();
   transfer.Show();
@@ -49,7 +49,7 @@ void RunFromEditor(MappingWindow& window) {
   // Saving into another library has put the copy's window in the place of this one.
   const MappingWindow* chosen = window.is_loaded() ? &window : window.editor.gSetupForm();
   if (!chosen) return;
-  TransferWindow& transfer = window.editor.runtime.gRunForm();
+  TransferWindow& transfer = window.editor.runtime.LoadTransferWindow();
   AddTag(transfer.tag, "DEFAULTRUN", chosen->setup().setup_name);
   transfer.SetupFileNames();
   transfer.Show();
@@ -57,7 +57,7 @@ void RunFromEditor(MappingWindow& window) {
 
 void RunFromToolbar(Editor& editor) {
   if (!editor.desk.services.run.gRunSetupId.empty()) {
-    editor.runtime.gRunForm().RuntimeOk();
+    editor.runtime.LoadTransferWindow().RuntimeOk();
   } else if (MappingWindow* window = editor.gSetupForm()) {
     RunFromEditor(*window);
   } else {
@@ -65,6 +65,6 @@ void RunFromToolbar(Editor& editor) {
   }
 }
 
-void StopRun(Editor& editor) { editor.runtime.gRunForm().RuntimeCancel(); }
+void StopRun(Editor& editor) { editor.runtime.LoadTransferWindow().RuntimeCancel(); }
 
 }  // namespace qv

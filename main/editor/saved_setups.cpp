@@ -35,7 +35,7 @@ void NameInPlace(MappingWindow& window, const std::string& name) {
 void SetupOpen(Editor& editor) {
   Desk& desk = editor.desk;
   desk.UnloadBlankForms();
-  const std::optional<SetupIdentity> setup = OpenDialog::AskToOpen(desk);
+  const std::optional<SetupIdentity> setup = OpenDialog::AskToOpen(desk, editor.runtime.run());
   if (setup && desk.host.EventOpenTransferSetup(*setup)) OpenWindow(editor, setup->id);
 }
 
@@ -56,7 +56,8 @@ void SetupSaveAs(MappingWindow& window, Libraries libraries) {
   const ScopedValue saving(window.saving, true);
   const SetupIdentity original = window.identity();
   const Path library_file = desk.library.gLibraryFile;
-  const std::optional<std::string> name = OpenDialog::AskToSave(desk, original, libraries);
+  const std::optional<std::string> name =
+      OpenDialog::AskToSave(desk, window.editor.runtime.run(), original, libraries);
   if (!name) return;
   if (window.setup().unsaved && IsSameFile(library_file, desk.library.gLibraryFile)) {
     NameInPlace(window, *name);

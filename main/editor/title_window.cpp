@@ -28,7 +28,7 @@ TitleWindow::TitleWindow(Desk& desk)
                     .width = 6108_twips,
                     .height = 2952_twips,
                     .frame = ui::Frame::kBareChild}),
-      Image1(ui::Picture("Image1", ProgramIcon(), kPicturePixels)) {
+      imgProgramIcon(ui::Picture("Image1", ProgramIcon(), kPicturePixels)) {
   using namespace ui;
   Title->setFont(QFont("Arial", kTitlePoints, QFont::Bold));
   auto* Panel3D1 = Named("Panel3D1", new QFrame);
@@ -37,10 +37,10 @@ TitleWindow::TitleWindow(Desk& desk)
   Panel3D1->setAutoFillBackground(true);
   Panel3D1->setLayout(AsLayout(Column{
       Stretch(),
-      Row{Image1, Stretch(), Column{Title, SubTitle, version}, Stretch()},
+      Row{imgProgramIcon, Stretch(), Column{Title, SubTitle, version}, Stretch()},
       Stretch(),
-      Label1,
-      Label3,
+      lblMakers,
+      lblEngines,
   }));
   Panel3D1->layout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   SetLayout(Panel3D1, Margins::kNone);
@@ -54,7 +54,7 @@ void TitleWindow::Present() {
   SetPoints(Title, own ? 0 : titles.TitleFontSize, kTitlePoints);
   SetPoints(SubTitle, own ? 0 : titles.SubTitleFontSize, kSubTitlePoints);
   ui::SetText(version, "Version: " + desk.settings.gVersion);
-  for (QLabel* label : {version, Image1, Label1, Label3}) label->setVisible(own);
+  for (QLabel* label : {version, imgProgramIcon, lblMakers, lblEngines}) label->setVisible(own);
   // In the middle of the main window: the offset to the left that keeps a setup's links in view
   // is of no use to a title, which would only look misplaced.
   if (!isVisible()) FormCenter();

@@ -15,12 +15,13 @@ class TitleWindow : public Window {
   void Present();
 
  private:
-  QLabel* Image1;
+  QLabel* imgProgramIcon;
   QLabel* Title = ui::Label("Title");
   QLabel* SubTitle = ui::Label("SubTitle");
   QLabel* version = ui::Label("version");
-  QLabel* Label1 = ui::Label("Label1", "Made by the Quorvel developers.");
-  QLabel* Label3 = ui::Label("Label3", "Tables are kept by SQLite; servers are reached by ODBC.");
+  QLabel* lblMakers = ui::Label("Label1", "Made by the Quorvel developers.");
+  QLabel* lblEngines =
+      ui::Label("Label3", "Tables are kept by SQLite; servers are reached by ODBC.");
 };
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "platform/database/errors.h"
 #include "platform/system/number.h"
@@ -14,15 +13,22 @@
 namespace qv {
 namespace {
 
+// A batch keeps the transaction, and the locks that the engine holds for it, small, while a commit
+// for each record would make a long run crawl. The size is kept as it has always been, because it
+// says what a run leaves behind: after a crash its destinations hold the records up to the last
+// multiple of 449.
 constexpr int kBatchSize = 449;
+// Running out of memory inside a long transaction is cured by committing what is done. A run that
+// still fails after this many such commits is short of memory for another reason, and its failure
+// then goes to the error window like any other, so the error function can never retry for ever.
 constexpr int kMostMemoryCommits = 2049;
 
 bool IsFileBeingWritten(const std::unique_ptr<TransferTable>& table) {
-  return table->description().IsDestination && IsExternalConnect(table->description().Connect);
+  return table->description().IsDestination && !table->kind().in_engine;
 }
 
 bool IsTableBeingWritten(const std::unique_ptr<TransferTable>& table) {
-  return table->description().IsDestination && !IsExternalConnect(table->description().Connect);
+  return table->description().IsDestination && table->kind().in_engine;
 }
 
 }  // namespace
@@ -33,16 +39,17 @@ void Commits::Begin() {
   writes_files_ = std::ranges::any_of(run_.tables.tables(), IsFileBeingWritten);
   writes_tables_ = std::ranges::any_of(run_.tables.tables(), IsTableBeingWritten);
   services.engine.BeginTrans();
-  services.run.gInTransaction = true;
-  services.run.transaction = this;
+  RunStatus& status = run_.status;
+  status.gInTransaction = true;
+  status.transaction = this;
 }
 
 Commits::~Commits() {
-  if (run_.services.run.transaction == this) run_.services.run.transaction = nullptr;
+  if (run_.status.transaction == this) run_.status.transaction = nullptr;
 }
 
 void Commits::Close() {
-  RunStatus& status = run_.services.run;
+  RunStatus& status = run_.status;
   status.gInTransaction = false;
   if (status.transaction == this) status.transaction = nullptr;
 }

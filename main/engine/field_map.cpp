@@ -107,16 +107,6 @@ void FieldMap::RefuseUnfedDestinations(const Library& library, std::string_view 
   }
 }
 
-std::optional<size_t> FieldMap::qvFieldAliasPos(std::string_view table_alias,
-                                                std::string_view field_alias) const {
-  const auto found = std::ranges::find_if(gFieldMap, [&](const FieldMapEntry& field) {
-    return EqualsNoCase(TrimRight(field.FieldAlias), field_alias) &&
-           EqualsNoCase(field.TableAlias, table_alias);
-  });
-  if (found == gFieldMap.end()) return std::nullopt;
-  return found - gFieldMap.begin();
-}
-
 void FieldMap::Relink(size_t source, size_t destination) {
   FieldMapEntry& field = gFieldMap.at(source);
   const DestnFieldEntry& linked = gDestnFields.at(destination);

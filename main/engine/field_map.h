@@ -56,10 +56,6 @@ class FieldMap {
   // Loads both sides of the setup. What makes it unfit to run is shown and throws RunCancelled.
   void FillSrcDestnArrays(const Library& library, std::string_view setup_id);
 
-  // Both aliases match without regard to case.
-  std::optional<size_t> qvFieldAliasPos(std::string_view table_alias,
-                                        std::string_view field_alias) const;
-
   // Links a source field to a destination field for the rest of the run, the current record
   // included. The library is not changed.
   void Relink(size_t source, size_t destination);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <optional>
 
-#include "main/common/connect.h"
 #include "main/engine/value_formats.h"
 #include "main/engine/value_type.h"
 #include "platform/system/text.h"
@@ -28,10 +27,10 @@ bool HasLineBreak(std::string_view text) {
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();
   const FieldHeaderEntry& field = column.table->fields()[column.position];
-  if (IsTextConnect(table.Connect)) {
+  if (column.table->kind().holds_lines) {
     return field.IsNumber() && field.Decimals == 0 && table.ImpliedDecimals == 0;
   }
-  return !IsExternalConnect(table.Connect) && field.Type >= FieldType::kByte &&
+  return column.table->kind().in_engine && field.Type >= FieldType::kByte &&
          field.Type <= FieldType::kLong;
 }
 
@@ -54,7 +53,7 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
       destination_(values.BindLink(field)),
       RelationIndex(relations.RelationIndex(field_)),
       condition_(values.CompileCondition(field_.options.condition_id, field)),
-      to_text_file_(IsTextConnect(destination_.table->description().Connect)),
+      to_text_file_(destination_.table->kind().holds_lines),
       takes_whole_numbers_(TakesWholeNumbers(destination_)),
       disallow_nulls_(disallow_nulls),
       copied_unchanged_(db::IsLarge(field_.FieldType) && field_.IsPhysical()) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "main/common/connect.h"
 #include "main/engine/value_formats.h"
 #include "main/engine/value_type.h"
 #include "platform/system/text.h"
@@ -47,10 +46,10 @@ std::string HighestIn(RunContext& run, TransferTable& table, const FieldMapEntry
 std::string HighestValue(RunContext& run, const FieldMapEntry& field) {
   TransferTable& destination = run.Table(field.LinkedTableId);
   const TableDescription& table = destination.description();
-  if (!IsExternalConnect(table.Connect)) return HighestIn(run, destination, field);
+  if (destination.kind().in_engine) return HighestIn(run, destination, field);
 
   // A worksheet is always written anew, and a text file that is being written cannot be read.
-  if (!IsTextConnect(table.Connect)) return "0";
+  if (!destination.kind().holds_lines) return "0";
   const std::unique_ptr<TransferTable> file =
       run.tables.OpenForReading(table, destination.fields());
   if (!file) throw RunCancelled();

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "platform/system/file.h"
 #include "platform/system/profile.h"
@@ -44,7 +43,7 @@ Path IndexDirectory(const TableLocation& table) {
 }
 
 bool IndexINF(Services& services, const TableLocation& table, std::string_view index_file) {
-  if (IsOdbcConnect(table.connect)) return true;
+  if (!table.kind().has_indexes) return true;
   const Path index = index_file;
   if (index.Extension().empty()) {
     services.user.ShowMessage("Error: Extension must be specified for index: " + index.text());

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/library/field_uses.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -41,7 +41,8 @@ Overwrites::Overwrite Ask(RunContext& run, const RelationRow& relation) {
   const TableRow table = run.tables.OverriddenRow(relation.table_id2);
   const std::optional<DriverRow> driver = run.library.DriverFor(table.database_connect);
   Require(driver.has_value());
-  if (!IsExternalConnect(table.database_connect) && !IsOdbcConnect(table.database_connect)) {
+  if (const db::TableKind& kind = db::KindOf(table.database_connect);
+      kind.in_engine && !kind.is_server()) {
     Require(VerifyDatabase(run.tables, table.database_name, *driver, false).has_value());
   }
 
@@ -55,10 +56,12 @@ Overwrites::Overwrite Ask(RunContext& run, const RelationRow& relation) {
 
 // A worksheet is written whole and takes the place of the old file only when it is closed, so
 // a run that fails before then leaves the old one as it was.
-bool NeedsClearing(const TableRow& table) { return !IsWorksheetConnect(table.database_connect); }
+bool NeedsClearing(const TableRow& table) {
+  return !db::KindOf(table.database_connect).holds_cells;
+}
 
 bool Empty(RunContext& run, const TableRow& table, bool exists) {
-  if (IsExternalConnect(table.database_connect)) {
+  if (!db::KindOf(table.database_connect).in_engine) {
     // Emptied in place, so that it keeps its owner and permissions.
     const auto empty = [&] { File(FilePath(table.location()), File::Mode::kCreate).Close(); };
     return !exists || run.services.Attempt("ImportExport", empty) == Outcome::kDone;
@@ -78,7 +81,7 @@ template <class Needed>
 void RequireFields(RunContext& run, const TableRow& table, Needed needed) {
   const TableDescription description(table);
   // A text file is read by position as its field rows say, and a host's table is the host's.
-  if (IsTextConnect(table.database_connect) || description.IsHostSupplied()) return;
+  if (description.kind().holds_lines || description.IsHostSupplied()) return;
   const FieldHeader real = dvTabledefsfield(run.tables, description);
   if (real.empty()) return;  // cannot be opened, as the run will say
   for (const FieldRow& row : run.library.FieldsOf(table)) {

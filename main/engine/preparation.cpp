@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/engine/index_inf.h"
 #include "main/engine/overwrite.h"
 #include "main/engine/table_prompts.h"
@@ -15,6 +14,7 @@
 #include "main/tables/same_table.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/verification.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -103,7 +103,7 @@ void CheckWorksheets(RunContext& run) {
   std::set<std::string> worksheets;
   for (const RelationRow& relation : run.relations) {
     const TableRow related = run.tables.OverriddenRow(relation.table_id2);
-    if (IsWorksheetConnect(related.database_connect)) {
+    if (db::KindOf(related.database_connect).holds_cells) {
       RefuseAppendToWorksheet(run, relation, related);
       worksheets.insert(relation.table_id2);
     }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
 #include "main/engine/value_type.h"
@@ -109,7 +108,7 @@ void Relations::ResolveKeys(RelationEntry& relation) {
 
 void Relations::ChooseIndex(const RelationEntry& relation) {
   TransferTable& table = *relation.related;
-  if (table.IsRecordset() || IsExternalConnect(table.description().Connect)) {
+  if (table.IsRecordset() || !table.kind().can_seek) {
     RefuseRun(run_.services.user,
               "Update relation specified is not valid for destination file type.  Please change "
               "relation type to Append or Overwrite.");

@@ -3,13 +3,13 @@
 #include <exception>
 #include <string>
 
-#include "main/common/connect.h"
 #include "main/engine/commits.h"
 #include "main/engine/field_values.h"
 #include "main/engine/preparation.h"
 #include "main/engine/programs.h"
 #include "main/engine/run_context.h"
 #include "main/engine/run_end.h"
+#include "main/engine/run_state.h"
 #include "main/engine/source_reader.h"
 #include "main/engine/transfer.h"
 #include "platform/system/guards.h"
@@ -21,10 +21,10 @@ namespace {
 using Status = RunResult::Status;
 
 void TakeOver(Services& services, std::string_view setup_id) {
-  services.run = {.gRunSetupId = std::string(setup_id),
-                  .gBatchRun = services.run.gBatchRun,
-                  .gInTransfer = true,
-                  .gDataRequestMode = "T"};
+  RunState::Of(services) = {.gRunSetupId = std::string(setup_id),
+                            .gBatchRun = services.run.gBatchRun,
+                            .gInTransfer = true,
+                            .gDataRequestMode = "T"};
   services.user.SetStatusLine("");
   services.run_window.Lock();
 }
@@ -39,8 +39,8 @@ void Begin(RunContext& run) {
 
 Status NoRecords(RunContext& run, const TableDescription& source) {
   if (!run.services.settings.gAppSettings.RunClose) {
-    const bool queried = !source.WhereClause.empty() ||
-                         (IsExternalConnect(source.Connect) && !source.ConditionId.empty());
+    const bool queried =
+        !source.WhereClause.empty() || (!source.kind().in_engine && !source.ConditionId.empty());
     run.services.user.ShowMessage(
         queried ? "Sorry, no records were found after source table was queried."
                 : "Source table was empty.  There are no records to transfer.",
@@ -51,7 +51,7 @@ Status NoRecords(RunContext& run, const TableDescription& source) {
 
 // As the record loop will find it: selected, and within the record scope.
 bool HasRecordToTransfer(RunContext& run, TransferTable& source) {
-  const ScopedValue counting(run.services.run.gRecordNo, 1);
+  const ScopedValue counting(run.status.gRecordNo, 1);
   FieldValues values(run);
   SourceReader reader(run, values, source);
   return reader.SkipToFromRow(reader.First()) != SourceReader::Found::kEnd;

@@ -60,7 +60,7 @@ bool RunContext::Recover(std::string_view routine, std::exception_ptr failure,
 }
 
 void RunContext::StopIfCancelled() {
-  RunStatus& run = services.run;
+  RunStatus& run = status;
   if (!run.cancel_requested) return;
   if (!run.confirm_cancel) throw RunCancelled{std::exchange(run.cancel_reason, {})};
 

@@ -11,6 +11,7 @@
 #include "main/common/services.h"
 #include "main/engine/field_map.h"
 #include "main/engine/lookup_lists.h"
+#include "main/engine/run_state.h"
 #include "main/engine/transfer_log.h"
 #include "main/library/library.h"
 #include "main/tables/open_tables.h"
@@ -73,6 +74,7 @@ class RunContext {
   OpenTables& tables;
   Library& library = tables.library();
   Services& services = tables.services();
+  RunStatus& status = RunState::Of(services);  // the run writes it, every floor reads it
   FieldMap& fields;
   const LookupLists& lookups;
   TransferLog log{services};

@@ -94,7 +94,7 @@ void Announce(RunContext& run, const RunResult& result) {
   run.ShowRecordCounter();
   if (result.status == Status::kCompleted && run.ShowsGauge()) services.run_window.ShowGauge(100);
 
-  services.run.gCurrentEvent.clear();
+  run.status.gCurrentEvent.clear();
   // A host that has gone cannot show the result in place of the program.
   const bool may_show = services.host.EventTransferEnd(run.identity.setup, result.cancelled(),
                                                        services.run.gRecordNo) ||
@@ -109,7 +109,7 @@ void Announce(RunContext& run, const RunResult& result) {
 }
 
 void Reset(RunContext& run) {
-  RunStatus& status = run.services.run;
+  RunStatus& status = run.status;
   run.fields = {};
   run.tables.ForgetOverrides();
   status.gInTransfer = status.cancel_requested = status.confirm_cancel = false;
@@ -127,13 +127,13 @@ bool RuntimeClose(RunContext& run, Commits& commits, RunResult result) {
     CancelOnFailure(run, "RuntimeClose", result, [&] { commits.Finish(); });
     CancelOnFailure(run, "RuntimeClose", result, [&] { CloseTables(run); });
   }
-  services.run.gRecordNo = commits.records();
+  run.status.gRecordNo = commits.records();
   CancelOnFailure(run, "CloseLog", result, [&] {
     run.log.CloseLog(result.status == Status::kCompleted ? "Completed" : "Cancelled",
                      commits.records(), result.message);
   });
 
-  services.run.cancel_requested = services.run.confirm_cancel = false;
+  run.status.cancel_requested = run.status.confirm_cancel = false;
   services.Attempt("RuntimeClose", [&] { Announce(run, result); });
   Reset(run);
   services.run_window.Unlock(IsUnattended(services));

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "main/common/connect.h"
-
 namespace qv {
 
 // An engine table is selected by its query.
@@ -11,7 +9,7 @@ SourceReader::SourceReader(RunContext& run, FieldValues& values, TransferTable& 
     : run_(run), values_(values), source_(source) {
   const TableDescription& table = source.description();
   if (table.ConditionId.empty() || run.tables.overrides.query == "") return;
-  if (!IsExternalConnect(table.Connect) && !table.IsHostSupplied()) return;
+  if (table.kind().in_engine && !table.IsHostSupplied()) return;
   selection_ = values.CompileCondition(table.ConditionId);
   source.SetFilter(this);
 }
@@ -33,16 +31,16 @@ SourceReader::Found SourceReader::SkipToFromRow(Found found) {
   while (services.run.gRecordNo < from_row && found != Found::kEnd) {
     services.YieldWhenDue();
     run_.StopIfCancelled();
-    ++services.run.gRecordNo;
+    ++run_.status.gRecordNo;
     found = Move(&TransferTable::dvMoveNext);
   }
-  services.run.gRecordNo = 1;
+  run_.status.gRecordNo = 1;
   return found;
 }
 
 SourceReader::Found SourceReader::Next() {
   const int to_row = run_.setup.to_row;
-  if (++run_.services.run.gRecordNo > to_row && to_row > 0) return Found::kEnd;
+  if (++run_.status.gRecordNo > to_row && to_row > 0) return Found::kEnd;
   return Move(&TransferTable::dvMoveNext);
 }
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/common/engine_errors.h"
 #include "main/common/file_names.h"
 #include "main/library/table_changes.h"
@@ -15,6 +14,7 @@
 #include "main/tables/text_ini.h"
 #include "platform/database/connect_string.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 
 namespace qv {
 namespace {
@@ -151,7 +151,7 @@ void Relocate(RunContext& run, const TableRow& table, const TableLocation& place
 void CheckTables(RunContext& run) {
   for (const TableRow& stored : run.library.TablesOf(run.setup.setup_id)) {
     const TableRow table = run.tables.OverriddenRow(stored.table_id);
-    if (IsTextConnect(table.database_connect)) TextINICheck(run.library, table);
+    if (db::KindOf(table.database_connect).holds_lines) TextINICheck(run.library, table);
     std::string why_asked = WhyAskedFor(run, table);
     if (why_asked.empty()) continue;
     Relocate(run, table, AskFor(run, table, std::move(why_asked)));

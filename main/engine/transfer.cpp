@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "main/common/connect.h"
 #include "main/common/ini.h"
 #include "main/engine/highest_value.h"
 #include "main/tables/same_table.h"
@@ -55,17 +54,17 @@ void Transfer::PlanLinks() {
 }
 
 bool Transfer::TransferRecords() {
-  services_.run.gRecordNo = 1;
+  run_.status.gRecordNo = 1;
   CountRecords();
   Found found = reader_.First();
   if (found == Found::kEnd) return false;
   found = reader_.SkipToFromRow(found);
-  if (found == Found::kEnd && IsExternalConnect(source_.description().Connect)) return false;
+  if (found == Found::kEnd && !source_.kind().in_engine) return false;
 
   FindNextIncrements();
   services_.run_window.ShowStatus("Processing...");
   services_.user.SetStatusLine("");
-  services_.run.gCurrentEvent = kRowEvent;
+  run_.status.gCurrentEvent = kRowEvent;
   run_.StopIfCancelled();
   commits_.Begin();
   for (; found != Found::kEnd; found = reader_.Next()) {
@@ -74,10 +73,10 @@ bool Transfer::TransferRecords() {
     if (services_.YieldIsDue()) ShowProgress();
     run_.StopIfCancelled();
   }
-  services_.run.gRecordNo = commits_.records();
+  run_.status.gRecordNo = commits_.records();
   // A text file is counted from the lines read so far, which at its end are all of them.
-  if (run_.ShowsGauge() && IsTextConnect(source_.description().Connect)) {
-    services_.run.gRecordCount = source_.dvRecordCount();
+  if (run_.ShowsGauge() && source_.kind().holds_lines) {
+    run_.status.gRecordCount = source_.dvRecordCount();
   }
   return true;
 }
@@ -86,7 +85,7 @@ void Transfer::CountRecords() {
   if (!run_.ShowsGauge()) return;
   const Hourglass hourglass(services_.user);
   services_.run_window.ShowStatus("Determining record count...");
-  run_.Step("dvRecordCount", [&] { services_.run.gRecordCount = source_.dvRecordCount(); });
+  run_.Step("dvRecordCount", [&] { run_.status.gRecordCount = source_.dvRecordCount(); });
   services_.run_window.ShowStatus("Processing...");
 }
 
@@ -153,9 +152,9 @@ void Transfer::DeleteSourceRecord() {
 }
 
 void Transfer::ShowProgress() {
-  RunStatus& status = services_.run;
+  RunStatus& status = run_.status;
   if (run_.ShowsGauge()) {
-    if (IsTextConnect(source_.description().Connect)) status.gRecordCount = source_.dvRecordCount();
+    if (source_.kind().holds_lines) status.gRecordCount = source_.dvRecordCount();
     if (status.gRecordCount > 0) {
       const double percent = std::round(100.0 * static_cast<double>(status.gRecordNo) /
                                         static_cast<double>(status.gRecordCount));

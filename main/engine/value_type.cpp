@@ -1,6 +1,5 @@
 #include "main/engine/value_type.h"
 
-#include "main/common/connect.h"
 #include "main/engine/date_convert.h"
 #include "main/engine/value_formats.h"
 #include "platform/system/text.h"
@@ -44,7 +43,7 @@ bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
 }  // namespace
 
 ValueType::ValueType(db::FieldType type, const TableDescription& table)
-    : type_(type), in_text_file_(IsTextConnect(table.Connect)) {
+    : type_(type), in_text_file_(table.kind().holds_lines) {
   if (!in_text_file_ || !IsDate()) return;
   date_format_ = table.DateFormat;
   date_delimiter_ = table.DateDelimiter;

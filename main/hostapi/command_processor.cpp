@@ -63,9 +63,8 @@ std::optional<std::string> CommandProcessor::ReceiveMessage(const std::string& O
     return ResultsReply(request);
   } catch (const CommandRefusal& refusal) {
     // A refusal ends the wait for a record, which then has not been supplied.
-    int64_t& record_count = desk_.services.run.gRecordCount;
-    if (record_count == kAwaitingData) {
-      record_count = 0;
+    if (desk_.services.run.gRecordCount == kAwaitingData) {
+      desk_.services.SetHostRecordCount(0);
       session_.refused_answer = refusal.text;
     }
     return OutgoingMessage(desk_.settings, "APIERR",

@@ -103,8 +103,9 @@ HostLink::Reply HostLink::Send(const HostEvent& event, std::initializer_list<Val
     return Reply(too_long, Reply::From::kFailedSend);
   }
 
-  std::string& current = desk_.services.run.gCurrentEvent;
-  const ScopedValue during(current, event.during.empty() ? current : std::string(event.during));
+  const std::string& current = desk_.services.run.gCurrentEvent;
+  const auto during =
+      desk_.services.DuringHostEvent(event.during.empty() ? current : std::string(event.during));
   try {
     Socket1->Send(session_.gApiHost, message);
     session_.lost.clear();
@@ -191,7 +192,7 @@ bool HostLink::EventDisplayDictTable(DictTableDisplay& display) {
   if (reply.undelivered() || desk_.settings.gVbxTest) return reply.agreed();
 
   // The answer may also come after the handler has returned; a refusal needs none.
-  const ScopedValue during(desk_.services.run.gCurrentEvent, std::string(kDuringDictTable));
+  const auto during = desk_.services.DuringHostEvent(std::string(kDuringDictTable));
   if (Await(reply.agreed() ? kReplySeconds : 0, [this] { return !session_.EventReply.empty(); })) {
     IncomingMessage answer(desk_.settings, session_.EventReply);
     for (std::string& text : texts) text = answer.NextText();
@@ -248,7 +249,7 @@ RowAnswer HostLink::EventTransferRow() {
 
 bool HostLink::EventEvalFunction(const FunctionCall& call, const Value& current) {
   if (!HasHost()) return true;
-  LogWhatTheHostLoses(desk_.run, call.field_alias, current);
+  LogWhatTheHostLoses(runtime_.run(), call.field_alias, current);
   return Send(kEvaluateFunction, {desk_.services.run.gRecordNo, call.name, call.arguments,
                                   call.table_alias, call.field_alias, current})
       .agreed();
@@ -256,7 +257,7 @@ bool HostLink::EventEvalFunction(const FunctionCall& call, const Value& current)
 
 int HostLink::EventInvalidData(const InvalidData& data, const Value& value) {
   if (!HasHost()) return 0;
-  LogWhatTheHostLoses(desk_.run, data.field_alias, value);
+  LogWhatTheHostLoses(runtime_.run(), data.field_alias, value);
   const Reply reply =
       Send(kInvalidData, {data.message, data.table_alias, data.field_alias, value,
                           static_cast<int>(data.type), desk_.services.run.gRecordNo});
@@ -265,17 +266,19 @@ int HostLink::EventInvalidData(const InvalidData& data, const Value& value) {
 
 bool HostLink::EventTransferDataRequest(const DataRequest& request) {
   if (!HasHost() || session_.data_request != nullptr) return true;
-  RunStatus& run = desk_.services.run;
+  Services& services = desk_.services;
+  const RunStatus& run = services.run;
   const Hourglass hourglass(desk_.user);
   const ScopedValue answering(session_.data_request, &request);
-  const int64_t count = std::exchange(run.gRecordCount, kAwaitingData);
+  const int64_t count = run.gRecordCount;
+  services.SetHostRecordCount(kAwaitingData);
   const auto ready = [&] { return run.gRecordCount != kAwaitingData; };
 
   session_.refused_answer.reset();
   const Reply reply =
       Send(kDataRequest, {run.gDataRequestMode, request.table_alias, request.record, count});
   const bool supplied = reply.agreed() && Await(kReplySeconds, ready);
-  if (!ready() || session_.refused_answer) run.gRecordCount = count;
+  if (!ready() || session_.refused_answer) services.SetHostRecordCount(count);
   if (session_.refused_answer) {
     desk_.user.ShowMessage(fmt::format("The host's answer to the request for record {} of {} was "
                                        "refused: {}",

@@ -35,7 +35,7 @@ std::vector<Field> FieldsOfTable(const Request& request) {
           {i, Trim(entry.FieldAlias), entry.FieldName, entry.FieldType, entry.FieldSize});
     }
   };
-  const FieldMap& map = request.desk.run.fields();
+  const FieldMap& map = request.runtime.run().fields();
   request.selected.is_destination ? collect(map.gDestnFields) : collect(map.gFieldMap);
   return fields;
 }
@@ -49,7 +49,7 @@ Field SelectedField(const Request& request, int refusal, std::string_view comman
 }
 
 FieldMapEntry& SourceEntry(const Request& request, const Field& field) {
-  return request.desk.run.fields().gFieldMap[field.position];
+  return request.runtime.run().fields().gFieldMap[field.position];
 }
 
 // The aliases among which a field is selected: while a data request is answered, its table's own.
@@ -100,7 +100,7 @@ void FieldAlias(Request& request) {
 // In answer to a run's data request, a host numbers the fields of the whole setup.
 int NumberInRequestedTable(const Request& request, int number) {
   const DataRequest* data = request.session.data_request;
-  const std::vector<FieldMapEntry>& all = request.desk.run.fields().gFieldMap;
+  const std::vector<FieldMapEntry>& all = request.runtime.run().fields().gFieldMap;
   if (data == nullptr || all.empty()) return number;
   if (number < 1 || number > std::ssize(all)) return 0;
   const FieldMapEntry& entry = all[number - 1];
@@ -197,7 +197,7 @@ void LinkField(Request& request) {
   if (request.IsRead()) return request.AddText(SourceEntry(request, field).LinkedFieldAlias);
 
   const std::string alias = Upper(request.message.NextText());
-  FieldMap& map = request.desk.run.fields();
+  FieldMap& map = request.runtime.run().fields();
   const auto target = std::ranges::find_if(map.gDestnFields, [&](const DestnFieldEntry& entry) {
     return EqualsNoCase(Trim(entry.FieldAlias), alias);
   });
@@ -209,7 +209,7 @@ void LinkField(Request& request) {
 void AddValue(Request& request, std::string_view field_alias, db::FieldType type,
               const Value& value) {
   if (db::IsNumeric(type)) return request.AddNumber(value);
-  LogWhatTheHostLoses(request.desk.run, field_alias, value);
+  LogWhatTheHostLoses(request.runtime.run(), field_alias, value);
   request.AddText(value.ToText());
 }
 
@@ -236,7 +236,7 @@ void SupplyValue(Request& request) {
 // A linked field would overwrite a value put into the record, so it takes the value itself.
 void SetDestinationValue(Request& request, const Field& field, TransferTable& table) {
   std::string value = request.NextValue();
-  for (FieldMapEntry& entry : request.desk.run.fields().gFieldMap) {
+  for (FieldMapEntry& entry : request.runtime.run().fields().gFieldMap) {
     if (entry.LinkedTableId == table.description().TableId &&
         EqualsNoCase(Trim(entry.LinkedFieldAlias), field.alias)) {
       entry.CurrentValue = ValueOfType(entry.FieldType, std::move(value));
@@ -244,7 +244,7 @@ void SetDestinationValue(Request& request, const Field& field, TransferTable& ta
     }
   }
   if (table.description().ManualUpdate) return;
-  request.desk.run.StoreValue(table, field.name, ValueOfType(field.type, std::move(value)));
+  request.runtime.run().StoreValue(table, field.name, ValueOfType(field.type, std::move(value)));
 }
 
 void SetSourceValue(Request& request, const Field& field, TransferTable& table) {
@@ -253,7 +253,7 @@ void SetSourceValue(Request& request, const Field& field, TransferTable& table) 
       !IsExternalConnect(table.description().Connect), 40029,
       fmt::format("Field value may not be set for source file {}.", request.selected.table_alias));
   if (table.record_state() == RecordState::kNothing) table.BeginEdit();
-  request.desk.run.StoreValue(table, field.name, value);
+  request.runtime.run().StoreValue(table, field.name, value);
 }
 
 void FieldValue(Request& request) {

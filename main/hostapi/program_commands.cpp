@@ -36,7 +36,8 @@ void LibraryFile(Request& request) {
           "SEND LIBRARY option is available only from APP_START event.");
   const std::string path = request.message.NextText();
   Require(IsFile(path), 40014, fmt::format("Library path does not exist: '{}'", path));
-  Require(OpenLibrary(request.desk, path), 40015, fmt::format("Invalid library '{}.", path));
+  Require(OpenLibrary(request.desk, request.runtime.run(), path), 40015,
+          fmt::format("Invalid library '{}.", path));
 }
 
 void EndProgram(Request& request) {
@@ -45,7 +46,7 @@ void EndProgram(Request& request) {
 }
 
 void DataReady(Request& request) {
-  request.desk.services.run.gRecordCount = std::max(request.message.NextNumber(), 0);
+  request.desk.services.SetHostRecordCount(std::max(request.message.NextNumber(), 0));
 }
 
 // Four texts, of which the second must name a table of the dictionary, and a number.

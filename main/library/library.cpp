@@ -69,9 +69,13 @@ void Library::OpenSystemFiles() {
   }
 }
 
-void Library::CloseSystemFiles() {
-  gLibraryDb.reset();
-  DeleteTempDb();
+// Closing copies the library's log back into its file and says nothing of a failure. That is
+// harmless once SyncSystemFiles has succeeded: the log then holds every commit on the disk, and the
+// next open copies it back again.
+void Library::CloseSystemFiles() { gLibraryDb.reset(); }
+
+void Library::SyncSystemFiles() {
+  if (DbIsOpen()) gLibraryDb->Sync();
 }
 
 void Library::LoadDrivers() {

@@ -64,6 +64,10 @@ class Library {
   void Open(const Path& file);
   void OpenSystemFiles();
   void CloseSystemFiles();
+  // Puts what was committed to the library on the disk, or throws. A commit of the library does
+  // not wait for the disk, so whoever is to say that a change was kept, or is to let go of what it
+  // was made from, syncs first: closing alone tells nobody when the disk fails.
+  void SyncSystemFiles();
   bool DbIsOpen() const { return gLibraryDb != nullptr; }
 
   // Closes the windows, repairs the file and opens it again. A question, when there is one, is
@@ -112,9 +116,6 @@ class Library {
   // Deletes every row of a setup, in one transaction.
   void SetupDeleteRows(std::string_view setup_id);
 
-  // The work database, made on first need and deleted by CloseSystemFiles.
-  db::Database& OpenTempDb();
-
   Path gLibraryFile;
   std::vector<DriverRow> gDrivers;
 
@@ -141,12 +142,8 @@ class Library {
   friend class LibraryWrites;
 
   void ChangeParameters(const std::function<void(ParametersRow&)>& change);
-  void CreateTempDb();
-  void DeleteTempDb();
 
   Services& services_;
-  Path gTempdbname;
-  std::shared_ptr<db::Database> gTempDb;
 };
 
 }  // namespace qv

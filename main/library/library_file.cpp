@@ -113,6 +113,20 @@ bool IsMadeByUpgrade(db::Database& database, std::string_view table) {
          !database.Describe("qvTables").FindField("Wks_Range");
 }
 
+// What the engine says of a file that is there and was read, or of one that is not there. Any other
+// failure (a lock, a disk error, a file that may not be read) says nothing of what the file is.
+bool SaysNotALibrary(const Error& error) {
+  switch (error.number()) {
+    case db::kDatabaseNotFound:
+    case db::kInvalidPath:
+    case db::kCorrupted:
+    case db::kTableNotFound:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void CreateLibrary(db::Engine& engine, const Path& file, std::string_view locale) {
@@ -158,8 +172,9 @@ bool IsLibrary(db::Engine& engine, const Path& file) {
     const DatabasePointer database = engine.OpenDatabase({.name = file.text()});
     database->OpenTable(schema::SetupHeader().def.name);
     return true;
-  } catch (const Error&) {
-    return false;
+  } catch (const Error& error) {
+    if (SaysNotALibrary(error)) return false;
+    throw;
   }
 }
 

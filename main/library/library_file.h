@@ -24,7 +24,9 @@ std::vector<std::string> CompleteLibrary(db::Engine& engine, const Path& file);
 void CreateLibraryLike(db::Engine& engine, db::Database& model, const Path& file,
                        std::string_view locale);
 
-// Whether the file opens and has a table of setups. Looking changes nothing.
+// Whether the file opens and has a table of setups. Looking changes nothing. A missing file, one
+// that is no database and a database without setups are not libraries; a file that cannot be read
+// now (held by another program, a disk error) throws the Error that says why.
 bool IsLibrary(db::Engine& engine, const Path& file);
 
 }  // namespace qv

@@ -265,11 +265,6 @@ void LibraryTable<Row>::DeleteWhere(Filter filter) {
   transaction.Commit();
 }
 
-template <class Row>
-bool LibraryTable<Row>::TableIsOpen() const {
-  return database_ && database_->HasTable(name());
-}
-
 template class LibraryTable<SetupRow>;
 template class LibraryTable<TableRow>;
 template class LibraryTable<FieldRow>;

@@ -60,9 +60,6 @@ class LibraryTable {
   void Delete(const Row& row);
   void DeleteWhere(Filter filter);
 
-  // False while the library is closed, and for a table that an older library lacks.
-  bool TableIsOpen() const;
-
  private:
   class Cursor;
 

@@ -59,6 +59,7 @@ void RequireUnused(db::Engine& engine, const Path& file) {
 }
 
 void WhileClosed(Library& library, const std::function<void()>& work) {
+  library.SyncSystemFiles();
   library.CloseSystemFiles();
   try {
     RequireUnused(library.services().engine, library.gLibraryFile);

@@ -6,49 +6,25 @@
 
 #include "main/library/shipped_rows.h"
 #include "platform/database/table_def.h"
+#include "platform/database/table_kinds.h"
 
 namespace qv {
 namespace {
 
 using enum db::FieldType;
 
-constexpr char kSame[] = "SAME";
-// Each number keeps its type, and with it the width and decimals that hold it: a Long becomes
-// N(11,0) and a Currency N(21,4), not a Double's N(24,15).
-constexpr char kDbaseConversion[] = "[1] [2] [3] [4] [5] [6] [7] [8] [10] [11=0] [12]";
-constexpr char kFoxProConversion[] = "[1] [2] [3] [4] [5] [6] [7] [8] [10] [11] [12]";
-constexpr char kParadox3Conversion[] =
-    "[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]";
-
-// A driver whose database is one file that holds all its tables.
-DriverRow FileDriver(std::string name, std::string connect, std::string mask, bool installed) {
-  return {.driver_name = std::move(name),
-          .driver_connect = std::move(connect),
-          .default_mask = std::move(mask),
-          .installed = installed,
-          .data_type_conversion = kSame};
-}
-
-// A driver whose database is a directory with a file for each table.
-DriverRow DirectoryDriver(std::string name, std::string connect, std::string extension,
-                          std::string mask, std::string conversion) {
-  return {.driver_name = std::move(name),
-          .driver_connect = std::move(connect),
-          .default_mask = std::move(mask),
-          .use_dir_for_db = true,
-          .installed = true,
-          .table_extension = std::move(extension),
-          .data_type_conversion = std::move(conversion)};
-}
-
-DriverRow XbaseDriver(std::string name, std::string connect, std::string index_mask,
-                      std::string conversion) {
-  DriverRow driver =
-      DirectoryDriver(std::move(name), std::move(connect), "DBF", "*.DBF", std::move(conversion));
-  driver.inf_file_req = true;
-  driver.compound_index = index_mask != "*.NDX";
-  driver.index_mask = std::move(index_mask);
-  return driver;
+// A new library's row of a kind.
+DriverRow ShippedDriver(const db::TableKind& kind) {
+  return {.driver_name = std::string(kind.driver_name),
+          .driver_connect = std::string(kind.connect),
+          .default_mask = std::string(kind.default_mask),
+          .use_dir_for_db = kind.is_directory(),
+          .installed = kind.installed,
+          .inf_file_req = kind.needs_index_file,
+          .compound_index = kind.compound_index,
+          .index_mask = std::string(kind.index_mask),
+          .table_extension = std::string(kind.table_extension),
+          .data_type_conversion = std::string(kind.type_conversion)};
 }
 
 // One way to store a field. The choices that share a name are the sizes of one data type, and the
@@ -126,27 +102,19 @@ void AddTypes(std::vector<DataTypeRow>& rows, std::string_view driver,
 
 DriverRow WorksheetDriver(std::string name, std::string connect, std::string extension,
                           std::string mask) {
-  return DirectoryDriver(std::move(name), std::move(connect), std::move(extension), std::move(mask),
-                         kWorksheetConversion);
+  return {.driver_name = std::move(name),
+          .driver_connect = std::move(connect),
+          .default_mask = std::move(mask),
+          .use_dir_for_db = true,
+          .installed = true,
+          .table_extension = std::move(extension),
+          .data_type_conversion = kWorksheetConversion};
 }
 
 std::vector<DriverRow> ShippedDrivers() {
-  return {
-      FileDriver("Quorvel Database", "", "*.MDB", /*installed=*/true),
-      FileDriver("ODBC", "ODBC;", "*.DSN", /*installed=*/true),
-      FileDriver("Btrieve", "BTRIEVE;", "*.DDF", /*installed=*/false),
-      XbaseDriver("dBase III", "DBASE III;", "*.NDX", kDbaseConversion),
-      XbaseDriver("dBase IV", "DBASE IV;", "*.MDX", kDbaseConversion),
-      XbaseDriver("FoxPro 2.5", "FOXPRO 2.5;", "*.CDX", kFoxProConversion),
-      DirectoryDriver("Paradox 3.x", "PARADOX 3.X;", "DB", "*.DB", kParadox3Conversion),
-      DirectoryDriver("Paradox 4.x", "PARADOX 4.X;", "DB", "*.DB", kParadox4Conversion),
-      DirectoryDriver("Text File", "EXT;TEXT", "TXT", "*.txt;*.dat;*.asc;*.csv", kTextConversion),
-      WorksheetDriver("Excel v2.1-5.0", "EXT;EXCEL", "XLS", "*.XLS"),
-      WorksheetDriver("Lotus 123 v1.0-v2.x", "EXT;LOTUS", "WK1", "*.WKS;*.WK1;*.WK2"),
-      WorksheetDriver("Lotus 123 v3.0-v5.0", "EXT;LOTUS3", "WK1", "*.WK3;*.WK4;*.WK5"),
-      WorksheetDriver("Quattro PRO v1.0-v6.0", "EXT;QUATTRO", "WQ1", "*.WKQ;*.WQ?;*.WB?"),
-      WorksheetDriver("Symphony v1.x", "EXT;SYMPHONY", "WR1", "*.WR?"),
-  };
+  std::vector<DriverRow> rows;
+  for (const db::TableKind& kind : db::TableKinds()) rows.push_back(ShippedDriver(kind));
+  return rows;
 }
 
 std::vector<DataTypeRow> ShippedDataTypes() {

@@ -28,7 +28,9 @@ void Runtime::ProcessCommandline(std::string_view command) {
     bool completed = false;
     {
       const ScopedValue under_way(in_list_, true);
-      const ScopedValue batch(desk_.services.run.gBatchRun, false);
+      const ScopeExit batch(
+          [this, before = desk_.services.run.gBatchRun] { desk_.services.SetBatchRun(before); });
+      desk_.services.SetBatchRun(false);
       desk_.services.Attempt(kLabel, [&] { completed = RunList(command); });
     }
     if (!completed && command == desk_.settings.gCommandLine) command_failed_ = true;
@@ -51,7 +53,7 @@ bool Runtime::RunList(std::string_view command) {
   const std::string_view request = command.substr(command.find(kRunKeyword));
   const std::string list = KeywordArg(request, "RUN", "()", &desk_.user);
   const bool hide = Contains(command, "[HIDE]");
-  services.run.gBatchRun = Contains(list, ",");
+  services.SetBatchRun(Contains(list, ","));
 
   bool completed = Contains(request, ")");
   ItemScan names(list, ",");
@@ -73,7 +75,7 @@ bool Runtime::RunList(std::string_view command) {
 
 bool Runtime::RunNamed(const std::string& name, bool hide) {
   desk_.settings.gAppSettings.RunHide = hide;
-  TransferWindow& window = gRunForm();
+  TransferWindow& window = LoadTransferWindow();
   RemoveTag(window.tag, "DEFAULTRUN");  // or the list would end at that setup
   window.SetupFileNames();
   desk_.user.Yield();

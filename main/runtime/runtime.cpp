@@ -16,13 +16,13 @@ constexpr std::chrono::seconds kCancelLimit(32);
 
 }  // namespace
 
-Runtime::Runtime(Desk& desk) : desk_(desk) {
+Runtime::Runtime(Desk& desk, Run& run) : desk_(desk), run_(run) {
   cancel_limit_.setSingleShot(true);
   cancel_limit_.callOnTimeout(
       [this] { desk_.forms.Handle("Form_LinkExecute", [this] { GiveUpCancelling(); }); });
 }
 
-TransferWindow& Runtime::gRunForm() {
+TransferWindow& Runtime::LoadTransferWindow() {
   if (!window_ || !window_->is_loaded()) window_ = &desk_.forms.Open<TransferWindow>(desk_, *this);
   if (!desk_.gMainForm) desk_.gMainForm = window_;
   return *window_;
@@ -33,7 +33,7 @@ bool Runtime::RunSetup(std::string setup_id) {
   bool completed = false;
   {
     const ScopedValue under_way(running_, true);
-    desk_.services.Attempt("ImportExport", [&] { completed = desk_.run.ImportExport(setup_id); });
+    desk_.services.Attempt("ImportExport", [&] { completed = run_.ImportExport(setup_id); });
   }
   if (!in_list_) CarryOutWhatWaited();
   return completed;
@@ -64,7 +64,7 @@ void Runtime::CarryOutWhatWaited() {
     desk_.user.EndProgram();
     // The end was refused.
     desk_.forms.set_attended(true);
-    desk_.services.run.cancel_requested = false;
+    desk_.services.WithdrawCancel();
   } else if (unload && window_) {
     window_->Unload();
   }
@@ -82,17 +82,17 @@ void Runtime::SetStatusLine(std::string_view text) {
 
 void Runtime::Lock() {
   desk_.frame().LockForRun();
-  gRunForm().Lock();
+  LoadTransferWindow().Lock();
 }
 
 void Runtime::Unlock(bool unload) {
-  gRunForm().Unlock();
+  LoadTransferWindow().Unlock();
   desk_.frame().UnlockAfterRun();
   unload_window_ = unload;
 }
 
 void Runtime::EnableCancel(bool enabled) {
-  if (running_) gRunForm().EnableCancel(enabled);
+  if (running_) LoadTransferWindow().EnableCancel(enabled);
 }
 
 void Runtime::ShowStatus(std::string_view text) {

@@ -16,14 +16,22 @@
 #include "main/runtime/transfer_window.h"
 
 namespace qv {
+class Run;
+}
+
+namespace qv {
 
 class Runtime : public RunWindow {
  public:
-  // The desk is only referred to here, so it may be made later.
-  explicit Runtime(Desk& desk);
+  // The desk and the engine are only referred to here, so they may be made later.
+  Runtime(Desk& desk, Run& run);
+
+  // The engine that carries out the runs, for those that take part in one (the host's commands)
+  // or change what the next one reads (a library opened, a look-up list edited).
+  Run& run() { return run_; }
 
   // The Transfer window, loaded when it is not. A program without a main window gets it as that.
-  TransferWindow& gRunForm();
+  TransferWindow& LoadTransferWindow();
 
   // Carries out the [RUN(...)] list of a command text, and then its [CLOSE]. A command that comes
   // while another is being carried out does nothing.
@@ -62,6 +70,7 @@ class Runtime : public RunWindow {
   void GiveUpCancelling();
 
   Desk& desk_;
+  Run& run_;
   QPointer<TransferWindow> window_;
   QTimer cancel_limit_;
   Ending ending_ = Ending::kNone;

@@ -37,12 +37,12 @@ TransferWindow::TransferWindow(Desk& desk, Runtime& runtime)
   DDEexecute->setAlignment(percent->alignment());
   lblLibrary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   SetLayout(Column{
-      Grid{{lblSetup, lstSetupFileNames}, {Label1, lblLibrary}},
+      Grid{{lblSetup, lstSetupFileNames}, {lblLibraryCaption, lblLibrary}},
       Group("",
             Column{
                 Row{Grow(StatusMsg), percent},
-                Gauge1,
-                Row{Label2, Picture1, Grow(DDEexecute)},
+                gauge,
+                Row{lblRecordCaption, lblRecordNumber, Grow(DDEexecute)},
             }),
       Stretch(),
       Row{cmdOptions, Grow(StatusBar), cmdOk, cmdCancel, cmdHelp},
@@ -108,7 +108,7 @@ void TransferWindow::Lock() {
   EnableCancel(false);
   cmdCancel->setText("Cancel");
   ShowGauge(0);
-  for (QLabel* label : {Picture1, DDEexecute}) label->clear();
+  for (QLabel* label : {lblRecordNumber, DDEexecute}) label->clear();
   if (!desk.settings.gAppSettings.RunHide) Show();
 }
 
@@ -130,12 +130,13 @@ void TransferWindow::EnableCancel(bool enabled) {
 }
 
 void TransferWindow::ShowGauge(int done) {
-  Gauge1->setValue(std::clamp(done, 0, 100));
-  ui::SetText(percent, fmt::format("{}%", Gauge1->value()));
+  gauge->setValue(std::clamp(done, 0, 100));
+  ui::SetText(percent, fmt::format("{}%", gauge->value()));
 }
 
 void TransferWindow::ShowRecord(int64_t number, std::optional<int64_t> count) {
-  ui::SetText(Picture1, count ? fmt::format("{} of {}", number, *count) : std::to_string(number));
+  ui::SetText(lblRecordNumber,
+              count ? fmt::format("{} of {}", number, *count) : std::to_string(number));
 }
 
 void TransferWindow::Form_Load() {
@@ -157,7 +158,7 @@ bool TransferWindow::Form_Unload() {
     }
   }
   dde_link_.reset();
-  desk.services.run.gRunSetupId.clear();
+  desk.services.ChooseRunSetup({});
   return true;
 }
 
@@ -170,7 +171,7 @@ void TransferWindow::RuntimeStart() {
   desk.frame().EnableRunItem(true);
 
   ShowStatus("Ready");
-  Gauge1->setValue(0);
+  gauge->setValue(0);
   for (QLabel* label : {percent, DDEexecute}) label->clear();
   cmdOptions->setEnabled(lstSetupFileNames->currentIndex() >= 0);
   lstSetupFileNames->setFocus();
@@ -179,14 +180,13 @@ void TransferWindow::RuntimeStart() {
 void TransferWindow::ShowOptions() {
   const int index = lstSetupFileNames->currentIndex();
   if (index < 0) return;
-  desk.services.run.gRunSetupId = gRunSetupIds[index];
+  desk.services.ChooseRunSetup(gRunSetupIds[index]);
   AddTag(tag, "SETUPID", gRunSetupIds[index]);
   ShowTableOptions(desk, gRunSetupIds[index]);
 }
 
 void TransferWindow::CancelTransfer() {
-  RunStatus& run = desk.services.run;
-  if (!run.cancel_requested) run.cancel_requested = run.confirm_cancel = true;
+  desk.services.AskToCancelRun();
   EnableCancel(false);
   cmdCancel->setText("Close");
 }
@@ -222,7 +222,7 @@ void TransferWindow::FillList() {
 void TransferWindow::NoteSelection() {
   const int index = lstSetupFileNames->currentIndex();
   cmdOptions->setEnabled(index >= 0);
-  if (index >= 0) desk.services.run.gRunSetupId = gRunSetupIds[index];
+  if (index >= 0) desk.services.ChooseRunSetup(gRunSetupIds[index]);
 }
 
 void TransferWindow::EnableChoice(bool enabled) {

@@ -60,13 +60,13 @@ class TransferWindow : public Window {
 
   QLabel* lblSetup = ui::Label("lblSetup", "Transfer Setup:");
   QComboBox* lstSetupFileNames = ui::DropDown("lstSetupFileNames");
-  QLabel* Label1 = ui::Label("Label1", "Library:");
+  QLabel* lblLibraryCaption = ui::Label("Label1", "Library:");
   QLabel* lblLibrary = ui::Label("lblLibrary");
   QLabel* StatusMsg = ui::Label("StatusMsg", "Progress");
-  QProgressBar* Gauge1 = ui::Gauge("Gauge1");
+  QProgressBar* gauge = ui::Gauge("Gauge1");
   QLabel* percent = ui::Label("percent");
-  QLabel* Label2 = ui::Label("Label2", "Record:");
-  QLabel* Picture1 = ui::Label("Picture1");
+  QLabel* lblRecordCaption = ui::Label("Label2", "Record:");
+  QLabel* lblRecordNumber = ui::Label("Picture1");
   QLabel* DDEexecute = ui::Label("DDEexecute");
   QLabel* StatusBar = ui::Label("StatusBar");
   QPushButton* cmdOk = ui::Button("cmdOk", "&Start");

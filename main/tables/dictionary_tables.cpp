@@ -4,12 +4,12 @@
 
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/library/table_changes.h"
 #include "main/tables/file_types.h"
 #include "main/tables/name_checks.h"
 #include "main/tables/text_ini.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"
 
@@ -89,7 +89,8 @@ std::optional<TableChoice> VerifyDictionaryTable(OpenTables& tables, const Table
                                  table.connect_name, Upper(table.table_alias)));
     return std::nullopt;
   }
-  if (IsTextConnect(driver->driver_connect) && TextIni(table.location()).Format().empty()) {
+  if (db::KindOf(driver->driver_connect).holds_lines &&
+      TextIni(table.location()).Format().empty()) {
     user.ShowMessage(fmt::format("Error: TEXT.INI entry for dictionary entry {} is missing.",
                                  Upper(table.real_name)));
     return std::nullopt;

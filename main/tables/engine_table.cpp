@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -38,7 +37,7 @@ EngineTable::EngineTable(TableDescription& description, std::shared_ptr<db::Data
     : TransferTable(std::move(description), HeaderOf(cursor->def())),
       database_(std::move(database)),
       cursor_(std::move(cursor)),
-      is_recordset_(IsOdbcConnect(description_.Connect)) {}
+      is_recordset_(description_.kind().is_server()) {}
 
 void EngineTable::Requery(TableDescription description, const db::Sql& select) {
   DiscardRecord();
@@ -59,7 +58,7 @@ const Value& EngineTable::dvFv(int field) const {
 
 int64_t EngineTable::dvRecordCount() {
   RequireOpen();
-  if (description_.WhereClause.empty() || IsOdbcConnect(description_.Connect)) {
+  if (description_.WhereClause.empty() || description_.kind().is_server()) {
     return cursor_->RecordCount();
   }
   return database_->OpenTable(description_.TableName)->RecordCount();
@@ -67,7 +66,7 @@ int64_t EngineTable::dvRecordCount() {
 
 int64_t EngineTable::DeletedCount() {
   RequireOpen();
-  if (!IsXbaseConnect(description_.Connect)) return 0;
+  if (!kind().keeps_deleted) return 0;
   return database_->OpenTable(description_.TableName)->DeletedCount();
 }
 

@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kBlockSize = 256 << 10;
 // For a writer whose caller never asks for WriteOut.
 constexpr size_t kMostHeldBack = 16 * kBlockSize;
+// The disk is asked to take the lines in steps of this many bytes while the file grows, rather
+// than all of them at once when the file is synced.
+constexpr int64_t kWriteBackStep = 8 << 20;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMacintoshLineEnd = "\r";
 
@@ -158,6 +161,16 @@ void LineWriter::Flush() {
     throw;
   }
   block_.clear();
+  StartWriteBack(size);
+}
+
+// Only what lies before the block just written: the block's last page is yet to be filled, and
+// a page on its way to the disk would hold up the write that fills it.
+void LineWriter::StartWriteBack(int64_t start) {
+  written_back_ = std::min(written_back_, start);
+  if (start - written_back_ < kWriteBackStep) return;
+  file_.StartWriteBack(written_back_, start - written_back_);
+  written_back_ = start;
 }
 
 }  // namespace qv

@@ -55,11 +55,13 @@ class LineWriter {
   void FinishLastLine(const File& existing, int64_t& size, std::optional<int64_t> durable);
   void NoteDurableLength();
   void Flush();
+  void StartWriteBack(int64_t start);
 
   File file_;
   std::string note_;
   std::optional<std::string> repair_;
   std::string block_;
+  int64_t written_back_ = 0;  // where the bytes end that the disk has been asked to take
   std::string_view line_end_;
   const CodePage* code_page_ = nullptr;
   bool began_empty_ = true;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/tables/file_types.h"
 #include "main/tables/stored_tables.h"
@@ -13,6 +12,7 @@
 #include "platform/database/connect_string.h"
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -51,12 +51,12 @@ std::string WithMaskExtension(const std::string& path, const DriverRow& driver) 
   const std::string_view masks = driver.default_mask;
   const std::string file = path + std::string(Mid(masks.substr(0, masks.find(';')), 1));
   // A data source may be a configured one, which is no file.
-  return IsOdbcConnect(driver.driver_connect) && !IsFile(file) ? path : file;
+  return db::KindOf(driver.driver_connect).is_server() && !IsFile(file) ? path : file;
 }
 
 void ProvideFile(Services& services, const std::string& path, const DriverRow& driver, bool ask) {
-  if (IsFile(path) || IsOdbcConnect(driver.driver_connect)) return;
-  const bool btrieve = IsBtrieveConnect(driver.driver_connect);
+  if (IsFile(path) || db::KindOf(driver.driver_connect).is_server()) return;
+  const bool btrieve = db::KindOf(driver.driver_connect).defined_in_dictionary;
   if (btrieve) {
     RequireYes(services.user, fmt::format("Database '{}' does not exist. Create DDF file?", path),
                "Question");
@@ -110,7 +110,7 @@ void RequireDosName(User& user, const TableLocation& table) {
 }
 
 void ProveTable(OpenTables& tables, const TableLocation& table) {
-  if (IsExternalConnect(table.connect)) return;
+  if (!table.kind().in_engine) return;
   try {
     tables.DatabaseOf(table)->OpenTable(EngineName(table));
   } catch (const Error& error) {
@@ -127,7 +127,7 @@ bool SettleExistingDestination(OpenTables& tables, const TableLocation& table) {
                "Confirm");
   } else {
     const std::string_view note =
-        IsExternalConnect(table.connect)
+        !table.kind().in_engine
             ? ""
             : "(Note: You will NOT be allowed to change the destinaton structure, but any existing "
               "indexes will be preserved)";
@@ -226,7 +226,7 @@ bool RequireTableName(User& user, std::string_view name) {
 
 std::optional<std::string> VerifyDatabase(OpenTables& tables, std::string path,
                                           const DriverRow& driver, bool ask) {
-  if (path.empty() || IsExternalConnect(driver.driver_connect)) return path;
+  if (path.empty() || !db::KindOf(driver.driver_connect).in_engine) return path;
   Services& services = tables.services();
   const Hourglass hourglass(services.user);
   const Outcome outcome = services.Attempt("cmdBrowse", [&] {
@@ -253,7 +253,7 @@ std::optional<VerifiedTable> VerifyTableName(OpenTables& tables, const std::stri
   tables.services().Attempt("VerifyTableName", [&] {
     TableLocation table = {database, driver.driver_connect,
                            StoredTableName(database, name, driver)};
-    if (IsOdbcConnect(table.connect)) {
+    if (table.kind().is_server()) {
       // A server may have tables whose names differ in case alone.
       const auto server = tables.DatabaseOf(table);
       if (server->FindTable(name) != server->FindTable(table.name)) table.name = name;

@@ -1,6 +1,5 @@
 #include "main/tables/same_table.h"
 
-#include "main/common/connect.h"
 #include "main/tables/table_description.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -8,16 +7,16 @@
 namespace qv {
 
 bool IsSameTable(const TableLocation& a, const TableLocation& b) {
-  if (IsOdbcConnect(a.connect) || IsOdbcConnect(b.connect)) {
+  if (a.kind().is_server() || b.kind().is_server()) {
     return EqualsNoCase(a.connect, b.connect) && EqualsNoCase(a.database, b.database) &&
            EqualsNoCase(a.name, b.name);
   }
-  if (IsExternalConnect(a.connect) || IsExternalConnect(b.connect)) {
+  if (!a.kind().in_engine || !b.kind().in_engine) {
     return IsSameFile(FilePath(a), FilePath(b));
   }
   // One directory may hold a dBASE and a Paradox table of the same name.
   return IsSameFile(a.database, b.database) &&
-         IsXbaseConnect(a.connect) == IsXbaseConnect(b.connect) &&
+         EqualsNoCase(a.kind().table_extension, b.kind().table_extension) &&
          EqualsNoCase(EngineName(a), EngineName(b));
 }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "main/common/connect.h"
 #include "main/tables/btrieve.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
@@ -20,7 +19,7 @@ std::shared_ptr<db::Database> OpenQuietly(OpenTables& tables, const TableLocatio
 void DeleteExternalFile(const TableLocation& table) {
   if (!IsFile(FilePath(table))) return;
   RemoveFile(FilePath(table));
-  if (!IsTextConnect(table.connect)) return;
+  if (!table.kind().holds_lines) return;
   TextIni ini(table);
   ini.RemoveSection();
   ini.Save();
@@ -29,7 +28,7 @@ void DeleteExternalFile(const TableLocation& table) {
 void DeleteEngineTable(OpenTables& tables, const TableLocation& table) {
   const std::shared_ptr<db::Database> database = tables.DatabaseOf(table);
   const std::string name = EngineName(table);
-  if (IsBtrieveConnect(table.connect)) {
+  if (table.kind().defined_in_dictionary) {
     if (!DeleteBtrieveTable(tables.services(), *database, table.database, name)) throw Abandoned();
   } else if (database->HasTable(name)) {
     database->DeleteTable(name);
@@ -53,7 +52,7 @@ Existence dvTableexists(OpenTables& tables, const TableLocation& table) {
     existence = exists ? Existence::kExists : Existence::kMissing;
   };
   tables.services().Attempt("dvTableexists", [&] {
-    if (IsExternalConnect(table.connect)) {
+    if (!table.kind().in_engine) {
       found(IsFile(FilePath(table)));
     } else if (const auto database = OpenQuietly(tables, table)) {
       found(database->HasTable(EngineName(table)));
@@ -65,7 +64,7 @@ Existence dvTableexists(OpenTables& tables, const TableLocation& table) {
 bool dvTableDelete(OpenTables& tables, const TableLocation& table) {
   return Outcome::kDone == tables.services().Attempt("dvTableDelete", [&] {
     tables.dvCloseTable(table);
-    if (IsExternalConnect(table.connect)) {
+    if (!table.kind().in_engine) {
       DeleteExternalFile(table);
     } else {
       DeleteEngineTable(tables, table);
@@ -77,9 +76,8 @@ std::optional<DateTime> dvLastUpdated(OpenTables& tables, const TableLocation& t
   std::optional<DateTime> stamp;
   if (dvTableexists(tables, table) != Existence::kExists) return stamp;
   tables.services().Attempt("dvLastUpdated", [&] {
-    stamp = IsExternalConnect(table.connect)
-                ? ModifiedTime(FilePath(table))
-                : tables.DatabaseOf(table)->LastUpdated(EngineName(table));
+    stamp = !table.kind().in_engine ? ModifiedTime(FilePath(table))
+                                    : tables.DatabaseOf(table)->LastUpdated(EngineName(table));
   });
   return stamp;
 }
@@ -98,9 +96,9 @@ FieldHeader dvTabledefsfield(OpenTables& tables, const TableDescription& table) 
   Services& services = tables.services();
   FieldHeader fields;
   services.Attempt("dvTabledefsfield", [&] {
-    if (IsTextConnect(table.Connect)) {
+    if (table.kind().holds_lines) {
       fields = TextFields(services.user, table);
-    } else if (IsExternalConnect(table.Connect)) {
+    } else if (!table.kind().in_engine) {
       fields = OpenWksInput(services, table).variables;
     } else {
       fields =

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/common/tokens.h"
 #include "main/library/modify_structure.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/type_conversion.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -41,9 +41,10 @@ db::FieldDef ColumnFor(const FieldRow& row, std::string_view connect) {
     column.type = db::FieldType::kLong;
     column.attributes = db::kAutoIncrement;
   }
-  if (IsXbaseConnect(connect)) {
+  const db::TableKind& kind = db::KindOf(connect);
+  if (kind.field_names == db::FieldNames::kXbase) {
     column.name = XbaseColumnName(column.name);
-    if (column.type == db::FieldType::kText) column.size = std::min(column.size, kWidestFileText);
+    if (column.type == db::FieldType::kText) column.size = std::min(column.size, kind.widest_text);
   }
   return column;
 }
@@ -73,7 +74,7 @@ void Build(OpenTables& tables, const TableRow& table, std::span<const FieldRow> 
   for (const FieldRow& row : fields) {
     if (!Contains(row.field_name, "[{")) def.fields.push_back(ColumnFor(row, location.connect));
   }
-  if (IsParadoxConnect(location.connect)) def.indexes.push_back(ParadoxKey(services.user, table));
+  if (location.kind().keeps_key) def.indexes.push_back(ParadoxKey(services.user, table));
 
   if (LacksDatabaseFile(location)) {
     const Hourglass hourglass(services.user);
@@ -113,7 +114,7 @@ bool ExplainBuildFailure(User& user, const TableRow& table, const Error& error) 
 // Answers the text of the failure, of which the user has been told.
 std::optional<std::string> AttemptBuild(OpenTables& tables, const TableRow& table,
                                         std::span<const FieldRow> fields) {
-  if (IsExternalConnect(table.database_connect)) return std::nullopt;
+  if (!db::KindOf(table.database_connect).in_engine) return std::nullopt;
   Services& services = tables.services();
   const auto show_status = [&](std::string_view text) {
     if (!services.run.gInTransfer) services.user.SetStatusLine(text);
@@ -196,7 +197,7 @@ bool ProvideDestination(OpenTables& tables, const TableRow& table) {
 
 bool CopyStructure(OpenTables& tables, const TableLocation& source,
                    const TableLocation& destination, bool copy_indexes) {
-  if (IsExternalConnect(destination.connect)) return true;
+  if (!destination.kind().in_engine) return true;
   Services& services = tables.services();
   return Outcome::kDone == services.Attempt("CopyStructure", [&] {
     try {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/text.h"
 
@@ -49,7 +49,7 @@ TableDescription::TableDescription(const TableRow& row)
       WksRangeName(row.wks_range_name),
       WksPage(std::max(row.wks_page, 0)),
       WksSkipBlanks(row.wks_skip_blanks) {
-  if (IsWorksheetConnect(Connect)) {
+  if (db::KindOf(Connect).holds_cells) {
     DateFormat = "MM/DD/YY";
     DateDelimiter = "/";
   } else if (DateFormat.empty()) {

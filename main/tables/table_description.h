@@ -12,6 +12,7 @@
 #include "main/common/text_format.h"
 #include "main/library/rows.h"
 #include "platform/database/table_def.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/path.h"
 
 namespace qv {
@@ -23,6 +24,7 @@ struct TableDescription {
   explicit TableDescription(const TableRow& row);
 
   TableLocation location() const { return {DatabaseName, Connect, RealName}; }
+  const db::TableKind& kind() const { return db::KindOf(Connect); }
   // A destination that the host fills by hand is still written to its file or table.
   bool IsHostSupplied() const;
 

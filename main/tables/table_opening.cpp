@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/tables/condition_query.h"
 #include "main/tables/engine_table.h"
@@ -38,7 +37,7 @@ void RequireDriver(OpenTables& tables, const TableDescription& table) {
 }
 
 void RequireExistence(OpenTables& tables, const TableDescription& table) {
-  const bool external = IsExternalConnect(table.Connect);
+  const bool external = !table.kind().in_engine;
   if (external ? IsFile(FilePath(table.location()))
                : tables.DatabaseOf(table.location())->HasTable(table.TableName)) {
     return;
@@ -95,7 +94,7 @@ std::unique_ptr<TransferTable> OpenEngineTable(OpenTables& tables, const TableDe
   } catch (const Error& error) {
     if (table.PrimarySource)
       GiveUp(tables, SourceQueryFailure(table, error, SelectText(table, "")));
-    if (IsOdbcConnect(table.Connect)) {
+    if (table.kind().is_server()) {
       GiveUp(tables,
              fmt::format("Unable to open table {}. (Error: {})", table.TableName, error.what()));
     }
@@ -137,8 +136,8 @@ std::unique_ptr<TransferTable> OpenTextWriter(OpenTables& tables, const TableRow
 std::unique_ptr<TransferTable> OpenWriter(OpenTables& tables, const TableRow& row,
                                           const TableDescription& table) {
   RequireDriver(tables, table);
-  if (IsTextConnect(table.Connect)) return OpenTextWriter(tables, row, table);
-  if (IsExternalConnect(table.Connect)) {
+  if (table.kind().holds_lines) return OpenTextWriter(tables, row, table);
+  if (!table.kind().in_engine) {
     const std::optional<wks::FileType> type = WorksheetType(tables.services().user, table.Connect);
     if (!type) throw Abandoned();
     ProvideDirectory(tables, table.DatabaseName);
@@ -160,10 +159,10 @@ std::unique_ptr<TransferTable> OpenReader(OpenTables& tables, const TableDescrip
   }
   RequireDriver(tables, table);
   RequireExistence(tables, table);
-  if (IsTextConnect(table.Connect)) {
+  if (table.kind().holds_lines) {
     return std::make_unique<TextReader>(table, dvFillheader(tables, table, std::move(fields)));
   }
-  if (!IsExternalConnect(table.Connect)) return OpenEngineTable(tables, table);
+  if (table.kind().in_engine) return OpenEngineTable(tables, table);
 
   // A sheet that is shown as it is has no names, so the library's fields would find no column.
   if (fields.empty() && !table.WksUseNullCols) fields = LibraryFields(tables.library(), table);
@@ -177,7 +176,7 @@ std::unique_ptr<TransferTable> OpenLibraryTable(OpenTables& tables, const TableR
   if (table.IsDestination && tables.services().run.gInTransfer && !table.IsHostSupplied()) {
     return OpenWriter(tables, row, table);
   }
-  if (IsTextConnect(table.Connect)) TextINICheck(tables.library(), row);
+  if (table.kind().holds_lines) TextINICheck(tables.library(), row);
   return OpenReader(tables, table, {});
 }
 

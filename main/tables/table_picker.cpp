@@ -16,6 +16,7 @@
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
 #include "main/tables/upper_case_path.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -41,15 +42,15 @@ bool HasOwnFormat(const Path& file) {
 }
 
 bool NamesDataSource(const Path& file, std::string_view name, const DriverRow& type) {
-  return IsOdbcConnect(type.driver_connect) && Path(name).Parent().empty() &&
+  return db::KindOf(type.driver_connect).is_server() && Path(name).Parent().empty() &&
          !MatchesMasks(name, type.default_mask) && !IsFile(file) && !IsFile(file.text() + ".dsn");
 }
 
 std::string WithUsualExtension(const Path& file, const DriverRow& type) {
   if (Contains(file.FileName(), ".") || IsAllFiles(type)) return file.text();
   if (type.driver_connect.empty()) return file.text() + ".mdb";
-  if (IsTextConnect(type.driver_connect)) return file.text() + ".txt";
-  if (IsOdbcConnect(type.driver_connect)) return file.text() + ".dsn";
+  if (db::KindOf(type.driver_connect).holds_lines) return file.text() + ".txt";
+  if (db::KindOf(type.driver_connect).is_server()) return file.text() + ".dsn";
   return AddExtension(file.text(), type);
 }
 
@@ -63,9 +64,9 @@ std::optional<DriverRow> LastDriver(const Library& library, Test suits) {
 
 // Empty for a missing file; none after a message.
 std::optional<std::string> DetectFormat(User& user, const Path& file) {
-  std::string format = IsFile(file) ? dvDetectFileType(file) : "";
-  if (!format.starts_with("Error:")) return format;
-  user.ShowMessage(format, Icon::kExclamation);
+  if (!IsFile(file)) return "";
+  if (std::optional<std::string> format = DetectTextFormat(file)) return format;
+  user.ShowMessage("Error: Record size exceeds 64K limit.  Cannot open file.", Icon::kExclamation);
   return std::nullopt;
 }
 
@@ -168,7 +169,7 @@ TablePicker::Verdict TablePicker::TakeDatabase(const Path& file) {
                       Icon::kExclamation);
     return Verdict::kRefused;
   }
-  const bool to_be_made = !IsOdbcConnect(driver_.driver_connect) && !IsFile(file);
+  const bool to_be_made = !db::KindOf(driver_.driver_connect).is_server() && !IsFile(file);
   const std::optional<std::string> path = VerifyDatabase(tables_, file.text(), driver_, true);
   if (!path) return to_be_made ? Verdict::kCancelled : Verdict::kRefused;
   choice_.location.database = file.IsAbsolute() ? UpperCasePath(*path) : Upper(*path);
@@ -185,7 +186,7 @@ TablePicker::Verdict TablePicker::TakeTableFile(const Path& file) {
   if (!SuitsSource(table)) return Verdict::kRefused;
   if (!VerifyDatabase(tables_, table.database, driver_, true)) return Verdict::kCancelled;
 
-  const bool is_text = IsTextConnect(table.connect);
+  const bool is_text = table.kind().holds_lines;
   const std::string kept_format = is_text ? FormatToKeep(tables_.services(), table) : "";
   if (is_text) {
     const auto format = kept_format.empty() ? DetectFormat(user_, FilePath(table)) : kept_format;
@@ -211,13 +212,13 @@ bool TablePicker::SuitsSource(const TableLocation& table) const {
   if (!prompt_.source || prompt_.purpose != Purpose::kDestination) return true;
   const TableLocation& source = *prompt_.source;
   const bool replaces_database =
-      IsExternalConnect(table.connect) && IsSameFile(FilePath(table), source.database);
+      !table.kind().in_engine && IsSameFile(FilePath(table), source.database);
   const bool exporting = current_.create || !prompt_.importing;
   if (exporting && (replaces_database || IsSameTable(table, source))) {
     user_.ShowMessage("You may not export a file to itself.", Icon::kExclamation);
     return false;
   }
-  if (IsWorksheetConnect(table.connect) && IsWorksheetConnect(source.connect)) {
+  if (table.kind().holds_cells && source.kind().holds_cells) {
     user_.ShowMessage(
         "Sorry, you may not convert directly from one worksheet format to another worksheet.  "
         "Consider converting to an intermediate format such as Access and then convert that table "
@@ -230,7 +231,7 @@ bool TablePicker::SuitsSource(const TableLocation& table) const {
 
 bool TablePicker::IsReadable(const Path& file) const {
   // An empty text file will do where the fields are not taken from it.
-  const bool is_text = IsTextConnect(driver_.driver_connect);
+  const bool is_text = db::KindOf(driver_.driver_connect).holds_lines;
   const bool gives_fields =
       !prompt_.keep_file_type &&
       (prompt_.purpose == Purpose::kSource || prompt_.purpose == Purpose::kDestinationBase);
@@ -279,7 +280,7 @@ std::optional<TableRow> RowForBrowsing(User& user, const TableChoice& table) {
                .connect_name = table.driver_name,
                .table_alias = place.name,
                .manual_update = table.manual_update};
-  if (!IsTextConnect(place.connect)) return row;
+  if (!place.kind().holds_lines) return row;
 
   if (const TextIni ini(place); !ini.Format().empty()) {
     row.ascii_format = ini.Format();

@@ -80,7 +80,7 @@ std::vector<size_t> MeasureColumns(const Path& file, const TableDescription& tab
 
 }  // namespace
 
-std::string dvDetectFileType(const Path& file) {
+std::optional<std::string> DetectTextFormat(const Path& file) {
   std::vector<std::string> lines;
   try {
     ForFirstLines(file, kLinesForFormat, [&](std::string_view line) {
@@ -89,7 +89,7 @@ std::string dvDetectFileType(const Path& file) {
     });
   } catch (const Error& error) {
     if (error.number() != kTextTooLong) throw;
-    return "Error: Record size exceeds 64K limit.  Cannot open file.";
+    return std::nullopt;
   }
   for (const Candidate& candidate : kCandidates) {
     if (Suits(candidate, lines)) return std::string(candidate.key);
@@ -134,7 +134,7 @@ int CountLines(const Path& file, int most) {
   return count;
 }
 
-std::string ReadFileLine(const Path& file, int count, int start_line) {
+std::string ReadPreviewLines(const Path& file, int count, int start_line) {
   if (!IsFile(file)) return "";
   LineReader lines(file);
   for (int line = 1; line < start_line && !lines.AtEnd(); ++line) lines.Next();

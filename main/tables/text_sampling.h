@@ -12,9 +12,9 @@
 
 namespace qv {
 
-// The TEXT.INI key of the format that the file seems to have; or, when a line is too long, a text
-// that begins with "Error:".
-std::string dvDetectFileType(const Path& file);
+// The TEXT.INI key of the format that the file seems to have. None when one of the lines that it
+// judges by is too long to be a record, so that the file cannot be read as a table.
+std::optional<std::string> DetectTextFormat(const Path& file);
 
 // Text fields "Field1", "Field2", ..., each as wide as its longest value. The user is told when
 // there are more than can be used.
@@ -29,6 +29,6 @@ int CountLines(const Path& file, int most);
 
 // For a preview: `count` lines from that line on, counted from 1, each ending with CR LF, and at
 // most 32000 characters in all. Empty when the file is missing or ends before that line.
-std::string ReadFileLine(const Path& file, int count, int start_line);
+std::string ReadPreviewLines(const Path& file, int count, int start_line);
 
 }  // namespace qv

@@ -6,13 +6,16 @@
 
 #include "main/common/tokens.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/text.h"
 
 namespace qv {
 
 TransferTable::TransferTable(TableDescription description, FieldHeader fields)
-    : description_(std::move(description)), gFieldHeader(std::move(fields)) {}
+    : description_(std::move(description)),
+      kind_(&db::KindOf(description_.Connect)),
+      gFieldHeader(std::move(fields)) {}
 
 const Value& TransferTable::NoValue() {
   static const Value empty;

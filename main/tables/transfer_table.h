@@ -10,6 +10,7 @@
 
 #include "main/tables/table_description.h"
 #include "platform/database/table.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/value.h"
 
 namespace qv {
@@ -63,6 +64,8 @@ class TransferTable {
   TransferTable& operator=(const TransferTable&) = delete;
 
   const TableDescription& description() const { return description_; }
+  // What its kind can do, which its connect string named when it was opened.
+  const db::TableKind& kind() const { return *kind_; }
   const FieldHeader& fields() const { return gFieldHeader; }
   std::optional<int> FindField(std::string_view name) const;
   int FieldPosition(std::string_view name) const;  // throws "Field name '...' not found!"
@@ -164,6 +167,7 @@ class TransferTable {
   void Begin(RecordState state);
   [[noreturn]] void Refuse(std::string_view why) const;
 
+  const db::TableKind* kind_;
   FieldHeader gFieldHeader;
   RecordFilter* filter_ = nullptr;
   int64_t record_number_ = 0;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "main/common/connect.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
@@ -14,9 +14,6 @@
 namespace qv {
 namespace {
 
-constexpr size_t kLongestXbaseName = 10;
-constexpr size_t kLongestParadoxName = 25;
-constexpr size_t kLongestName = 64;
 constexpr size_t kMostComparedFields = 255;
 constexpr int kWidestCell = 255;
 constexpr int kDefaultTextSize = 30;
@@ -86,23 +83,25 @@ db::FieldType ConvertDataType(const Library& library, std::string_view connect,
   return rule.unsupported ? db::FieldType::kText : rule.type;
 }
 
-size_t LongestFieldName(std::string_view connect) {
-  if (IsXbaseConnect(connect)) return kLongestXbaseName;
-  return IsParadoxConnect(connect) ? kLongestParadoxName : kLongestName;
-}
-
 std::string ConvertFieldName(std::string_view name, std::string_view connect,
                              std::span<const std::string> other_names) {
   std::string valid(name);
   std::erase_if(valid, [](char c) { return c == '[' || c == ']'; });
-  const size_t longest = LongestFieldName(connect);
-  if (IsXbaseConnect(connect)) {
-    valid = XbaseName(valid);
-  } else if (IsParadoxConnect(connect)) {
-    std::ranges::replace_if(
-        valid, [](char c) { return c == '(' || c == ')'; }, '_');
-  } else if (IsTextConnect(connect)) {
-    std::ranges::replace(valid, ',', '_');
+  const db::TableKind& kind = db::KindOf(connect);
+  const size_t longest = kind.longest_field_name();
+  switch (kind.field_names) {
+    case db::FieldNames::kXbase:
+      valid = XbaseName(valid);
+      break;
+    case db::FieldNames::kParadox:
+      std::ranges::replace_if(
+          valid, [](char c) { return c == '(' || c == ')'; }, '_');
+      break;
+    case db::FieldNames::kText:
+      std::ranges::replace(valid, ',', '_');
+      break;
+    case db::FieldNames::kAny:
+      break;
   }
   valid.resize(Left(valid, longest).size());
   if (other_names.size() < kMostComparedFields) valid = MakeUnique(valid, longest, other_names);

@@ -24,9 +24,6 @@ TypeRule ApplyTypeRule(std::string_view rule, db::FieldType type);
 // An unsupported type becomes Text. Throws db::kNoCurrentRecord for a connect without a driver.
 db::FieldType ConvertDataType(const Library& library, std::string_view connect, db::FieldType type);
 
-// In characters.
-size_t LongestFieldName(std::string_view connect);
-
 // `other_names` are those of the table's other fields, from which the result differs.
 std::string ConvertFieldName(std::string_view name, std::string_view connect,
                              std::span<const std::string> other_names);

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/common/tokens.h"
 #include "main/library/field_rows.h"
 #include "main/library/field_uses.h"
@@ -18,6 +17,7 @@
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
 #include "platform/database/engine.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -166,7 +166,7 @@ Verifier::Presence Verifier::PresenceOf(const TableRow& table) {
   const bool can_be_made =
       table.destination_table && location.connect.empty() && !IsFile(location.database);
   if (existence == Existence::kUnreachable && !can_be_made) {
-    if (IsExternalConnect(location.connect)) throw Abandoned();
+    if (!location.kind().in_engine) throw Abandoned();
     tables_.DatabaseOf(location);  // says why
   }
   if (!table.destination_table) {
@@ -185,13 +185,13 @@ void Verifier::Make(const TableRow& table) {
                     (Path(table.database_name) / table.table_name).text()),
         "Error");
   }
-  if (IsExternalConnect(table.database_connect)) return;
+  if (!db::KindOf(table.database_connect).in_engine) return;
   if (const FieldHeader real = RealFields(table); !real.empty()) Compare(table, real);
 }
 
 // None for a text file that cannot be given a description: guessed names would match nothing.
 FieldHeader Verifier::RealFields(const TableRow& table) {
-  const bool is_text = IsTextConnect(table.database_connect);
+  const bool is_text = db::KindOf(table.database_connect).holds_lines;
   if (is_text) {
     TextINICheck(library_, table);
     if (TextIni(table.location()).Columns().empty()) return {};
@@ -217,7 +217,7 @@ void Verifier::Compare(const TableRow& table, const FieldHeader& real) {
     if (!IsPhysical(row)) continue;
     if (const std::optional<int> position = FindField(real, row.field_name)) {
       present.emplace_back(row, *position);
-    } else if (!row.include && IsTextConnect(table.database_connect)) {
+    } else if (!row.include && db::KindOf(table.database_connect).holds_lines) {
       positions_hold = false;
       columns.push_back(row);
     } else {
@@ -232,7 +232,8 @@ void Verifier::Compare(const TableRow& table, const FieldHeader& real) {
     columns.back().physical_order = kept;
   }
   // The editor goes on to add the fields that have no row, which moves the others.
-  if (for_run_ && IsTextConnect(table.database_connect)) CheckNamesLine(table, std::move(columns));
+  if (for_run_ && db::KindOf(table.database_connect).holds_lines)
+    CheckNamesLine(table, std::move(columns));
 }
 
 // A text file is read by position: its fields take its columns in the order of their positions,
@@ -268,7 +269,7 @@ void Verifier::DecideOnGone(const TableRow& table, const std::vector<FieldRow>& 
         may_drop ? FieldUses(library_, row) : std::vector<std::string>{};
     // A text file is read by position: without the row, the fields after it would take the
     // columns before theirs.
-    if (may_drop && IsTextConnect(table.database_connect)) {
+    if (may_drop && db::KindOf(table.database_connect).holds_lines) {
       uses.emplace_back("the place of its column in the file");
     }
     FieldNote note{table.table_alias, row.field_name, "Not found in the table"};
@@ -336,7 +337,7 @@ void Verifier::AddNewFields(const TableRow& table) {
     }
     FieldRow row =
         SetupFieldAdd(library_, table, {field.Name, field.Type, field.Size, field.Attributes});
-    if (!IsTextConnect(table.database_connect)) continue;
+    if (!db::KindOf(table.database_connect).holds_lines) continue;
     // A text file is read by position, so the new field must take its true place at once.
     row.physical_order = position;
     row.field_start_pos = field.StartPos;

@@ -23,15 +23,16 @@ using Databases = std::vector<std::shared_ptr<Database>>;
 
 // An entry that begins with ";" is commented out.
 bool IsInstalled(const Driver& driver, const Path& settings_file) {
-  if (driver.isam_key.empty() || settings_file.empty()) return true;
-  const std::string entry = Profile(settings_file).Get("Installable ISAMs", driver.isam_key);
+  if (driver.kind->isam_key.empty() || settings_file.empty()) return true;
+  const std::string entry = Profile(settings_file).Get("Installable ISAMs", driver.kind->isam_key);
   return !entry.empty() && !entry.starts_with(';');
 }
 
 bool IsSameDatabase(const OpenRequest& a, const OpenRequest& b) {
   const Driver* driver = FindDriver(a.connect);
   if (driver != FindDriver(b.connect) || a.read_only != b.read_only) return false;
-  if (driver->is_server) return EqualsNoCase(a.name, b.name) && EqualsNoCase(a.connect, b.connect);
+  if (driver->kind->is_server())
+    return EqualsNoCase(a.name, b.name) && EqualsNoCase(a.connect, b.connect);
   return IsSameFile(a.name, b.name);
 }
 
@@ -65,7 +66,7 @@ std::shared_ptr<Database> Engine::OpenDatabase(const OpenRequest& request) {
   for (int level = 0; level < depth_; ++level) database->Begin();
 
   std::erase_if(opened_, [](const Opened& each) { return each.database.expired(); });
-  if (!driver->is_server) complete.name = Locate(request.name);
+  if (!driver->kind->is_server()) complete.name = Locate(request.name);
   opened_.push_back({std::move(complete), database, depth_ > 0 ? database : nullptr});
   return database;
 }

@@ -277,6 +277,10 @@ void File::Sync() {
   if (seam::Sync(descriptor_) != 0 && errno != EINVAL) throw SystemError(errno, name_);
 }
 
+void File::StartWriteBack(int64_t offset, int64_t length) const {
+  sync_file_range(descriptor_, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 void File::Close() {
   if (is_open() && close(std::exchange(descriptor_, -1)) != 0) throw SystemError(errno, name_);
 }

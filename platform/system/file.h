@@ -81,6 +81,10 @@ class File {
   void WriteAt(int64_t offset, std::span<const std::string_view> pieces);
   void Truncate(int64_t size);
   void Sync();
+  // Has the system begin to write so many bytes from `offset` to the disk, or all to the end for a
+  // length of 0, and returns at once, so that a later Sync finds little left to wait for. Only a
+  // hint: what fails here, Sync reports.
+  void StartWriteBack(int64_t offset, int64_t length) const;
   void Close();
 
   // An advisory lock on the whole file, of both kinds (flock's and fcntl's), held until it is

@@ -418,7 +418,7 @@ TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
       {LookupTable::kNameSuffixes, "MdB"},
       {LookupTable::kLastNamePrefixes, "Zur"}};
   for (const auto& [table, keys] : additions) {
-    BrowseLookupTable(desk(), table);
+    BrowseLookupTable(desk(), runtime().run(), table);
     QWidget& window = Opened();
     Press(window, Qt::Key_Insert);
     Keys(window, keys + "\r");
@@ -428,7 +428,7 @@ TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
   }
   EXPECT_EQ(library().tblState.Get({{&StateRow::state_code, "ON"}}).name, "Ontario");
 
-  BrowseLookupTable(desk(), LookupTable::kInstalledDrivers);
+  BrowseLookupTable(desk(), runtime().run(), LookupTable::kInstalledDrivers);
   QWidget& window = Opened();
   Screenshot(window, "browse_drivers");
   const Texts drivers = Cells(window, 0);

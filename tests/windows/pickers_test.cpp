@@ -335,7 +335,7 @@ TEST_F(Pickers, TablesInsertedIntoTheDictionaryCanBeChosenFromIt) {
     Click(list, "cmdOK");
   });
   MaintainDataDictionary(desk());
-  EXPECT_EQ(desk().gSetupId, "");
+  EXPECT_EQ(desk().gSetupId(), "");
 
   PickListedTable(script, "PEOPLE.CSV");
   const DictionaryChoice choice = ChooseDictionaryTable(desk(), true).value();

@@ -24,10 +24,12 @@
 #include "platform/system/text.h"
 #include "platform/worksheets/conversion.h"
 #include "tests/support/command.h"
+#include "tests/support/main/oldest_library.h"
 #include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
 #include "tests/support/qt/drive.h"
 #include "tests/support/qt/script.h"
+#include "tests/support/readers.h"
 
 namespace qv::test {
 namespace {
@@ -385,7 +387,7 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
       Click(index, "cCancel");
     });
     Accept(dialog);
-    script.Box("primary index").Window("qvAddIndex", [](QWidget& index) {
+    script.Box("primary index").Window("qvAddIndex", [this](QWidget& index) {
       EXPECT_FALSE(IsEnabled(index, "cDone"));
       for (const char* field : {"CODE", "BORN", "AMOUNT"}) {
         Choose(index, "cFieldList", field);
@@ -393,6 +395,12 @@ TEST_F(TableStructure, TheParadoxKeyComesFirstAndFollowsItsFields) {
       }
       DoubleClick(index, "cFields", "+CODE");
       Screenshot(index, "add_index");
+      script.Window("HelpViewer", [](QWidget& help) {
+        EXPECT_EQ(TextOf(help, "lstTopics"), "Defining a table's fields");
+        Press(help, Qt::Key_Escape);
+      });
+      Press(index, Qt::Key_F1);
+      EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
       Click(index, "cDone");
     });
     Accept(dialog);
@@ -576,6 +584,23 @@ TEST_F(TableStructure, NumbersExportedToDbaseKeepTheirWidths) {
             "[('COUNT', 'N', 11, 0), ('PRICE', 'N', 21, 4), ('SMALL', 'N', 6, 0), "
             "('RATIO', 'N', 24, 15), ('WHOLE', 'N', 11, 0)]\n"
             "[7, 12.5, -3, 0.25, 1234567890]\n");
+}
+
+// A library made when every number became a Double in a dBASE file is brought up to date as the
+// program starts, so that a count is written as the whole number that it is.
+TEST_F(TableStructure, AnOlderLibraryExportsNumbersToDbaseWithTheirWidths) {
+  MakeXbaseNumbersDoubles(library());
+  Start("[RUNWINDOW][NOCONFIRM]");
+  const auto database = desk().services.engine.CreateDatabase(home / "data.mdb");
+  database->CreateTable({"NUMS", {{"COUNT", db::FieldType::kLong}}});
+  database->Execute({"insert into NUMS values (7)"});
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_THAT(Rows(dialog), ElementsAre(testing::StartsWith("COUNT|Numeric|Long Integer|")));
+    Accept(dialog);
+  });
+  ASSERT_TRUE(NewSetup(kExport, At("Quorvel Database", "NUMS"), At("dBase IV", "NUMS.DBF")));
+  RunSetup();
+  EXPECT_EQ(DbfRecordsOf(home / "NUMS.DBF"), "{'COUNT': 7}\n");
 }
 
 TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {

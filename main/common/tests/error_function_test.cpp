@@ -2,6 +2,7 @@
 
 #include "main/common/services.h"
 #include "platform/database/errors.h"
+#include "tests/support/main/run_stage.h"
 #include "tests/support/main/scripted_user.h"
 #include "tests/support/places.h"
 
@@ -67,13 +68,12 @@ TEST_F(Errors, AnAbortedStepLeavesItsProcedureWithOneMessage) {
 
 TEST_F(Errors, SomeNumbersNeedNoWindow) {
   EXPECT_EQ(Fail(db::kDuplicateKey), Outcome::kAbandoned);
-  EXPECT_EQ(Fail(-1, "No cells found."), Outcome::kAbandoned);
   EXPECT_EQ(Log(), "");
   user.answers = {Answer::kYes, Answer::kNo};
   EXPECT_EQ(Fail(db::kRecordLocked), Outcome::kAbandoned);
   EXPECT_EQ(Fail(db::kNoCurrentRecord), Outcome::kAbandoned);
-  EXPECT_THAT(user.shown, ElementsAre(HasSubstr("duplicate record"), HasSubstr("sheet is empty"),
-                                      HasSubstr("again?"), HasSubstr("again?")));
+  EXPECT_THAT(user.shown,
+              ElementsAre(HasSubstr("duplicate record"), HasSubstr("again?"), HasSubstr("again?")));
   EXPECT_THAT(Log(), HasSubstr("(3021)\r\nProcedure: Label\r\nUser description: <NONE>\r\n"
                                "User Response: \r\n"));
 }
@@ -98,8 +98,9 @@ TEST_F(Errors, OutOfMemoryIsRetriedForAsLongAsTheRunCanCommit) {
   EXPECT_EQ(tries, 1);
 
   CommittingRun transaction;
-  services.run.gInTransaction = true;
-  services.run.transaction = &transaction;
+  RunStatus& run = test::RunStage::Of(services);
+  run.gInTransaction = true;
+  run.transaction = &transaction;
   tries = 0;
   EXPECT_EQ(Fail(kOutOfMemory), Outcome::kAbandoned);
   EXPECT_EQ(tries, 3);

@@ -71,12 +71,11 @@ TEST(Tokens, SplitsItems) {
               ElementsAre("1", "Smith, J", "", "¤open", "x"));
 }
 
-TEST(Tokens, RemovesCountsAndPads) {
+TEST(Tokens, RemovesAndCounts) {
   EXPECT_EQ(RemoveStr("a\tb\t  ", "chr(9)"), "ab");
   EXPECT_EQ(RemoveStr("aabbc", "ab"), "c");
   EXPECT_EQ(RemoveStr("abc", ""), "abc");
   EXPECT_EQ(SubstrCount("aaaaa", "aa"), 2);
-  EXPECT_EQ(PadStr("é", 3), "é  ");
   EXPECT_EQ(RemoveDbqItems("ODBC;DBQ=/a;DSN=X"), "ODBC;DSN=X");
 }
 
@@ -106,13 +105,6 @@ TEST(Conversions, ReadsADateInItsOrder) {
     const std::optional<DateTime> date = TextToDate(order, text, delimiter);
     EXPECT_EQ(date ? IsoText(*date) : "none", expected) << text;
   }
-}
-
-TEST(Conversions, ANumberIsNeverEmpty) {
-  EXPECT_EQ(NumToText(0, 0), "0");
-  EXPECT_EQ(NumToText(0.4, 0), "0");
-  EXPECT_EQ(NumToText(0.5, 2), ".50");
-  EXPECT_EQ(NumToText(-9.999, 2), "-10.00");
 }
 
 TEST(FileNames, AUniqueNameIsFreeWithAnyExtension) {

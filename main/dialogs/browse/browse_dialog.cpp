@@ -37,21 +37,21 @@ BrowseDialog::BrowseDialog(Desk& desk, std::string caption)
     : Dialog(desk, {.name = "qvBrowse2", .caption = std::move(caption), .width = 8335_twips}) {
   using namespace ui;
   SetLayout(Column{
-      Grow(SSDataGrid1->WithHeader()),
+      Grow(grdRecords->WithHeader()),
       vsWksFrame,
       Row{Stretch(), cmdOK, cmdCancel},
   });
   SetButtons(cmdOK, cmdCancel);
   OnHelp(nullptr, kBrowseHelp);
-  SSDataGrid1->setMinimumHeight(kGridHeight.pixels());
+  grdRecords->setMinimumHeight(kGridHeight.pixels());
   vsWksFrame->hide();
   cmdOK->hide();
   cmdCancel->hide();
 }
 
 void BrowseDialog::ShowRecords(RowCache rows, std::string_view rights) {
-  SSDataGrid1->Browse(std::move(rows), rights);
-  SSDataGrid1->setFocus();
+  grdRecords->Browse(std::move(rows), rights);
+  grdRecords->setFocus();
 }
 
 void BrowseDialog::ShowWorksheet(RowCache rows) {
@@ -69,19 +69,19 @@ void BrowseDialog::ShowRangeInEffect(RowCache rows, std::function<RowCache()> op
 void BrowseDialog::ShowSheetToPickFrom(RowCache whole_sheet) {
   open_whole_sheet_ = nullptr;
   ShowRecords(std::move(whole_sheet), "");
-  SSDataGrid1->CaptionColumnsByLetter();
+  grdRecords->CaptionColumnsByLetter();
   ShowNote(kPickingNote);
   ShowButtons("OK", false);
-  SSDataGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  SSDataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  SSDataGrid1->on_selection_changed = [this] { cmdOK->setEnabled(SelectedBlock().isValid()); };
+  grdRecords->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdRecords->on_selection_changed = [this] { cmdOK->setEnabled(SelectedBlock().isValid()); };
 }
 
 // It ends one column beyond the last, because a range of a single column would be ignored.
 std::string BrowseDialog::PickedRange() const {
   const QItemSelectionRange block = SelectedBlock();
   return fmt::format("A{}:{}{}", block.top() + 1,
-                     wks::ColumnLetters(SSDataGrid1->model()->columnCount() + 1),
+                     wks::ColumnLetters(grdRecords->model()->columnCount() + 1),
                      block.bottom() + 1);
 }
 
@@ -98,7 +98,7 @@ void BrowseDialog::Ok() {
 }
 
 void BrowseDialog::Cancel() {
-  if (SSDataGrid1->Finish()) Dialog::Cancel();
+  if (grdRecords->Finish()) Dialog::Cancel();
 }
 
 // Escape closes the window also where it has no Cancel button.
@@ -123,7 +123,7 @@ void BrowseDialog::ShowButtons(std::string_view ok_caption, bool ok_enabled) {
 QItemSelectionRange BrowseDialog::SelectedBlock() const {
   QModelIndex top;
   QModelIndex bottom;
-  for (const QItemSelectionRange& part : SSDataGrid1->selectionModel()->selection()) {
+  for (const QItemSelectionRange& part : grdRecords->selectionModel()->selection()) {
     if (!top.isValid() || part.top() < top.row()) top = part.topLeft();
     if (part.bottom() > bottom.row()) bottom = part.bottomRight();
   }

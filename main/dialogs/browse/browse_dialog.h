@@ -36,7 +36,8 @@ class BrowseDialog : public Dialog {
 
   std::function<RowCache()> open_whole_sheet_;  // while a range is in effect
 
-  RecordGrid* SSDataGrid1 = ui::Named("SSDataGrid1", new RecordGrid(desk, "Browse2Data1"));
+  RecordGrid* grdRecords = ui::Named(
+      "SSDataGrid1", new RecordGrid(desk.services, desk.forms, desk.tables, "Browse2Data1"));
   QLabel* lblWksInstructions = ui::Paragraph("lblWksInstructions");
   QWidget* vsWksFrame = ui::Named("vsWksFrame", ui::Group("", lblWksInstructions));
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");

@@ -13,10 +13,10 @@ BrowseWindow::BrowseWindow(Desk& desk, std::string caption, RowCache rows, std::
                     .width = width,
                     .height = 5100_twips,
                     .frame = ui::Frame::kChild}) {
-  SetLayout(SSDataGrid1->WithHeader());
+  SetLayout(grdRecords->WithHeader());
   OnHelp(nullptr, kBrowseHelp);
-  SSDataGrid1->Browse(std::move(rows), rights);
-  SSDataGrid1->setFocus();
+  grdRecords->Browse(std::move(rows), rights);
+  grdRecords->setFocus();
 }
 
 void BrowseWindow::Form_Load() {

@@ -14,14 +14,15 @@ class BrowseWindow : public Window {
   BrowseWindow(Desk& desk, std::string caption, RowCache rows, std::string_view rights,
                ui::Twips width = 8335_twips);
 
-  RecordGrid& grid() { return *SSDataGrid1; }
+  RecordGrid& grid() { return *grdRecords; }
 
  private:
   void Form_Load() override;
-  bool Form_Unload() override { return SSDataGrid1->Finish(); }
+  bool Form_Unload() override { return grdRecords->Finish(); }
   void keyPressEvent(QKeyEvent* key) override;
 
-  RecordGrid* SSDataGrid1 = ui::Named("SSDataGrid1", new RecordGrid(desk, "BrowseData1"));
+  RecordGrid* grdRecords = ui::Named(
+      "SSDataGrid1", new RecordGrid(desk.services, desk.forms, desk.tables, "BrowseData1"));
 };
 
 }  // namespace qv

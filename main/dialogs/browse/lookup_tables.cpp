@@ -72,7 +72,7 @@ LookupWindow WindowFor(LookupTable table) {
 
 }  // namespace
 
-void BrowseLookupTable(Desk& desk, LookupTable table) {
+void BrowseLookupTable(Desk& desk, Run& run, LookupTable table) {
   desk.UnloadBlankForms();
   const Hourglass hourglass(desk.user);
   LookupWindow lookup = WindowFor(table);
@@ -86,9 +86,9 @@ void BrowseLookupTable(Desk& desk, LookupTable table) {
   RecordGrid& grid = window.grid();
   grid.setColumnWidth(0, std::max(grid.columnWidth(0), lookup.first_column.pixels()));
   grid.horizontalHeader()->setStretchLastSection(true);
-  grid.on_written = [&desk, table] {
+  grid.on_written = [&desk, &run, table] {
     if (table == LookupTable::kInstalledDrivers) return desk.library.LoadDrivers();
-    desk.run.MarkLookupsStale();
+    run.MarkLookupsStale();
   };
   window.Show();
 }

@@ -96,8 +96,9 @@ std::string KeyHints(const GridModel& model) {
 
 }  // namespace
 
-RecordGrid::RecordGrid(Desk& desk, std::string error_label)
-    : desk_(desk), error_label_(std::move(error_label)) {
+RecordGrid::RecordGrid(Services& services, ui::Forms& forms, OpenTables& tables,
+                       std::string error_label)
+    : services_(services), forms_(forms), tables_(tables), error_label_(std::move(error_label)) {
   setItemDelegate(
       new TextDelegate(this, [this](const QModelIndex& cell) { return TextToEdit(cell); }));
   setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
@@ -122,16 +123,16 @@ RecordGrid::RecordGrid(Desk& desk, std::string error_label)
 
 ui::Item RecordGrid::WithHeader() {
   using namespace ui;
-  return Column{Row{SSHData1, Stretch(), lblKeys}, Grow(this)};
+  return Column{Row{lblRecordNumber, Stretch(), lblKeys}, Grow(this)};
 }
 
 void RecordGrid::Browse(RowCache rows, std::string_view rights) {
   auto model = std::make_unique<GridModel>(std::move(rows), rights);
   setModel(model.get());
   model_ = std::move(model);
-  closing_ = desk_.tables.WhenClosing([this] { model_->Release(); });
+  closing_ = tables_.WhenClosing([this] { model_->Release(); });
 
-  SSHData1->setHidden(!model_->is_engine_table());
+  lblRecordNumber->setHidden(!model_->is_engine_table());
   lblKeys->setHidden(!model_->is_engine_table());
   ui::SetText(lblKeys, KeyHints(*model_));
   setTabKeyNavigation(model_->MayAdd() || model_->MayEdit());
@@ -146,7 +147,8 @@ bool RecordGrid::Finish() {
   EndCellEdit();
   if (!SaveDraft()) {
     TellRefusal();
-    if (!desk_.user.Confirm("The record was not saved.  Close the window and lose its changes?")) {
+    if (!services_.user.Confirm(
+            "The record was not saved.  Close the window and lose its changes?")) {
       model_->Release();
       return false;
     }
@@ -263,7 +265,7 @@ void RecordGrid::FitColumns() {
 }
 
 void RecordGrid::ShowPlace() {
-  ui::SetText(SSHData1, fmt::format("Record #{}", currentIndex().row() + 1));
+  ui::SetText(lblRecordNumber, fmt::format("Record #{}", currentIndex().row() + 1));
 }
 
 std::optional<QString> RecordGrid::TextToEdit(const QModelIndex& cell) {
@@ -281,16 +283,15 @@ void RecordGrid::EndCellEdit() {
 
 // What was read now could be half of a run's work, and what was written could be undone with it.
 bool RecordGrid::IsTableBusy() const {
-  return using_table_ || desk_.services.run.gInTransfer ||
-         desk_.services.engine.transaction_depth() > 0;
+  return using_table_ || services_.run.gInTransfer || services_.engine.transaction_depth() > 0;
 }
 
 bool RecordGrid::UseTable(const std::function<void()>& work) {
   if (finished_ || IsTableBusy()) return false;
   const ScopedValue under_way(using_table_, true);
   bool done = false;
-  desk_.forms.Handle(error_label_, [&] {
-    const Hourglass hourglass(desk_.user);
+  forms_.Handle(error_label_, [&] {
+    const Hourglass hourglass(services_.user);
     work();
     done = true;
   });
@@ -329,11 +330,11 @@ bool RecordGrid::SaveDraft() {
   if (!model_->draft_row()) return true;
   if (refusal_) return false;
   try {
-    if (desk_.services.engine.transaction_depth() > 0) {
+    if (services_.engine.transaction_depth() > 0) {
       throw Error(db::kLockedHere, "The record cannot be saved while a transfer is running.");
     }
     model_->SaveDraft();
-    if (desk_.services.run.gInTransfer) model_->Release();
+    if (services_.run.gInTransfer) model_->Release();
     on_written();
   } catch (const std::exception& failure) {
     const auto* value = dynamic_cast<const RefusedValue*>(&failure);
@@ -352,14 +353,14 @@ void RecordGrid::TellRefusal() {
     setCurrentIndex(model_->index(*row, refused_column_.value_or(currentIndex().column())));
   }
   const Error refusal = *refusal_;
-  desk_.forms.Handle(error_label_, [&] {
+  forms_.Handle(error_label_, [&] {
     if (refused_column_ || IsForUserToMend(refusal)) {
-      desk_.user.ShowMessage(
+      services_.user.ShowMessage(
           fmt::format("{}\r\rCorrect the record, or press Esc to undo your changes.",
                       refusal.what()),
           Icon::kExclamation);
     } else {
-      desk_.services.ReportError(error_label_, refusal);
+      services_.ReportError(error_label_, refusal);
     }
   });
   refusal_.reset();
@@ -371,7 +372,7 @@ void RecordGrid::DeleteRecord() {
   UseTable([&] {
     const qv::Box question{fmt::format("Delete record #{}?", row + 1), Icon::kQuestion, "Question",
                            Buttons::kYesNo, /*default_button=*/1};
-    if (desk_.user.Ask(question) != Answer::kYes) return;
+    if (services_.user.Ask(question) != Answer::kYes) return;
     model_->Delete(row);
     on_written();
   });

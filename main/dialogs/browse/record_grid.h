@@ -13,9 +13,11 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "main/common/services.h"
 #include "main/dialogs/browse/grid_model.h"
-#include "main/dialogs/desk.h"
+#include "main/tables/open_tables.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/layout.h"
 
 namespace qv {
@@ -26,8 +28,8 @@ inline constexpr int kBrowseHelp = 140;
 // opens it again when the user comes back.
 class RecordGrid : public QTableView {
  public:
-  // The table's failures are reported under the label.
-  RecordGrid(Desk& desk, std::string error_label);
+  // The table's failures are reported under the label. The open tables tell it when they close.
+  RecordGrid(Services& services, ui::Forms& forms, OpenTables& tables, std::string error_label);
 
   // The grid below its header panel, for the window's layout.
   ui::Item WithHeader();
@@ -72,7 +74,9 @@ class RecordGrid : public QTableView {
   void TellRefusal();
   void DeleteRecord();
 
-  Desk& desk_;
+  Services& services_;
+  ui::Forms& forms_;
+  OpenTables& tables_;
   const std::string error_label_;
   std::unique_ptr<GridModel> model_;
   std::shared_ptr<void> closing_;
@@ -86,7 +90,7 @@ class RecordGrid : public QTableView {
   std::optional<Error> refusal_;
   std::optional<int> refused_column_;
 
-  QLabel* SSHData1 = ui::Label("SSHData1");
+  QLabel* lblRecordNumber = ui::Label("SSHData1");
   QLabel* lblKeys = ui::Label("lblKeys");
 };
 

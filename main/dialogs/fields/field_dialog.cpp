@@ -117,10 +117,10 @@ FieldDialog::FieldDialog(Desk& desk, FieldDraft& draft)
 
 void FieldDialog::Arrange() {
   using namespace ui;
-  VSIndexTab1 = Named("VSIndexTab1", Tabs({{"&Basic Settings", BasicPage()},
-                                           {"&Formatting", FormattingPage()},
-                                           {"Other Op&tions", OtherPage()}}));
-  SetLayout(Column{Grow(VSIndexTab1), Row{Stretch(), cmdOK, cmdCancel, cmdHelp}});
+  tabPages = Named("VSIndexTab1", Tabs({{"&Basic Settings", BasicPage()},
+                                        {"&Formatting", FormattingPage()},
+                                        {"Other Op&tions", OtherPage()}}));
+  SetLayout(Column{Grow(tabPages), Row{Stretch(), cmdOK, cmdCancel, cmdHelp}});
 }
 
 QWidget* FieldDialog::BasicPage() {
@@ -129,8 +129,8 @@ QWidget* FieldDialog::BasicPage() {
     shown->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     shown->setMinimumWidth(fontMetrics().averageCharWidth() * 14);
   }
-  Outline1->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
-  Outline1->setDragEnabled(false);  // dragging is done here, onto the value box
+  outFields->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
+  outFields->setDragEnabled(false);  // dragging is done here, onto the value box
   return Panel(Column{
       Grow(Row{
           Grow(Column{
@@ -142,7 +142,7 @@ QWidget* FieldDialog::BasicPage() {
                     Row{"Data Type:", data_type, "Field Size:", Field_size, Stretch()}),
               Stretch(),
           }),
-          Column{lblOutline, Grow(Outline1)},
+          Column{lblOutline, Grow(outFields)},
       }),
       lblHints,
   });
@@ -157,21 +157,23 @@ QWidget* FieldDialog::FormattingPage() {
   };
   return Panel(Column{
       Row{
-          Group("", Grid{{Check3D1, Check3D5},
-                         {Check3D2, Check3D6},
-                         {Check3D3, Check3D7},
-                         {Check3D4, Check3D8},
-                         {Check3D14, Check3D9},
-                         {Check3D15}}),
+          Group("", Grid{{chkTrimLeading, chkUpperCase},
+                         {chkTrimTrailing, chkLowerCase},
+                         {chkTrimLeadingZeros, chkProperCase},
+                         {chkAddLeadingZeros, chkRightJustify},
+                         {chkLastNameFirst, chkLeftJustify},
+                         {chkFirstNameFirst}}),
           Column{Grid{{"Start at Position:", StartPos},
                       {"End at Position:", EndPos},
                       {"Decimals to Round to:", Round}},
                  Stretch()},
       },
-      Row{Grow(date_group("Source Field", SourceDateOrder, SourceDateDelim, Check3D16)),
-          Grow(date_group("Destination Field", DestnDateOrder, DestnDateDelim, Check3D17))},
+      Row{Grow(date_group("Source Field", SourceDateOrder, SourceDateDelim,
+                          chkSourceFourDigitYears)),
+          Grow(date_group("Destination Field", DestnDateOrder, DestnDateDelim,
+                          chkDestnFourDigitYears))},
       Stretch(),
-      lblHint2,
+      lblFormattingHint,
   });
 }
 
@@ -185,13 +187,13 @@ QWidget* FieldDialog::OtherPage() {
                      Column{Grid{{"From Range:", FromRange}, {"To Range:", ToRange}},
                             Row{Panel(Column{"If Not in Range:", chkContinue, chkAsktoContinue,
                                              chkEndConversion}),
-                                Column{Stretch(), Check3D10, Check3D11}, Stretch()}})),
+                                Column{Stretch(), chkRangeLog, chkRangeSkip}, Stretch()}})),
       },
       Group("Functions", Grid{{chkExtendedFunctions, Grow(ExtendedFunctions)},
                               {chkIncrementNext},
                               {chkIncrementStart, IncrementStart}}),
       Stretch(),
-      lblHints3,
+      lblOtherHint,
   });
 }
 
@@ -217,7 +219,7 @@ void FieldDialog::ConnectFunctionOptions() {
     return true;
   });
   OnEvent(chkExtendedFunctions, QEvent::FocusIn, [this](QEvent&) {
-    if (draft_.row.calculated) Outline1->setEnabled(true);
+    if (draft_.row.calculated) outFields->setEnabled(true);
     return false;
   });
   OnLostFocus(IncrementStart, [this] {
@@ -241,28 +243,28 @@ void FieldDialog::ConnectUpdateOptions() {
 // A field is dragged with the left button from the outline onto the value box.
 void FieldDialog::ConnectOutline() {
   On(
-      Outline1, &QTreeWidget::itemDoubleClicked, [this] { InsertField(); }, "InsertField");
-  OnKey(Outline1, [this](QKeyEvent& key) {
+      outFields, &QTreeWidget::itemDoubleClicked, [this] { InsertField(); }, "InsertField");
+  OnKey(outFields, [this](QKeyEvent& key) {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
     Handle("InsertField", [this] { InsertField(); });
     return true;
   });
-  QWidget* viewport = Outline1->viewport();
+  QWidget* viewport = outFields->viewport();
   OnEvent(viewport, QEvent::MouseButtonPress, [this](QEvent& event) {
     const auto& mouse = static_cast<QMouseEvent&>(event);
-    const std::optional<ui::Outline::Entry> entry = Outline1->Under(mouse.position().toPoint());
+    const std::optional<ui::Outline::Entry> entry = outFields->Under(mouse.position().toPoint());
     dragging_from_outline_ = mouse.button() == Qt::LeftButton && entry && !entry->is_branch();
     return false;
   });
   // Left to itself, the outline would move its selection along with the pointer.
   OnEvent(viewport, QEvent::MouseMove, [this](QEvent&) {
-    if (dragging_from_outline_) Outline1->viewport()->setCursor(Qt::DragCopyCursor);
+    if (dragging_from_outline_) outFields->viewport()->setCursor(Qt::DragCopyCursor);
     return dragging_from_outline_;
   });
   OnEvent(viewport, QEvent::MouseButtonRelease, [this](QEvent& event) {
     if (!dragging_from_outline_) return false;
     dragging_from_outline_ = false;
-    Outline1->viewport()->unsetCursor();
+    outFields->viewport()->unsetCursor();
     const auto& mouse = static_cast<QMouseEvent&>(event);
     if (EndsDragOnExpression(mouse.globalPosition().toPoint())) {
       Handle("InsertField", [this] { InsertField(); });
@@ -276,27 +278,28 @@ bool FieldDialog::EndsDragOnExpression(const QPoint& global) {
 }
 
 void FieldDialog::ConnectHints() {
-  HintOnFocus("OUTLINE", {Outline1});
+  HintOnFocus("OUTLINE", {outFields});
   HintOnFocus("FIELD EXPRESSION:",
               {chkFieldExpression, FieldExpression, chkUserInputted, UserInputted, chkCommandLine,
                CommandLine, chkINISetting, INISetting});
   HintOnFocus("FIELD ALIAS", {FieldAlias});
   HintOnFocus("GENERAL FORMATTING",
-              {Check3D1, Check3D2, Check3D3, Check3D4, Check3D5, Check3D6, Check3D7, Check3D8,
-               Check3D9, Check3D14, Check3D15, StartPos, EndPos, Round});
-  HintOnFocus("DATE FORMATTING", {SourceDateOrder, SourceDateDelim, Check3D16, DestnDateOrder,
-                                  DestnDateDelim, Check3D17});
+              {chkTrimLeading, chkTrimTrailing, chkTrimLeadingZeros, chkAddLeadingZeros,
+               chkUpperCase, chkLowerCase, chkProperCase, chkRightJustify, chkLeftJustify,
+               chkLastNameFirst, chkFirstNameFirst, StartPos, EndPos, Round});
+  HintOnFocus("DATE FORMATTING", {SourceDateOrder, SourceDateDelim, chkSourceFourDigitYears,
+                                  DestnDateOrder, DestnDateDelim, chkDestnFourDigitYears});
   HintOnFocus("UPDATE CONDITION", {chkAlways, chkIfBlank, chkIfConditions});
   HintOnFocus("RANGE CHECKING", {FromRange});
   HintOnFocus("FUNCTIONS", {chkExtendedFunctions, ExtendedFunctions, chkIncrementNext,
                             chkIncrementStart, IncrementStart});
   for (QAbstractButton* range : std::initializer_list<QAbstractButton*>{
-           chkContinue, chkAsktoContinue, chkEndConversion, Check3D10, Check3D11}) {
+           chkContinue, chkAsktoContinue, chkEndConversion, chkRangeLog, chkRangeSkip}) {
     OnClick(range, [this] { SetHint("RANGE CHECKING"); });
   }
   On(ToRange, &QLineEdit::textChanged, [this] { SetHint("RANGE CHECKING"); });
-  On(VSIndexTab1, &QTabWidget::currentChanged,
-     [this] { SetHint(kPageTopics[VSIndexTab1->currentIndex()]); });
+  On(tabPages, &QTabWidget::currentChanged,
+     [this] { SetHint(kPageTopics[tabPages->currentIndex()]); });
 }
 
 namespace {
@@ -314,12 +317,12 @@ void InvalidateLayouts(QWidget* widget) {
 // that shows a longer hint never makes the window grow. The pages share one width, and a page that
 // has not been shown yet is not laid out, so the label in view sets the height of all three.
 void FieldDialog::ReserveHintRoom() {
-  const std::vector<QLabel*> labels = {lblHints, lblHint2, lblHints3};
+  const std::vector<QLabel*> labels = {lblHints, lblFormattingHint, lblOtherHint};
   for (QLabel* label : labels) {
     // Without this the label's height would follow the text it shows.
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     OnEvent(label, QEvent::Resize, [this, label, labels](QEvent&) {
-      if (!VSIndexTab1->currentWidget()->isAncestorOf(label)) return false;
+      if (!tabPages->currentWidget()->isAncestorOf(label)) return false;
       QLabel probe;
       probe.setWordWrap(true);
       probe.setFont(label->font());
@@ -333,7 +336,7 @@ void FieldDialog::ReserveHintRoom() {
         if (most == each->minimumHeight()) continue;
         each->setMinimumHeight(most);
         // A hidden page tells its layouts nothing of it by itself.
-        InvalidateLayouts(VSIndexTab1);
+        InvalidateLayouts(tabPages);
       }
       return false;
     });
@@ -360,8 +363,8 @@ std::string FieldDialog::ShowHint(std::string_view topic) const {
 }
 
 void FieldDialog::SetHint(std::string_view topic) {
-  QLabel* const labels[] = {lblHints, lblHint2, lblHints3};
-  ui::SetText(labels[VSIndexTab1->currentIndex()], ReplaceAll(ShowHint(topic), "\r\n", "\n"));
+  QLabel* const labels[] = {lblHints, lblFormattingHint, lblOtherHint};
+  ui::SetText(labels[tabPages->currentIndex()], ReplaceAll(ShowHint(topic), "\r\n", "\n"));
 }
 
 void FieldDialog::Form_Load() {
@@ -369,8 +372,8 @@ void FieldDialog::Form_Load() {
   Dialog::Form_Load();
   // A hidden page is polished, and its layouts learn of their contents' sizes, only when it is
   // first shown; it would then ask for more room.
-  for (int index = 0; index < VSIndexTab1->count(); ++index) {
-    QWidget* page = VSIndexTab1->widget(index);
+  for (int index = 0; index < tabPages->count(); ++index) {
+    QWidget* page = tabPages->widget(index);
     page->ensurePolished();
     InvalidateLayouts(page);
   }
@@ -378,8 +381,8 @@ void FieldDialog::Form_Load() {
 
 void FieldDialog::FieldPropertyActivate() {
   const Hourglass hourglass(desk.user);
-  OutlineRefresh(desk.library, draft_.row.setup_id, Side::kSource, *Outline1);
-  VSIndexTab1->setCurrentIndex(0);
+  OutlineRefresh(desk.library, draft_.row.setup_id, Side::kSource, *outFields);
+  tabPages->setCurrentIndex(0);
   SetHint(kPageTopics[0]);
   ShowValueOptions();
   ShowFormatting();
@@ -398,7 +401,7 @@ void FieldDialog::ShowValueOptions() {
   ui::SetText(FieldAlias, row.field_alias);
   FieldAlias->setEnabled(open);
   lblOutline->setVisible(open);
-  Outline1->setEnabled(open);
+  outFields->setEnabled(open);
   for (QRadioButton* option : {chkUserInputted, chkCommandLine, chkINISetting}) {
     option->setEnabled(open);
   }
@@ -424,19 +427,19 @@ void FieldDialog::ShowValueOptions() {
 
 void FieldDialog::ShowFormatting() {
   const FieldRow& row = draft_.row;
-  for (const auto& [box, value] : {std::pair(Check3D1, row.ltrim),
-                                   {Check3D2, row.rtrim},
-                                   {Check3D3, row.remove_leading_zeros},
-                                   {Check3D4, row.add_leading_zeros},
-                                   {Check3D5, row.upper_case},
-                                   {Check3D6, row.lower_case},
-                                   {Check3D7, row.proper_name},
-                                   {Check3D8, row.right_justify},
-                                   {Check3D9, row.left_justify},
-                                   {Check3D14, row.last_first_name},
-                                   {Check3D15, row.last_last_name},
-                                   {Check3D16, row.source_4_digit_year},
-                                   {Check3D17, row.destn_4_digit_year}}) {
+  for (const auto& [box, value] : {std::pair(chkTrimLeading, row.ltrim),
+                                   {chkTrimTrailing, row.rtrim},
+                                   {chkTrimLeadingZeros, row.remove_leading_zeros},
+                                   {chkAddLeadingZeros, row.add_leading_zeros},
+                                   {chkUpperCase, row.upper_case},
+                                   {chkLowerCase, row.lower_case},
+                                   {chkProperCase, row.proper_name},
+                                   {chkRightJustify, row.right_justify},
+                                   {chkLeftJustify, row.left_justify},
+                                   {chkLastNameFirst, row.last_first_name},
+                                   {chkFirstNameFirst, row.last_last_name},
+                                   {chkSourceFourDigitYears, row.source_4_digit_year},
+                                   {chkDestnFourDigitYears, row.destn_4_digit_year}}) {
     box->setChecked(value);
   }
   ui::SetText(StartPos, Digits(row.start_pos));
@@ -460,8 +463,8 @@ void FieldDialog::ShowOtherOptions() {
   (row.range_continue == "A" ? chkAsktoContinue
                              : (row.range_continue == "E" ? chkEndConversion : chkContinue))
       ->setChecked(true);
-  Check3D10->setChecked(row.range_log);
-  Check3D11->setChecked(row.range_skip);
+  chkRangeLog->setChecked(row.range_log);
+  chkRangeSkip->setChecked(row.range_skip);
 }
 
 void FieldDialog::ShowFunctions() {
@@ -595,7 +598,7 @@ void FieldDialog::EditFieldConditions() {
 
 void FieldDialog::InsertField() {
   if (!FieldExpression->isEnabled()) return;
-  const std::optional<ui::Outline::Entry> entry = Outline1->Selected();
+  const std::optional<ui::Outline::Entry> entry = outFields->Selected();
   if (!entry) return;
   if (entry->is_branch()) {
     return desk.user.ShowMessage("Please select a field to use.  You selected a table!",
@@ -619,27 +622,27 @@ bool FieldDialog::ValidFunction() {
 
 void FieldDialog::Refuse(const Refusal& refusal, Page page, QWidget* control) {
   if (!refusal.message.empty()) desk.user.ShowMessage(refusal.message, refusal.icon, refusal.title);
-  VSIndexTab1->setCurrentIndex(static_cast<int>(page));
+  tabPages->setCurrentIndex(static_cast<int>(page));
   control->setFocus();
 }
 
 void FieldDialog::ReadOptions() {
   FieldRow& row = draft_.row;
-  for (const auto& [member, box] : {std::pair(&FieldRow::ltrim, Check3D1),
-                                    {&FieldRow::rtrim, Check3D2},
-                                    {&FieldRow::remove_leading_zeros, Check3D3},
-                                    {&FieldRow::add_leading_zeros, Check3D4},
-                                    {&FieldRow::upper_case, Check3D5},
-                                    {&FieldRow::lower_case, Check3D6},
-                                    {&FieldRow::proper_name, Check3D7},
-                                    {&FieldRow::right_justify, Check3D8},
-                                    {&FieldRow::left_justify, Check3D9},
-                                    {&FieldRow::last_first_name, Check3D14},
-                                    {&FieldRow::last_last_name, Check3D15},
-                                    {&FieldRow::source_4_digit_year, Check3D16},
-                                    {&FieldRow::destn_4_digit_year, Check3D17},
-                                    {&FieldRow::range_log, Check3D10},
-                                    {&FieldRow::range_skip, Check3D11}}) {
+  for (const auto& [member, box] : {std::pair(&FieldRow::ltrim, chkTrimLeading),
+                                    {&FieldRow::rtrim, chkTrimTrailing},
+                                    {&FieldRow::remove_leading_zeros, chkTrimLeadingZeros},
+                                    {&FieldRow::add_leading_zeros, chkAddLeadingZeros},
+                                    {&FieldRow::upper_case, chkUpperCase},
+                                    {&FieldRow::lower_case, chkLowerCase},
+                                    {&FieldRow::proper_name, chkProperCase},
+                                    {&FieldRow::right_justify, chkRightJustify},
+                                    {&FieldRow::left_justify, chkLeftJustify},
+                                    {&FieldRow::last_first_name, chkLastNameFirst},
+                                    {&FieldRow::last_last_name, chkFirstNameFirst},
+                                    {&FieldRow::source_4_digit_year, chkSourceFourDigitYears},
+                                    {&FieldRow::destn_4_digit_year, chkDestnFourDigitYears},
+                                    {&FieldRow::range_log, chkRangeLog},
+                                    {&FieldRow::range_skip, chkRangeSkip}}) {
     row.*member = box->isChecked();
   }
   row.start_pos = IntVal(ui::Text(StartPos));
@@ -710,14 +713,14 @@ void FieldDialog::Ok() {
     const Hourglass hourglass(desk.user);
     draft_.Save();
   }
-  VSIndexTab1->setCurrentIndex(0);
+  tabPages->setCurrentIndex(0);
   Dialog::Ok();
 }
 
 // Whatever else was changed lives in the draft alone.
 void FieldDialog::Cancel() {
   desk.services.Attempt("FieldPropertiesCancelIt", [this] { draft_.Discard(); });
-  VSIndexTab1->setCurrentIndex(0);
+  tabPages->setCurrentIndex(0);
   Dialog::Cancel();
 }
 

@@ -35,7 +35,7 @@ class FieldDialog : public Dialog {
   void ConnectHints();
 
   void Form_Load() override;
-  void Form_Activate() override { VSIndexTab1->setFocus(); }
+  void Form_Activate() override { tabPages->setFocus(); }
   void FieldPropertyActivate();
   void ShowValueOptions();
   void ShowFormatting();
@@ -87,33 +87,33 @@ class FieldDialog : public Dialog {
   QRadioButton* chkINISetting = ui::Option("chkINISetting", "INI file setting ");
   QLineEdit* INISetting = ui::TextBox("INISetting", 255);
   QLabel* lblOutline = ui::Label("lblOutline", "Double click on or more fields to select:");
-  ui::Outline* Outline1 = new ui::Outline("Outline1");
+  ui::Outline* outFields = new ui::Outline("Outline1");
   QLabel* data_type = ui::Label("data_type");
   QLabel* Field_size = ui::Label("Field_size");
   QLabel* lblHints = ui::Paragraph("lblHints");
 
   // Formatting.
-  QCheckBox* Check3D1 = ui::CheckBox("Check3D1", "Trim Leading Spaces");
-  QCheckBox* Check3D2 = ui::CheckBox("Check3D2", "Trim Trailing Spaces");
-  QCheckBox* Check3D3 = ui::CheckBox("Check3D3", "Trim Leading Zeros");
-  QCheckBox* Check3D4 = ui::CheckBox("Check3D4", "Add Leading Zeros");
-  QCheckBox* Check3D5 = ui::CheckBox("Check3D5", "Uppercase");
-  QCheckBox* Check3D6 = ui::CheckBox("Check3D6", "Lowercase");
-  QCheckBox* Check3D7 = ui::CheckBox("Check3D7", "Propercase");
-  QCheckBox* Check3D8 = ui::CheckBox("Check3D8", "Right Justify");
-  QCheckBox* Check3D9 = ui::CheckBox("Check3D9", "Left Justify");
-  QCheckBox* Check3D14 = ui::CheckBox("Check3D14", "Last Name First");
-  QCheckBox* Check3D15 = ui::CheckBox("Check3D15", "First Name First");
+  QCheckBox* chkTrimLeading = ui::CheckBox("Check3D1", "Trim Leading Spaces");
+  QCheckBox* chkTrimTrailing = ui::CheckBox("Check3D2", "Trim Trailing Spaces");
+  QCheckBox* chkTrimLeadingZeros = ui::CheckBox("Check3D3", "Trim Leading Zeros");
+  QCheckBox* chkAddLeadingZeros = ui::CheckBox("Check3D4", "Add Leading Zeros");
+  QCheckBox* chkUpperCase = ui::CheckBox("Check3D5", "Uppercase");
+  QCheckBox* chkLowerCase = ui::CheckBox("Check3D6", "Lowercase");
+  QCheckBox* chkProperCase = ui::CheckBox("Check3D7", "Propercase");
+  QCheckBox* chkRightJustify = ui::CheckBox("Check3D8", "Right Justify");
+  QCheckBox* chkLeftJustify = ui::CheckBox("Check3D9", "Left Justify");
+  QCheckBox* chkLastNameFirst = ui::CheckBox("Check3D14", "Last Name First");
+  QCheckBox* chkFirstNameFirst = ui::CheckBox("Check3D15", "First Name First");
   QLineEdit* StartPos = ui::TextBox("StartPos", 9);
   QLineEdit* EndPos = ui::TextBox("EndPos", 9);
   QLineEdit* Round = ui::TextBox("Round", 2);
   QComboBox* SourceDateOrder = ui::DropDown("SourceDateOrder");
   QComboBox* SourceDateDelim = ui::ComboBox("SourceDateDelim", {"/", "-", "."});
-  QCheckBox* Check3D16 = ui::CheckBox("Check3D16", "Four Digit Years");
+  QCheckBox* chkSourceFourDigitYears = ui::CheckBox("Check3D16", "Four Digit Years");
   QComboBox* DestnDateOrder = ui::DropDown("DestnDateOrder");
   QComboBox* DestnDateDelim = ui::ComboBox("DestnDateDelim", {"/", "-", "."});
-  QCheckBox* Check3D17 = ui::CheckBox("Check3D17", "Four Digit Years");
-  QLabel* lblHint2 = ui::Paragraph("lblHint2");
+  QCheckBox* chkDestnFourDigitYears = ui::CheckBox("Check3D17", "Four Digit Years");
+  QLabel* lblFormattingHint = ui::Paragraph("lblHint2");
 
   // Other options.
   QRadioButton* chkAlways = ui::Option("chkAlways", "Always");
@@ -125,17 +125,17 @@ class FieldDialog : public Dialog {
   QRadioButton* chkContinue = ui::Option("chkContinue", "Continue");
   QRadioButton* chkAsktoContinue = ui::Option("chkAsktoContinue", "Ask to continue");
   QRadioButton* chkEndConversion = ui::Option("chkEndConversion", "End Transfer");
-  QCheckBox* Check3D10 = ui::CheckBox("Check3D10", "Log error");
-  QCheckBox* Check3D11 = ui::CheckBox("Check3D11", "Skip record");
+  QCheckBox* chkRangeLog = ui::CheckBox("Check3D10", "Log error");
+  QCheckBox* chkRangeSkip = ui::CheckBox("Check3D11", "Skip record");
   QRadioButton* chkExtendedFunctions = ui::Option("chkExtendedFunctions", "Extended Functions:");
   QComboBox* ExtendedFunctions = ui::ComboBox("ExtendedFunctions");
   QRadioButton* chkIncrementNext =
       ui::Option("chkIncrementNext", "Increment to Next available ID:");
   QRadioButton* chkIncrementStart = ui::Option("chkIncrementStart", "Increment ID starting with:");
   QLineEdit* IncrementStart = ui::TextBox("IncrementStart", 64);
-  QLabel* lblHints3 = ui::Paragraph("lblHints3");
+  QLabel* lblOtherHint = ui::Paragraph("lblHints3");
 
-  QTabWidget* VSIndexTab1 = nullptr;
+  QTabWidget* tabPages = nullptr;
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");
   QPushButton* cmdHelp = ui::Button("cmdHelp", "&Help");

@@ -21,10 +21,10 @@ ConfigurationDialog::ConfigurationDialog(Desk& desk, SetupOptions options)
                                     {"&Transfer Setup Options",
                                      Column{
                                          chkReadOnly,
-                                         Row{Check3D4, lblDuplicates, Stretch()},
-                                         Check3D1,
-                                         Check3D3,
-                                         Check3D2,
+                                         Row{chkIgnoreDuplicates, lblDuplicates, Stretch()},
+                                         chkVerifySetup,
+                                         chkDisableGauge,
+                                         chkSortFields,
                                          "Program to run before transfer:",
                                          ProgramBefore,
                                          Row{chkWaitBefore, chkBeforeMinimize, Stretch()},
@@ -46,23 +46,24 @@ ConfigurationDialog::ConfigurationDialog(Desk& desk, SetupOptions options)
   });
   SetButtons(cmdOK, cmdCancel, "ConfigurationOK");
   OnHelp(cmdHelp, kConfigurationHelp);
-  OnClick(Check3D2, [this] { AddTag(tag, "OUTLINEREFRESH"); });
+  OnClick(chkSortFields, [this] { AddTag(tag, "OUTLINEREFRESH"); });
   ShowOptions();
 }
 
 void ConfigurationDialog::ShowOptions() {
   // A setup that is not stored yet has nothing that these could be kept in.
   for (QWidget* control : std::initializer_list<QWidget*>{
-           chkReadOnly, Check3D4, lblDuplicates, Check3D1, Check3D3, Check3D2, ProgramBefore,
-           chkWaitBefore, chkBeforeMinimize, ProgramAfter, chkWaitAfter, chkAfterMinimize}) {
+           chkReadOnly, chkIgnoreDuplicates, lblDuplicates, chkVerifySetup, chkDisableGauge,
+           chkSortFields, ProgramBefore, chkWaitBefore, chkBeforeMinimize, ProgramAfter,
+           chkWaitAfter, chkAfterMinimize}) {
     control->setEnabled(options_.header.has_value());
   }
   if (const auto& header = options_.header) {
     chkReadOnly->setChecked(header->read_only);
-    Check3D4->setChecked(header->ignore_duplicates);
-    Check3D1->setChecked(header->verify_setup);
-    Check3D3->setChecked(header->disable_gauge);
-    Check3D2->setChecked(header->sort_fields != 0);
+    chkIgnoreDuplicates->setChecked(header->ignore_duplicates);
+    chkVerifySetup->setChecked(header->verify_setup);
+    chkDisableGauge->setChecked(header->disable_gauge);
+    chkSortFields->setChecked(header->sort_fields != 0);
     ui::SetText(ProgramBefore, header->program_before);
     chkWaitBefore->setChecked(header->before_wait);
     chkBeforeMinimize->setChecked(header->before_minimize);
@@ -79,10 +80,10 @@ void ConfigurationDialog::ShowOptions() {
 void ConfigurationDialog::TakeOptions() {
   if (auto& header = options_.header) {
     header->read_only = chkReadOnly->isChecked();
-    header->ignore_duplicates = Check3D4->isChecked();
-    header->verify_setup = Check3D1->isChecked();
-    header->disable_gauge = Check3D3->isChecked();
-    header->sort_fields = Check3D2->isChecked() ? 1 : 0;
+    header->ignore_duplicates = chkIgnoreDuplicates->isChecked();
+    header->verify_setup = chkVerifySetup->isChecked();
+    header->disable_gauge = chkDisableGauge->isChecked();
+    header->sort_fields = chkSortFields->isChecked() ? 1 : 0;
     header->program_before = ui::Text(ProgramBefore);
     header->before_wait = chkWaitBefore->isChecked();
     header->before_minimize = chkBeforeMinimize->isChecked();

@@ -25,11 +25,11 @@ class ConfigurationDialog : public Dialog {
   SetupOptions options_;
 
   QCheckBox* chkReadOnly = ui::CheckBox("chkReadOnly", "Read-only at runtime");
-  QCheckBox* Check3D4 = ui::CheckBox("Check3D4", "Ignore duplicate records");
+  QCheckBox* chkIgnoreDuplicates = ui::CheckBox("Check3D4", "Ignore duplicate records");
   QLabel* lblDuplicates = ui::Label("lblDuplicates", "(when unique key index exists)");
-  QCheckBox* Check3D1 = ui::CheckBox("Check3D1", "Verify Setup on each run");
-  QCheckBox* Check3D3 = ui::CheckBox("Check3D3", "Disable status gauge");
-  QCheckBox* Check3D2 = ui::CheckBox("Check3D2", "Sort Fields Alphabetically");
+  QCheckBox* chkVerifySetup = ui::CheckBox("Check3D1", "Verify Setup on each run");
+  QCheckBox* chkDisableGauge = ui::CheckBox("Check3D3", "Disable status gauge");
+  QCheckBox* chkSortFields = ui::CheckBox("Check3D2", "Sort Fields Alphabetically");
   QLineEdit* ProgramBefore = ui::TextBox("ProgramBefore");
   QCheckBox* chkWaitBefore =
       ui::CheckBox("chkWaitBefore", "Transfer should wait until program completes.");

@@ -44,11 +44,11 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
   Tag(txtMainTitle) = "Main title screen text:";
   Tag(txtSubTitle) = "Sub title text:";
   Tag(txtSetupAlias) = "Alias for the term 'Setup':";
-  for (QLabel* label : {Label6, Label8}) MakeClickable(label);
-  Image1->setCursor(Qt::PointingHandCursor);
-  Combo1->setMinimumContentsLength(20);
+  for (QLabel* label : {lblChangeIcon, lblDefaultIcon}) MakeClickable(label);
+  imgIcon->setCursor(Qt::PointingHandCursor);
+  cboMergeIndex->setMinimumContentsLength(20);
 
-  VSIndexTab1 = Tabs({
+  tabPages = Tabs({
       {"&Global Options",
        Column{
            Group("Custom Title Options:",
@@ -57,37 +57,37 @@ DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictE
                           {"Title:", txtMainTitle},
                           {"Subtitle:", txtSubTitle}},
                      chkDisableTitle,
-                     Row{Label6, Image1, Label8, Stretch()},
+                     Row{lblChangeIcon, imgIcon, lblDefaultIcon, Stretch()},
                  }),
-           Label1,
+           lblTitleNote,
            Grid{{"Alias for the term 'Setup':", txtSetupAlias}},
            Stretch(),
-           Row{Stretch(), cmdOK2, cmdCancel2},
+           Row{Stretch(), cmdProgramOK, cmdProgramCancel},
        }},
       {"&Table Options",
        Column{
-           Row{Label7, Grow(lblTableAlias)},
+           Row{lblTableCaption, Grow(lblTableAlias)},
            Row{Grow(Group("Browse Window:", Column{chkAdd, chkEdit, chkDelete})),
                Grow(Group("Transfer Options:", Column{chkMerges, chkAppends, chkExports}))},
            Group("File Path Transfer Prompts:",
                  Grid{{chkImportSource, chkExportSource}, {chkImportDestn, chkExportDestn}}),
-           Group("Indexes:", Row{"Default Merge Index:", Grow(Combo1), Command1}),
+           Group("Indexes:", Row{"Default Merge Index:", Grow(cboMergeIndex), cmdIndexOptions}),
            Stretch(),
            Row{Stretch(), cmdOK, cmdCancel},
        }},
   });
-  Named("VSIndexTab1", VSIndexTab1);
-  SetLayout(Column{Grow(VSIndexTab1)});
+  Named("VSIndexTab1", tabPages);
+  SetLayout(Column{Grow(tabPages)});
 
   SetButtons(cmdOK, cmdCancel);
   // The window has no Help button; F1 opens its topic.
   OnHelp(nullptr, kDictionaryOptionsHelp);
   OnClick(
-      cmdOK2, [this] { Ok(); }, "cmdOK2_Click");
-  OnClick(cmdCancel2, [this] { Cancel(); });
-  On(VSIndexTab1, &QTabWidget::currentChanged, [this] { SuitKeyButtons(); });
-  for (QLabel* label : {Image1, Label6, Label8}) {
-    const auto act = [this, label] { label == Label8 ? DefaultIcon() : ChooseIcon(); };
+      cmdProgramOK, [this] { Ok(); }, "cmdOK2_Click");
+  OnClick(cmdProgramCancel, [this] { Cancel(); });
+  On(tabPages, &QTabWidget::currentChanged, [this] { SuitKeyButtons(); });
+  for (QLabel* label : {imgIcon, lblChangeIcon, lblDefaultIcon}) {
+    const auto act = [this, label] { label == lblDefaultIcon ? DefaultIcon() : ChooseIcon(); };
     OnEvent(label, QEvent::MouseButtonRelease, [act](QEvent&) {
       act();
       return true;
@@ -112,11 +112,11 @@ DictionaryGlobals DictionaryOptionsDialog::globals() const {
 
 void DictionaryOptionsDialog::ShowTable() {
   if (global_only_) {
-    VSIndexTab1->removeTab(kTablePage);
-    VSIndexTab1->setTabText(kGlobalPage, "Global Options");
+    tabPages->removeTab(kTablePage);
+    tabPages->setTabText(kGlobalPage, "Global Options");
   } else {
     for (const TableOption& option : table_options_) option.box->setChecked(table_.*option.column);
-    VSIndexTab1->setCurrentIndex(kTablePage);
+    tabPages->setCurrentIndex(kTablePage);
   }
   SuitKeyButtons();
 }
@@ -134,14 +134,14 @@ void DictionaryOptionsDialog::ShowGlobals() {
 
 // Enter and Escape press the buttons of the page that is shown.
 void DictionaryOptionsDialog::SuitKeyButtons() {
-  const bool global = VSIndexTab1->currentIndex() == kGlobalPage;
-  SetKeyButtons(global ? cmdOK2 : cmdOK, global ? cmdCancel2 : cmdCancel);
+  const bool global = tabPages->currentIndex() == kGlobalPage;
+  SetKeyButtons(global ? cmdProgramOK : cmdOK, global ? cmdProgramCancel : cmdCancel);
 }
 
 bool DictionaryOptionsDialog::Fits(QLineEdit* box, std::string_view column) {
   const bool fits = FitsColumn(desk.user, schema::Parameters().def, column, ui::Text(box));
   if (!fits) {
-    VSIndexTab1->setCurrentIndex(kGlobalPage);
+    tabPages->setCurrentIndex(kGlobalPage);
     box->setFocus();
   }
   return fits;
@@ -175,7 +175,7 @@ bool DictionaryOptionsDialog::FindIcon(const std::string& named) {
 }
 
 void DictionaryOptionsDialog::ShowIcon(const QIcon& icon) {
-  Image1->setPixmap(icon.pixmap(kIconPixels));
+  imgIcon->setPixmap(icon.pixmap(kIconPixels));
 }
 
 void DictionaryOptionsDialog::ChooseIcon() {

@@ -43,7 +43,7 @@ class DictionaryOptionsDialog : public Dialog {
   const bool global_only_;
   DictExtrasRow table_;
 
-  QLabel* Label7 = ui::Label("Label7", "Table:");
+  QLabel* lblTableCaption = ui::Label("Label7", "Table:");
   QLabel* lblTableAlias = ui::Label("lblTableAlias");
   QCheckBox* chkAdd = ui::CheckBox("chkAdd", "User may add records");
   QCheckBox* chkEdit = ui::CheckBox("chkEdit", "User may edit records");
@@ -57,8 +57,8 @@ class DictionaryOptionsDialog : public Dialog {
   QCheckBox* chkExportSource = ui::CheckBox("chkExportSource", "Always prompt for export source");
   QCheckBox* chkExportDestn =
       ui::CheckBox("chkExportDestn", "Always prompt for export destination");
-  QComboBox* Combo1 = ui::DropDown("Combo1");
-  QPushButton* Command1 = ui::Button("Command1", "Options...");
+  QComboBox* cboMergeIndex = ui::DropDown("Combo1");
+  QPushButton* cmdIndexOptions = ui::Button("Command1", "Options...");
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");
 
@@ -66,15 +66,15 @@ class DictionaryOptionsDialog : public Dialog {
   QLineEdit* txtMainTitle = ui::TextBox("txtMainTitle");
   QLineEdit* txtSubTitle = ui::TextBox("txtSubTitle");
   QCheckBox* chkDisableTitle = ui::CheckBox("chkDisableTitle", "Disable Title screen");
-  QLabel* Image1 = ui::Label("Image1");
-  QLabel* Label6 = ui::Label("Label6", "Click to change icon ---->");
-  QLabel* Label8 = ui::Label("Label8", "<Click here for default>");
-  QLabel* Label1 = ui::Paragraph(
+  QLabel* imgIcon = ui::Label("Image1");
+  QLabel* lblChangeIcon = ui::Label("Label6", "Click to change icon ---->");
+  QLabel* lblDefaultIcon = ui::Label("Label8", "<Click here for default>");
+  QLabel* lblTitleNote = ui::Paragraph(
       "Label1", "Note:  Application title changes only take effect in user runtime mode.");
   QLineEdit* txtSetupAlias = ui::TextBox("txtSetupAlias");
-  QPushButton* cmdOK2 = ui::Button("cmdOK2", "OK");
-  QPushButton* cmdCancel2 = ui::Button("cmdCancel2", "Cancel");
-  QTabWidget* VSIndexTab1;
+  QPushButton* cmdProgramOK = ui::Button("cmdOK2", "OK");
+  QPushButton* cmdProgramCancel = ui::Button("cmdCancel2", "Cancel");
+  QTabWidget* tabPages;
 
   const TableOption table_options_[10] = {
       {chkAdd, &DictExtrasRow::browse_add},

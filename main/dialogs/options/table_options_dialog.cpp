@@ -22,22 +22,22 @@ TableOptionsDialog::TableOptionsDialog(Desk& desk, std::string setup_id)
     : Dialog(desk, {.name = "qvFiles", .caption = "Table Options", .width = 5400_twips}),
       setup_id_(std::move(setup_id)) {
   using namespace ui;
-  Outline1->hide();
-  Outline2->hide();
-  Outline3->setHeaderHidden(true);
+  outSources->hide();
+  outDestinations->hide();
+  outTables->setHeaderHidden(true);
   SetLayout(Row{
-      Grow(Group("Table/Files:", Column{Grow(Outline3), Outline1, Outline2})),
+      Grow(Group("Table/Files:", Column{Grow(outTables), outSources, outDestinations})),
       Column{cmdModify, cmdBrowse, Stretch(), cmdOK, cmdHelp},
   });
   SetKeyButtons(nullptr, cmdOK);
   OnClick(cmdOK, [this] { Hide(); });
   OnHelp(cmdHelp, kTableOptionsHelp);
   OnClick(
-      cmdBrowse, [this] { BrowseOutline(*Outline3); }, "cmdBrowse_Click");
+      cmdBrowse, [this] { BrowseOutline(*outTables); }, "cmdBrowse_Click");
   OnClick(cmdModify, [this] { ModifyClick(); });
   On(
-      Outline3, &QTreeWidget::currentItemChanged, [this] { SetButtons(); }, "OutlineMove2");
-  for (ui::Outline* list : {Outline1, Outline3}) {
+      outTables, &QTreeWidget::currentItemChanged, [this] { SetButtons(); }, "OutlineMove2");
+  for (ui::Outline* list : {outSources, outTables}) {
     On(list, &QTreeWidget::itemDoubleClicked, [this, list] { BrowseOutline(*list); });
   }
   RefreshFilesOutline();
@@ -50,15 +50,15 @@ void TableOptionsDialog::Form_Load() {
 
 // The list holds the tables of both trees, sources first, without their fields.
 void TableOptionsDialog::RefreshFilesOutline() {
-  OutlineRefresh(desk.library, setup_id_, Side::kSource, *Outline1);
-  OutlineRefresh(desk.library, setup_id_, Side::kDestination, *Outline2);
-  Outline3->Clear();
-  for (const ui::Outline* tree : {Outline1, Outline2}) {
+  OutlineRefresh(desk.library, setup_id_, Side::kSource, *outSources);
+  OutlineRefresh(desk.library, setup_id_, Side::kDestination, *outDestinations);
+  outTables->Clear();
+  for (const ui::Outline* tree : {outSources, outDestinations}) {
     for (const ui::Outline::Entry& entry : tree->Entries()) {
-      if (entry.is_branch()) Outline3->AddBranch(CapitalizeWords(entry.text), entry.data, true);
+      if (entry.is_branch()) outTables->AddBranch(CapitalizeWords(entry.text), entry.data, true);
     }
   }
-  Outline3->Select(0);
+  outTables->Select(0);
   SetButtons();
 }
 
@@ -72,8 +72,8 @@ std::optional<TableRow> TableOptionsDialog::SelectedTable(const ui::Outline& lis
 }
 
 void TableOptionsDialog::SetButtons() {
-  const std::optional<TableRow> table = SelectedTable(*Outline3);
-  cmdModify->setEnabled(Outline3->Selected().has_value());
+  const std::optional<TableRow> table = SelectedTable(*outTables);
+  cmdModify->setEnabled(outTables->Selected().has_value());
   cmdBrowse->setEnabled(table &&
                         dvTableexists(desk.tables, table->location()) == Existence::kExists);
 }
@@ -92,7 +92,7 @@ void TableOptionsDialog::BrowseOutline(const ui::Outline& list) {
 
 // The list follows what the change has made of the tables.
 void TableOptionsDialog::ModifyClick() {
-  const std::optional<ui::Outline::Entry> entry = Outline3->Selected();
+  const std::optional<ui::Outline::Entry> entry = outTables->Selected();
   if (!entry) return;
   const Hourglass hourglass(desk.user);
   if (ModifyTable(desk, entry->branch_data, "", /*at_run_time=*/true)) RefreshFilesOutline();

@@ -27,9 +27,9 @@ class TableOptionsDialog : public Dialog {
   const std::string setup_id_;
 
   // The whole trees of the two sides, from which the list is made.
-  ui::Outline* Outline1 = new ui::Outline("Outline1", "OUTLINE1");
-  ui::Outline* Outline2 = new ui::Outline("Outline2", "OUTLINE2");
-  ui::Outline* Outline3 = new ui::Outline("Outline3", "OUTLINE1 RUNTIME");
+  ui::Outline* outSources = new ui::Outline("Outline1", "OUTLINE1");
+  ui::Outline* outDestinations = new ui::Outline("Outline2", "OUTLINE2");
+  ui::Outline* outTables = new ui::Outline("Outline3", "OUTLINE1 RUNTIME");
   QPushButton* cmdModify = ui::Button("cmdModify", "&Modify...");
   QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse...");
   QPushButton* cmdOK = ui::Button("cmdOK", "Close");

@@ -39,7 +39,7 @@ TableRow DictionaryList::Table() const {
 
 DictionaryTableList::DictionaryTableList(Desk& desk, bool importing)
     : DictionaryList(desk, importing ? "Destination Tables" : "Source Tables") {
-  Arrange(Label1, ui::Column{ui::Stretch(), cmdBrowse});
+  Arrange(lblTablesCaption, ui::Column{ui::Stretch(), cmdBrowse});
   Handle("qvList_Activate", [&] {
     const Hourglass hourglass(desk.user);
     desk.library.LoadDrivers();
@@ -48,7 +48,7 @@ DictionaryTableList::DictionaryTableList(Desk& desk, bool importing)
 }
 
 bool DictionaryTableList::Choose() {
-  if (List1->count() != 1) return Ask();
+  if (lstEntries->count() != 1) return Ask();
   Ok();
   return status() == "OK";
 }
@@ -69,7 +69,7 @@ void DictionaryTableList::Ok() {
 
 DataDictionaryList::DataDictionaryList(Desk& desk) : DictionaryList(desk, "Data Dictionary") {
   using namespace ui;
-  Arrange(Label1,
+  Arrange(lblTablesCaption,
           Column{Stretch(), cmdInsert, cmdModify, cmdDelete, Stretch(), cmdBrowse, cmdOptions,
                  chkDictionary},
           /*help_context=*/0);
@@ -86,7 +86,7 @@ DataDictionaryList::DataDictionaryList(Desk& desk) : DictionaryList(desk, "Data 
 
 void DataDictionaryList::ReadTables(std::string_view selected_id) {
   ShowEntries(AllDictionaryTables(desk.library), selected_id);
-  const bool has_tables = List1->count() > 0;
+  const bool has_tables = lstEntries->count() > 0;
   for (QWidget* control : std::initializer_list<QWidget*>{cmdModify, cmdDelete, cmdBrowse,
                                                           cmdOptions, chkDictionary}) {
     control->setEnabled(has_tables);

@@ -22,7 +22,7 @@ class DictionaryList : public ListDialog {
   const DictionaryEntry& entry() const { return entries_.at(selected().value_or(0)); }
   TableRow Table() const;
 
-  QLabel* Label1 = ui::Label("Label1", "Tables: ");
+  QLabel* lblTablesCaption = ui::Label("Label1", "Tables: ");
   QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse Data...");
 
  private:

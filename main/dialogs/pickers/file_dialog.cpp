@@ -48,31 +48,32 @@ FileDialog::FileDialog(Desk& desk, std::string caption, std::vector<DriverRow> t
           Grow(Column{"File &Names:", FileName, Grow(lstFiles),
                       "List Files of &Type:", cmbFileTypes},
                4),
-          Grow(Column{"&Directories:", DirectoryName, Grow(Dir1), "Dri&ves:", Drive1}, 3),
-          Column{Command1, Command2, Stretch(), cmdBrowse},
+          Grow(Column{"&Directories:", DirectoryName, Grow(lstDirectories), "Dri&ves:", cboDrive},
+               3),
+          Column{cmdOK, cmdCancel, Stretch(), cmdBrowse},
       }),
       FilePathName,
   });
-  DirectoryName->setFocusProxy(Dir1);  // for the key of the label above it
-  Dir1->setIconSize({16, 16});
+  DirectoryName->setFocusProxy(lstDirectories);  // for the key of the label above it
+  lstDirectories->setIconSize({16, 16});
   QSizePolicy keeps_its_place = cmdBrowse->sizePolicy();
   keeps_its_place.setRetainSizeWhenHidden(true);
   cmdBrowse->setSizePolicy(keeps_its_place);
 
-  SetButtons(Command1, Command2, "FileDlg_OK");
+  SetButtons(cmdOK, cmdCancel, "FileDlg_OK");
   OnHelp(nullptr, kHelpContext);
   On(FileName, &QLineEdit::textChanged, [this] { ShowPath(); });
   OnKey(FileName, [this](QKeyEvent& key) { return IsEnter(key) && TakePattern(); });
   On(lstFiles, &QListWidget::itemSelectionChanged, [this] { TakeSelectedFile(); });
   On(lstFiles, &QListWidget::itemPressed, [this] { TakeSelectedFile(); });
-  On(lstFiles, &QListWidget::itemDoubleClicked, [this] { Command1->click(); });
-  On(Dir1, &QListWidget::itemDoubleClicked, [this] { EnterSelectedDirectory(); });
-  OnKey(Dir1, [this](QKeyEvent& key) {
+  On(lstFiles, &QListWidget::itemDoubleClicked, [this] { cmdOK->click(); });
+  On(lstDirectories, &QListWidget::itemDoubleClicked, [this] { EnterSelectedDirectory(); });
+  OnKey(lstDirectories, [this](QKeyEvent& key) {
     if (IsEnter(key)) EnterSelectedDirectory();
     return IsEnter(key);
   });
   OnClick(cmbFileTypes, [this] { TypeChosen(); });
-  OnClick(Drive1, [this] { EnterDrive(Upper(Text(Drive1)), "Unable to access drive "); });
+  OnClick(cboDrive, [this] { EnterDrive(Upper(Text(cboDrive)), "Unable to access drive "); });
 }
 
 void FileDialog::Begin(const Path& directory, std::string_view type_name, std::string_view name) {
@@ -134,9 +135,10 @@ void FileDialog::ReadDirectory(const Path& directory) {
 
   std::erase_if(directories, [](const std::string& name) { return name.starts_with('.'); });
   if (located != "/") directories.insert(directories.begin(), "..");
-  ui::SetItems(Dir1, directories);
+  ui::SetItems(lstDirectories, directories);
   const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-  for (int row = 0; row < Dir1->count(); ++row) Dir1->item(row)->setIcon(folder);
+  for (int row = 0; row < lstDirectories->count(); ++row)
+    lstDirectories->item(row)->setIcon(folder);
   ui::SetText(DirectoryName, located);
   ShowFiles();
   ShowPath();
@@ -153,8 +155,9 @@ bool FileDialog::EnterDirectory(const Path& directory) {
 }
 
 void FileDialog::EnterSelectedDirectory() {
-  if (Dir1->currentItem() && EnterDirectory(directory_ / ui::FromQt(Dir1->currentItem()->text()))) {
-    Dir1->setCurrentRow(0);
+  if (lstDirectories->currentItem() &&
+      EnterDirectory(directory_ / ui::FromQt(lstDirectories->currentItem()->text()))) {
+    lstDirectories->setCurrentRow(0);
   }
 }
 

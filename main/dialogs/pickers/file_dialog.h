@@ -48,7 +48,7 @@ class FileDialog : public Dialog {
 
   QLineEdit* FileName = ui::TextBox("FileName");
   QComboBox* cmbFileTypes = ui::DropDown("cmbFileTypes");
-  QPushButton* Command1 = ui::Button("Command1", "OK");
+  QPushButton* cmdOK = ui::Button("Command1", "OK");
   QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse Data...");
 
  private:
@@ -62,11 +62,11 @@ class FileDialog : public Dialog {
   bool TakePattern();
 
   QListWidget* lstFiles = ui::ListBox("lstFiles");
-  QListWidget* Dir1 = ui::ListBox("Dir1");
-  QComboBox* Drive1 = ui::DropDown("Drive1", {"c:"});
+  QListWidget* lstDirectories = ui::ListBox("Dir1");
+  QComboBox* cboDrive = ui::DropDown("Drive1", {"c:"});
   QLabel* DirectoryName = ui::PathLabel("DirectoryName");
   QLabel* FilePathName = ui::PathLabel("FilePathName");
-  QPushButton* Command2 = ui::Button("Command2", "Cancel");
+  QPushButton* cmdCancel = ui::Button("Command2", "Cancel");
 
   const std::vector<DriverRow> types_;
   Path directory_;

@@ -10,8 +10,8 @@ ListDialog::ListDialog(Desk& desk, std::string caption)
                     .width = 6300_twips,
                     .height = 4368_twips}) {
   SetButtons(cmdOK, cmdCancel);
-  On(List1, &QListWidget::itemSelectionChanged, [this] { SelectionChanged(); });
-  On(List1, &QListWidget::itemDoubleClicked, [this] { DoubleClicked(); });
+  On(lstEntries, &QListWidget::itemSelectionChanged, [this] { SelectionChanged(); });
+  On(lstEntries, &QListWidget::itemDoubleClicked, [this] { DoubleClicked(); });
 }
 
 ListDialog::ListDialog(Desk& desk, std::string caption, std::string_view heading,
@@ -22,19 +22,19 @@ ListDialog::ListDialog(Desk& desk, std::string caption, std::string_view heading
 }
 
 std::optional<size_t> ListDialog::selected() const {
-  const QList<QListWidgetItem*> items = List1->selectedItems();
-  return items.isEmpty() ? std::nullopt : std::optional<size_t>(List1->row(items.front()));
+  const QList<QListWidgetItem*> items = lstEntries->selectedItems();
+  return items.isEmpty() ? std::nullopt : std::optional<size_t>(lstEntries->row(items.front()));
 }
 
 void ListDialog::Arrange(const ui::Item& heading, const ui::Item& buttons, int help_context) {
   using namespace ui;
-  SetLayout(Row{Grow(Column{heading, Grow(List1)}), Column{cmdOK, cmdCancel, buttons}});
+  SetLayout(Row{Grow(Column{heading, Grow(lstEntries)}), Column{cmdOK, cmdCancel, buttons}});
   OnHelp(nullptr, help_context);
 }
 
 void ListDialog::Fill(const std::vector<std::string>& entries, std::optional<size_t> selection) {
-  ui::SetItems(List1, entries);
-  if (selection) List1->setCurrentRow(static_cast<int>(*selection));
+  ui::SetItems(lstEntries, entries);
+  if (selection) lstEntries->setCurrentRow(static_cast<int>(*selection));
 }
 
 void ListDialog::Form_Load() {

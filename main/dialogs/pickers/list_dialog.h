@@ -34,7 +34,7 @@ class ListDialog : public Dialog {
 
   static constexpr int kHelpContext = 29;
 
-  QListWidget* List1 = ui::ListBox("List1");
+  QListWidget* lstEntries = ui::ListBox("List1");
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");
   QPushButton* cmdCancel = ui::Button("cmdCancel", "Cancel");
 };

@@ -84,7 +84,7 @@ void TableFileDialog::RememberPlace() {
 }
 
 void TableFileDialog::ShowWhetherTypeWillDo() {
-  Command1->setEnabled(!IsDestination() || !IsAllFiles(type()));
+  cmdOK->setEnabled(!IsDestination() || !IsAllFiles(type()));
 }
 
 void TableFileDialog::TypeChosen() {

@@ -28,16 +28,16 @@ TableList::TableList(Desk& desk, TablePicker& picker)
   Arrange(Column{PathLabel("Label1",
                            create ? "Table Name:"
                                   : ShownPath(picker.choice().location.database) + " Tables: "),
-                 Text1},
+                 txtTableName},
           Column{Stretch(), cmdBrowse});
-  Text1->setVisible(create);
-  On(List1, &QListWidget::itemPressed, [this] { SelectionChanged(); });
+  txtTableName->setVisible(create);
+  On(lstEntries, &QListWidget::itemPressed, [this] { SelectionChanged(); });
   OnClick(cmdBrowse, [this] { BrowseData(); });
   Handle("qvList_Activate", [this] { ReadTables(); });
-  Text1->selectAll();
+  txtTableName->selectAll();
 }
 
-std::string TableList::TableName() const { return std::string(Trim(ui::Text(Text1))); }
+std::string TableList::TableName() const { return std::string(Trim(ui::Text(txtTableName))); }
 
 void TableList::ReadTables() {
   const Hourglass hourglass(desk.user);
@@ -51,15 +51,15 @@ void TableList::ReadTables() {
         Icon::kExclamation, "WARNING");
   }
   Fill(database->TableNames(), std::nullopt);
-  ui::SetText(Text1, picker_.current().location.name);
-  ui::SetText(List1, picker_.current().location.name);
+  ui::SetText(txtTableName, picker_.current().location.name);
+  ui::SetText(lstEntries, picker_.current().location.name);
   // A single table is the one meant, unless another name is already given.
-  if (List1->count() == 1 && !selected() && TableName().empty()) List1->setCurrentRow(0);
+  if (lstEntries->count() == 1 && !selected() && TableName().empty()) lstEntries->setCurrentRow(0);
 }
 
 void TableList::SelectionChanged() {
   const bool has_selection = selected().has_value();
-  if (has_selection) Text1->setText(List1->selectedItems().front()->text());
+  if (has_selection) txtTableName->setText(lstEntries->selectedItems().front()->text());
   cmdOK->setEnabled(has_selection || picker_.current().create);
   cmdBrowse->setEnabled(has_selection);
 }
@@ -69,7 +69,7 @@ void TableList::Ok() {
 }
 
 void TableList::BrowseData() {
-  if (List1->findItems(ui::ToQt(TableName()), Qt::MatchFixedString).isEmpty()) {
+  if (lstEntries->findItems(ui::ToQt(TableName()), Qt::MatchFixedString).isEmpty()) {
     return desk.user.ShowMessage("Please select a valid table to browse.", Icon::kExclamation);
   }
   TableChoice table = picker_.choice();

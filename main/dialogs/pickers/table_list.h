@@ -22,7 +22,7 @@ class TableList : public ListDialog {
   void SelectionChanged() override;
   void Ok() override;
 
-  QLineEdit* Text1 = ui::TextBox("Text1");
+  QLineEdit* txtTableName = ui::TextBox("Text1");
   QPushButton* cmdBrowse = ui::Button("cmdBrowse", "&Browse Data...");
 
   TablePicker& picker_;

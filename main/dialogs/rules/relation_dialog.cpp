@@ -52,7 +52,7 @@ RelationDialog::RelationDialog(Desk& desk, const RelationRow& relation)
 void RelationDialog::Arrange() {
   using namespace ui;
   cmdUseField->setFixedWidth(cmdUseField->sizeHint().height() * 3 / 2);
-  for (QListWidget* list : {List1, List2}) {
+  for (QListWidget* list : {lstKeyFields, lstIndexFields}) {
     list->setMinimumHeight(kListHeight);
     list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   }
@@ -62,8 +62,8 @@ void RelationDialog::Arrange() {
       Group("", Column{chkOverwrite, chkAppend, chkUpdate}),
       Grow(Row{
           Grow(Group("Link From Table:", Column{FromTable, "Link Using Field(s):",
-                                                Row{FromField, cmdUseField}, Grow(List1)})),
-          Grow(Group("To Table:", Column{ToTable, UsingIndex, ToIndex, Grow(List2)})),
+                                                Row{FromField, cmdUseField}, Grow(lstKeyFields)})),
+          Grow(Group("To Table:", Column{ToTable, UsingIndex, ToIndex, Grow(lstIndexFields)})),
       }),
       Group("Relation Description:", Description),
       Row{cmdConditions, Stretch(), cmdOK, cmdCancel, cmdHelp},
@@ -86,8 +86,8 @@ void RelationDialog::ConnectKeyControls() {
     return enters_alias;
   });
   OnClick(cmdUseField, [this] { RelationFieldSelect(); });
-  On(List1, &QListWidget::itemDoubleClicked, [this] { RemoveKey(); });
-  OnKey(List1, [this](QKeyEvent& key) {
+  On(lstKeyFields, &QListWidget::itemDoubleClicked, [this] { RemoveKey(); });
+  OnKey(lstKeyFields, [this](QKeyEvent& key) {
     if (key.key() == Qt::Key_Delete) RemoveKey();
     return false;
   });
@@ -107,7 +107,7 @@ void RelationDialog::ConnectIndexControls() {
   const auto choose = [this] {
     if (!AsksForIndexFile()) return ChooseTarget(ui::Text(ToIndex));
     draft_.target.clear();
-    List2->clear();
+    lstIndexFields->clear();
     if (ToIndex->dropped_down) RelationIndexNew();
   };
   OnClick(ToIndex, choose, "RelationIndexNew");
@@ -120,8 +120,8 @@ void RelationDialog::ConnectIndexControls() {
       Handle("RelationIndexDelete", [this] { RelationIndexDelete(); });
     return false;
   });
-  On(List2, &QListWidget::itemDoubleClicked, [this] { ChooseTarget(""); });
-  OnKey(List2, [this](QKeyEvent& key) {
+  On(lstIndexFields, &QListWidget::itemDoubleClicked, [this] { ChooseTarget(""); });
+  OnKey(lstIndexFields, [this](QKeyEvent& key) {
     if (key.key() == Qt::Key_Delete) ChooseTarget("");
     return false;
   });
@@ -196,13 +196,13 @@ void RelationDialog::FillIndexList() {
 }
 
 void RelationDialog::ShowDraft() {
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{FromField, cmdUseField, List1, ToIndex, List2}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{FromField, cmdUseField, lstKeyFields,
+                                                          ToIndex, lstIndexFields}) {
     control->setEnabled(draft_.NeedsKeys());
   }
-  ui::SetItems(List1, draft_.KeyAliases());
+  ui::SetItems(lstKeyFields, draft_.KeyAliases());
   ui::SetText(ToIndex, draft_.target);
-  ui::SetItems(List2, draft_.RelationIndexFields());
+  ui::SetItems(lstIndexFields, draft_.RelationIndexFields());
   ui::SetText(Description, draft_.RelationDescription());
 }
 
@@ -240,11 +240,11 @@ void RelationDialog::RelationFieldSelect() {
 }
 
 void RelationDialog::RemoveKey() {
-  const int row = List1->currentRow();
+  const int row = lstKeyFields->currentRow();
   if (row < 0) return;
   draft_.keys.erase(draft_.keys.begin() + row);
   ShowDraft();
-  List1->setCurrentRow(std::min(row, List1->count() - 1));
+  lstKeyFields->setCurrentRow(std::min(row, lstKeyFields->count() - 1));
 }
 
 bool RelationDialog::OffersIndexFiles() const {

@@ -57,10 +57,10 @@ class RelationDialog : public Dialog {
   QRadioButton* chkUpdate = ui::Option("chkUpdate", "MERGE  (Updates or Appends records)");
   QLineEdit* FromField = ui::TextBox("FromField");
   QPushButton* cmdUseField = ui::Button("cmdUseField", "...");
-  QListWidget* List1 = ui::ListBox("List1");
+  QListWidget* lstKeyFields = ui::ListBox("List1");
   QLabel* UsingIndex = ui::Label("UsingIndex", "Using Index:");
   IndexList* ToIndex = ui::Named("ToIndex", new IndexList);
-  QListWidget* List2 = ui::ListBox("List2");
+  QListWidget* lstIndexFields = ui::ListBox("List2");
   QLabel* Description = ui::Paragraph("Description");
   QPushButton* cmdConditions = ui::Button("cmdConditions", "Con&ditions...");
   QPushButton* cmdOK = ui::Button("cmdOK", "OK");

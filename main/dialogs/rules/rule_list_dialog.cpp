@@ -20,23 +20,23 @@ RuleListDialog::RuleListDialog(Desk& desk, std::string caption, std::string_view
   record_scope_ = Group("Record Scope:", Grid{{"From Record:", FromRec}, {"To Record:", ToRec}});
   SetLayout(Column{
       lblTitle,
-      Grow(Row{Grow(List1), Column{cmdInsert, cmdModify, cmdAppend, cmdRemove, Stretch()}}),
+      Grow(Row{Grow(lstRules), Column{cmdInsert, cmdModify, cmdAppend, cmdRemove, Stretch()}}),
       Row{Grow(Group("Instructions:", lblInstructions), 2), Grow(record_scope_)},
       Row{Stretch(), cmdOK, cmdCancel, cmdHelp},
   });
   record_scope_->hide();
   SetButtons(cmdOK, cmdCancel, "ConditionOK");
   OnHelp(cmdHelp, help_context);
-  On(List1, &QListWidget::itemDoubleClicked, [this] { cmdModify->click(); });
+  On(lstRules, &QListWidget::itemDoubleClicked, [this] { cmdModify->click(); });
 }
 
 void RuleListDialog::FillList(const std::vector<std::string>& lines, size_t selection) {
-  ui::SetItems(List1, lines);
-  List1->setCurrentRow(static_cast<int>(selection));
+  ui::SetItems(lstRules, lines);
+  lstRules->setCurrentRow(static_cast<int>(selection));
   if (lines.empty()) cmdInsert->setFocus();
   for (QPushButton* button : {cmdModify, cmdAppend, cmdRemove}) button->setEnabled(!lines.empty());
 }
 
-size_t RuleListDialog::selection() const { return std::max(List1->currentRow(), 0); }
+size_t RuleListDialog::selection() const { return std::max(lstRules->currentRow(), 0); }
 
 }  // namespace qv

@@ -25,7 +25,7 @@ class RuleListDialog : public Dialog {
   void Form_Activate() override { cmdInsert->setFocus(); }
 
   QLabel* lblTitle = ui::Label("lblTitle", "Include all records where:");
-  QListWidget* List1 = ui::ListBox("List1");
+  QListWidget* lstRules = ui::ListBox("List1");
   QPushButton* cmdInsert = ui::Button("cmdInsert", "&Insert");
   QPushButton* cmdModify = ui::Button("cmdModify", "&Modify");
   QPushButton* cmdAppend = ui::Button("cmdAppend", "&Append");

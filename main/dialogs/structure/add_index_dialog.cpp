@@ -14,6 +14,9 @@ namespace qv {
 namespace {
 
 constexpr size_t kLongestExpression = 254;
+// The topic of table structures, whose Primary Index button opens this window, tells how a key is
+// chosen.
+constexpr int kIndexHelpContext = 34;
 
 class AddIndexDialog : public Dialog {
  public:
@@ -54,6 +57,7 @@ AddIndexDialog::AddIndexDialog(Desk& desk, std::string_view table_name, const St
       Row{Stretch(), cDone, cCancel},
   });
   SetButtons(cDone, cCancel, "Done_Click");
+  OnHelp(nullptr, kIndexHelpContext);
 
   SetText(cTableName, table_name);
   SetText(cIndexName, fmt::format("{}#PX", table_name));

@@ -62,12 +62,12 @@ void StructureDialog::ConnectTextPanel() {
   On(txtImpliedDecimal, &QLineEdit::textChanged,
      [this] { table_.implied_decimals = IntVal(ui::Text(txtImpliedDecimal)); });
 
-  SSDataGrid1->on_field_changed = [this] { ShowFieldInPreview(); };
+  grdFields->on_field_changed = [this] { ShowFieldInPreview(); };
   preview_->on_marked = [this](int start_pos, int size) {
-    if (!IsFixedLength(table_) || !SSDataGrid1->Commit()) return;
-    draft_.grid.Mark(SSDataGrid1->current_row(), start_pos, size);
-    SSDataGrid1->Refresh();
-    SSDataGrid1->setFocus();
+    if (!IsFixedLength(table_) || !grdFields->Commit()) return;
+    draft_.grid.Mark(grdFields->current_row(), start_pos, size);
+    grdFields->Refresh();
+    grdFields->setFocus();
   };
 }
 
@@ -96,7 +96,7 @@ void StructureDialog::ShowFieldInPreview() {
   FieldGrid& grid = draft_.grid;
   const int length = draft_.HasPreview() ? preview_->record_length() : 0;
   grid.set_record_length(length > 0 ? std::optional(length) : std::nullopt);
-  const int row = SSDataGrid1->current_row();
+  const int row = grdFields->current_row();
   if (IsFixedLength(table_) && row < grid.count()) {
     preview_->PreviewSelectField(grid.rows()[row].start_pos, grid.rows()[row].size);
   } else {

@@ -60,21 +60,21 @@ void StructureDialog::Arrange() {
           Row{"File Type:", lblFileType, Stretch(), chkPrimarySource},
           lblDatabase,
           vsTableAlias,
-          Grow(Group("Field Definitions", SSDataGrid1)),
+          Grow(Group("Field Definitions", grdFields)),
           chkFirstRow,
           vsText,
           vsWorksheet,
           preview_,
       }),
-      Column{cmdOK, cmdCancel, cmdBrowse, cmdFilter, cmdOptions, cmdPath, cmdHelp1, cmdHelp2,
-             Stretch()},
+      Column{cmdOK, cmdCancel, cmdBrowse, cmdFilter, cmdOptions, cmdPath, cmdPrimaryIndexOrHelp,
+             cmdHelp, Stretch()},
   });
 }
 
 void StructureDialog::ConnectButtons() {
   SetButtons(cmdOK, cmdCancel, "StructureOK");
-  OnHelp(cmdHelp2, kHelpContext);
-  OnClick(cmdHelp1, [this] {
+  OnHelp(cmdHelp, kHelpContext);
+  OnClick(cmdPrimaryIndexOrHelp, [this] {
     if (!OffersPrimaryIndex()) return desk.ShowHelp(kHelpContext);
     if (CommitEntries()) ChoosePrimaryIndex();
   });
@@ -85,7 +85,7 @@ void StructureDialog::ConnectButtons() {
   OnClick(cmdOptions, [this] { EditOptions(); });
   OnClick(cmdPath, [this] { ChangePath(); });
   OnClick(chkPrimarySource, [this] { draft_.make_primary = chkPrimarySource->isChecked(); });
-  OnKey(SSDataGrid1, [this](const QKeyEvent& key) {
+  OnKey(grdFields, [this](const QKeyEvent& key) {
     if (!IsEnter(key)) return false;
     if (cmdOK->isEnabled() && desk.user.Confirm("Save changes and exit?")) Ok();
     return true;
@@ -127,8 +127,8 @@ void StructureDialog::ShowTable() {
   // A setup cannot be without one, so the mark is taken away by giving it to another table.
   chkPrimarySource->setEnabled(request_.edit_mode && !request_.at_run_time &&
                                !draft_.ShowsPrimarySource());
-  ui::SetText(cmdHelp1, OffersPrimaryIndex() ? "&Primary Index" : "&Help");
-  cmdHelp2->setVisible(OffersPrimaryIndex());
+  ui::SetText(cmdPrimaryIndexOrHelp, OffersPrimaryIndex() ? "&Primary Index" : "&Help");
+  cmdHelp->setVisible(OffersPrimaryIndex());
 
   const bool text_file = IsText(table_);
   const bool source_sheet = IsWorksheetConnect(table_.database_connect) && request_.ShowsSource();
@@ -142,17 +142,17 @@ void StructureDialog::ShowTable() {
 
 void StructureDialog::ShowFields() {
   const bool has_fields = draft_.grid.count() > 0;
-  for (QPushButton* button : {cmdOK, cmdBrowse, cmdOptions, cmdHelp1, cmdSelect}) {
+  for (QPushButton* button : {cmdOK, cmdBrowse, cmdOptions, cmdPrimaryIndexOrHelp, cmdSelect}) {
     button->setEnabled(has_fields);
   }
   cmdFilter->setEnabled(has_fields && !request_.IsDictionary());
   IsText(table_) ? ShowTextOptions() : ShowWorksheetOptions();
-  SSDataGrid1->Refresh();
+  grdFields->Refresh();
 }
 
 // Brings the draft up to what the controls show. False when something was refused.
 bool StructureDialog::CommitEntries() {
-  if (!SSDataGrid1->Commit()) return false;
+  if (!grdFields->Commit()) return false;
   if (request_.IsDictionary() && !IsBlank(ui::Text(txtTableAlias))) {
     table_.table_alias = Trim(ui::Text(txtTableAlias));
   }
@@ -182,7 +182,7 @@ void StructureDialog::Ok() {
 
 void StructureDialog::Complain(const StructureFlaw& flaw) {
   using enum StructureFlaw::Place;
-  if (flaw.place == kGrid) return SSDataGrid1->Tell(flaw.notice);
+  if (flaw.place == kGrid) return grdFields->Tell(flaw.notice);
   desk.user.ShowMessage(flaw.notice.text, flaw.notice.icon);
   if (flaw.place == kDelimiter) return cmbDelimiter->setFocus();
   txtImpliedDecimal->clear();

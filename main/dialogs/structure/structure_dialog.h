@@ -63,7 +63,7 @@ class StructureDialog : public Dialog {
   DictExtrasRow options_;
   bool changing_ = false;
 
-  FieldTable* SSDataGrid1 = new FieldTable(*this, desk.user, draft_.grid);
+  FieldTable* grdFields = new FieldTable(*this, desk.user, draft_.grid);
   TextPreview* preview_ = new TextPreview(*this);
   QLabel* lblFileType = ui::Label("lblFileType");
   QLabel* lblDatabase = ui::Label("lblDatabase");
@@ -95,8 +95,8 @@ class StructureDialog : public Dialog {
   QPushButton* cmdFilter = ui::Button("cmdFilter", "&Query...");
   QPushButton* cmdOptions = ui::Button("cmdOptions", "&Options...");
   QPushButton* cmdPath = ui::Button("cmdPath", "Change &Path...");
-  QPushButton* cmdHelp1 = ui::Button("cmdHelp1", "&Help");
-  QPushButton* cmdHelp2 = ui::Button("cmdHelp2", "&Help");
+  QPushButton* cmdPrimaryIndexOrHelp = ui::Button("cmdHelp1", "&Help");
+  QPushButton* cmdHelp = ui::Button("cmdHelp2", "&Help");
 };
 
 }  // namespace qv

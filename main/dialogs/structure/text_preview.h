@@ -34,8 +34,8 @@ class TextPreview : public QGroupBox {
 
   ui::Form& form_;
   Path file_;
-  QPlainTextEdit* Text1 = ui::TextArea("Text1");
-  QScrollBar* VScroll1 = ui::Named("VScroll1", new QScrollBar);
+  QPlainTextEdit* txtPreview = ui::TextArea("Text1");
+  QScrollBar* scrFirstLine = ui::Named("VScroll1", new QScrollBar);
 };
 
 }  // namespace qv

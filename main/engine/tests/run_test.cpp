@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "main/engine/run_state.h"
 #include "main/engine/tests/run_fixture.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
@@ -55,6 +57,10 @@ struct RunTest : testing::Test, RunFixture {
   }
 
   Value& CurrentValue(size_t field) { return run.fields().gFieldMap.at(field).CurrentValue; }
+  size_t SourceField(const std::string& alias) {
+    const std::vector<FieldMapEntry>& map = run.fields().gFieldMap;
+    return std::ranges::find(map, alias, &FieldMapEntry::FieldAlias) - map.begin();
+  }
 
   // A dBASE source of three records, whose second holds a number that is no number.
   const Fields kOldFields = {Text("NAME", 4), Typed("N", db::FieldType::kDouble)};
@@ -81,7 +87,7 @@ TEST_F(RunTest, ASingleRunBeginsTheLogAndABatchAddsToIt) {
   EXPECT_THAT(user.shown, ElementsAre("Transfer COMPLETE. \r1 record processed."));
   EXPECT_EQ(host.end, "SUCCESSFUL 1");
 
-  services.run.gBatchRun = true;
+  services.SetBatchRun(true);
   home.Write("in.txt", "Id,Name\n");
   EXPECT_TRUE(Go());
   EXPECT_EQ(user.shown.back(), "Source table was empty.  There are no records to transfer.");
@@ -243,7 +249,8 @@ TEST_F(RunTest, OddLinesAreLoggedAndOneThatCannotBeReadIsNamed) {
 TEST_F(RunTest, CancelAsksFirstAndKeepsWhatWasTransferred) {
   Import("1,a\n2,b\n3,c\n4,d\n");
   OnRow([&](int64_t record) {
-    services.run.cancel_requested = services.run.confirm_cancel = record % 2 == 1;
+    RunStatus& run = RunState::Of(services);
+    run.cancel_requested = run.confirm_cancel = record % 2 == 1;
     return RowAnswer::kGoOn;
   });
   services.settings.gCommandLine = "";
@@ -441,7 +448,7 @@ TEST_F(RunTest, AHostChangesRelinksSkipsAndCancels) {
   Connect(source, TextDestination({kFields[0], kFields[1], Text("Extra")}));
   OnRow([&](int64_t record) {
     if (record == 1) CurrentValue(1) = CurrentValue(2).text() + "!";
-    if (record == 3) run.fields().Relink(*run.fields().qvFieldAliasPos("In", "spare"), 2);
+    if (record == 3) run.fields().Relink(SourceField("SPARE"), 2);
     tables.PromptFor("out").TextLine = record == 1 ? "heading" : "";
     return record == 2 ? RowAnswer::kSkip : record == 4 ? RowAnswer::kCancel : RowAnswer::kGoOn;
   });
@@ -489,7 +496,7 @@ TEST_F(RunTest, AHostThatStopsSupplyingRecordsHasNotCompletedTheRun) {
   ChangeTable(source, [](TableRow& row) { row.manual_update = true; });
   host.present = true;
   host.on_request = [&](int64_t record) {
-    services.run.gRecordCount = 3;
+    services.SetHostRecordCount(3);
     return record < 3 && !tables.FindOpen(source.table_id)->dvfvSet(0, record);
   };
   EXPECT_FALSE(Go());

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::ThrowsMessage;
 
 struct LibraryTest : testing::Test, test::LibraryFixture {
   std::string Sqlite(const std::string& statement) {
@@ -41,6 +43,31 @@ struct LibraryTest : testing::Test, test::LibraryFixture {
     return setup.id();
   }
 };
+
+// Every column of every driver row, as another reader sees them in a new library.
+TEST_F(LibraryTest, ANewLibraryHoldsTheShippedDriverRows) {
+  constexpr char kQuoted[] =
+      "select quote(drivername), quote(driverconnect), quote(defaultmask), quote(UseDirForDB), "
+      "quote(defaultdirectory), quote(Installed), quote(InfFilereq), quote(CompoundIndex), "
+      "quote(indexmask), quote(tableextension), quote(datatypeconversion), quote(password) "
+      "from qvDrivers order by rowid";
+  EXPECT_EQ(Sqlite(kQuoted),
+            R"('Quorvel Database'|NULL|'*.MDB'|0|NULL|-1|0|0|NULL|NULL|'SAME'|0
+'ODBC'|'ODBC;'|'*.DSN'|0|NULL|-1|0|0|NULL|NULL|'SAME'|0
+'Btrieve'|'BTRIEVE;'|'*.DDF'|0|NULL|0|0|0|NULL|NULL|'SAME'|0
+'dBase III'|'DBASE III;'|'*.DBF'|-1|NULL|-1|-1|0|'*.NDX'|'DBF'|'[1] [2] [3] [4] [5] [6] [7] [8] [10] [11=0] [12]'|0
+'dBase IV'|'DBASE IV;'|'*.DBF'|-1|NULL|-1|-1|-1|'*.MDX'|'DBF'|'[1] [2] [3] [4] [5] [6] [7] [8] [10] [11=0] [12]'|0
+'FoxPro 2.5'|'FOXPRO 2.5;'|'*.DBF'|-1|NULL|-1|-1|-1|'*.CDX'|'DBF'|'[1] [2] [3] [4] [5] [6] [7] [8] [10] [11] [12]'|0
+'Paradox 3.x'|'PARADOX 3.X;'|'*.DB'|-1|NULL|-1|0|0|NULL|'DB'|'[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Paradox 4.x'|'PARADOX 4.X;'|'*.DB'|-1|NULL|-1|0|0|NULL|'DB'|'[1=3] [2=3] [3] [4=7] [5=7] [6=7] [7] [8] [10] [11] [12]'|0
+'Text File'|'EXT;TEXT'|'*.txt;*.dat;*.asc;*.csv'|-1|NULL|-1|0|0|NULL|'TXT'|'[1=7] [2=7] [3=7] [4] [5=7] [6=7] [7] [8] [10] [11=0] [12=10]'|0
+'Excel v2.1-5.0'|'EXT;EXCEL'|'*.XLS'|-1|NULL|-1|0|0|NULL|'XLS'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Lotus 123 v1.0-v2.x'|'EXT;LOTUS'|'*.WKS;*.WK1;*.WK2'|-1|NULL|-1|0|0|NULL|'WK1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Lotus 123 v3.0-v5.0'|'EXT;LOTUS3'|'*.WK3;*.WK4;*.WK5'|-1|NULL|-1|0|0|NULL|'WK1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Quattro PRO v1.0-v6.0'|'EXT;QUATTRO'|'*.WKQ;*.WQ?;*.WB?'|-1|NULL|-1|0|0|NULL|'WQ1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+'Symphony v1.x'|'EXT;SYMPHONY'|'*.WR?'|-1|NULL|-1|0|0|NULL|'WR1'|'[1=7] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]'|0
+)");
+}
 
 TEST_F(LibraryTest, EveryShippedDriverNamesEachTypeThatItsConversionGives) {
   for (const DriverRow& driver : library.tblDrivers.All()) {
@@ -148,6 +175,28 @@ TEST_F(LibraryTest, TellsALibraryFromOtherFiles) {
   }
 }
 
+// A library that cannot be read now is still one: the caller hears why, and does not tell the user
+// that the file is not a library.
+TEST_F(LibraryTest, ALibraryThatAnotherProgramHoldsIsNoOtherFile) {
+  const Path held = home / "held.mdb";
+  CreateLibrary(services.engine, held, "");
+  constexpr char kLocker[] = R"(
+import sqlite3, sys, time
+connection = sqlite3.connect(sys.argv[1], isolation_level=None)
+connection.executescript('pragma locking_mode = exclusive; begin exclusive;')
+print('locked', flush=True)
+time.sleep(60)
+)";
+  test::Child holder(test::Command{{test::kPython, "-c", kLocker, held.text()}});
+  test::Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
+  ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+  EXPECT_THAT([&] { IsLibrary(services.engine, held); },
+              ThrowsMessage<Error>(HasSubstr("exclusively by another user")));
+  holder.Signal(SIGKILL);
+  holder.Wait();
+  EXPECT_TRUE(IsLibrary(services.engine, held));
+}
+
 TEST_F(LibraryTest, RepairAndCompactionKeepTheSetups) {
   const std::string id = AddSetup("A");
   EXPECT_FALSE(library.RepairLibrary("Sure?"));
@@ -195,13 +244,6 @@ TEST_F(LibraryTest, ARepairThatFailsLeavesTheFile) {
   EXPECT_FALSE(library.RepairLibrary(""));
   EXPECT_THAT(user.shown, ElementsAre(HasSubstr("run repair again.")));
   EXPECT_EQ(home.Read("letter.mdb"), "Dear Sir");
-}
-
-TEST_F(LibraryTest, TheWorkDatabaseFallsBackToTheHomeAndGoesWithTheLibrary) {
-  services.settings.gTemppath = home / "missing";
-  EXPECT_TRUE(library.OpenTempDb().HasTable("qvStructures"));
-  library.CloseSystemFiles();
-  EXPECT_THAT(ListFiles(home.path()), ElementsAre("default.mdb", "QUORVL.INI"));
 }
 
 TEST_F(LibraryTest, ATransferDatabaseIsOpenedOnceOrItsFailureShown) {

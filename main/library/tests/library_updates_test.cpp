@@ -208,5 +208,40 @@ TEST_F(LibraryUpdatesTest, DictionaryOptionsThatWereNeverSetGetTheirDefaults) {
               ElementsAre(testing::Field(&DictExtrasRow::table_id, "2")));
 }
 
+// A library of the releases that made every number a Double in dBASE and FoxPro files gets today's
+// conversion and sizes, except where the user wrote a conversion of his own.
+TEST_F(LibraryUpdatesTest, XbaseNumbersKeepTheirWidthsUnlessTheUserChangedTheConversion) {
+  const std::vector<DataTypeRow> shipped = library.tblDataTypes.All();
+  const auto conversion = [&](std::string_view driver) {
+    return library.tblDrivers.Get({{&DriverRow::driver_name, driver}}).data_type_conversion;
+  };
+  const auto numeric_sizes = [&](std::string_view types) {
+    std::set<std::string> sizes;
+    for (const DataTypeRow& row : library.tblDataTypes.Where(
+             {{&DataTypeRow::driver_name, types}, {&DataTypeRow::data_type_name, "Numeric"}})) {
+      sizes.insert(row.rec_type + row.field_size_name + row.field_size);
+    }
+    return sizes;
+  };
+  const std::string today = conversion("dBase III");
+  const std::set<std::string> today_sizes = numeric_sizes("DBASE III");
+  test::MakeXbaseNumbersDoubles(library);
+  constexpr char kOwn[] = "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12=0]";
+  Writable(library).tblDrivers.Change(
+      {{&DriverRow::driver_name, "dBase IV"}},
+      [&](DriverRow& driver) { driver.data_type_conversion = kOwn; });
+  ASSERT_THAT(numeric_sizes("DBASE III"), ElementsAre("DDouble8", "SDouble8"));
+
+  EXPECT_TRUE(LibraryUpdates(library));
+
+  EXPECT_EQ(conversion("dBase III"), today);
+  EXPECT_EQ(conversion("FoxPro 2.5"), "[1] [2] [3] [4] [5] [6] [7] [8] [10] [11] [12]");
+  EXPECT_EQ(conversion("dBase IV"), kOwn);
+  EXPECT_EQ(numeric_sizes("DBASE III"), today_sizes);
+  EXPECT_EQ(numeric_sizes("FOXPRO 2.5"), today_sizes);
+  EXPECT_THAT(numeric_sizes("DBASE IV"), ElementsAre("DDouble8", "SDouble8"));
+  EXPECT_EQ(library.tblDataTypes.All().size(), shipped.size() - 5);
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "main/library/upgrade/driver_rows.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,17 @@ constexpr char kTextTypes[] = "TEXT FILE";
 constexpr char kExcel4Driver[] = "Excel 4.0";
 constexpr char kQuattroDriver[] = "Quattro PRO v1.0-v6.0";
 constexpr char kExampleFunction[] = "MyFunction()";
+
+struct XbaseDriver {
+  std::string_view name;
+  std::string_view double_only_conversion;
+};
+
+constexpr XbaseDriver kXbaseDrivers[] = {
+    {"dBase III", "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12]"},
+    {"dBase IV", "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12]"},
+    {"FoxPro 2.5", "[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11] [12]"},
+};
 
 std::optional<DriverRow> FindDriver(const Library& library, std::string_view name) {
   return library.tblDrivers.Find({{&DriverRow::driver_name, name}});
@@ -91,6 +103,28 @@ void SwitchToOlderDrivers(Library& library) {
   Rename(Writable(library).tblTables, &TableRow::connect_name, names);
   Writable(library).tblDrivers.DeleteWhere({{&DriverRow::driver_name, "Paradox 4.x"}});
   Rename(Writable(library).tblDrivers, &DriverRow::driver_name, names);
+}
+
+bool ConvertsNumbersToDouble(const Library& library, const XbaseDriver& xbase) {
+  const std::optional<DriverRow> driver = FindDriver(library, xbase.name);
+  return driver && driver->data_type_conversion == xbase.double_only_conversion;
+}
+
+// The sizes of Numeric that a new library has for the driver and this one lacks.
+void AddNumericSizes(Library& library, std::string_view driver) {
+  LibraryTable<DataTypeRow>& types = Writable(library).tblDataTypes;
+  for (const DataTypeRow& shipped : ShippedDataTypes()) {
+    if (shipped.driver_name != Upper(driver) || shipped.data_type_name != "Numeric" ||
+        shipped.rec_type != "S") {
+      continue;
+    }
+    if (!types.Find({{&DataTypeRow::driver_name, shipped.driver_name},
+                     {&DataTypeRow::data_type_name, shipped.data_type_name},
+                     {&DataTypeRow::rec_type, shipped.rec_type},
+                     {&DataTypeRow::field_size_name, shipped.field_size_name}})) {
+      types.Add(shipped);
+    }
+  }
 }
 
 }  // namespace
@@ -198,6 +232,25 @@ void WidenQuattroMask(Upgrade& upgrade) {
     driver.default_mask = "*.WKQ;*.WQ?;*.WB?";
     driver.table_extension = "WQ1";
   });
+}
+
+bool ConvertsXbaseNumbersToDouble(const Upgrade& upgrade) {
+  return std::ranges::any_of(kXbaseDrivers, [&](const XbaseDriver& xbase) {
+    return ConvertsNumbersToDouble(upgrade.library, xbase);
+  });
+}
+
+void KeepXbaseNumberWidths(Upgrade& upgrade) {
+  Library& library = upgrade.library;
+  const std::vector<DriverRow> shipped = ShippedDrivers();
+  for (const XbaseDriver& xbase : kXbaseDrivers) {
+    if (!ConvertsNumbersToDouble(library, xbase)) continue;
+    const auto today = std::ranges::find(shipped, xbase.name, &DriverRow::driver_name);
+    ChangeDriver(library, xbase.name, [&](DriverRow& driver) {
+      driver.data_type_conversion = today->data_type_conversion;
+    });
+    AddNumericSizes(library, xbase.name);
+  }
 }
 
 bool HasExampleFunction(const Upgrade& upgrade) {

@@ -28,6 +28,12 @@ void RenameExcel4Driver(Upgrade& upgrade);
 void AddWorksheetDrivers(Upgrade& upgrade);
 void WidenQuattroMask(Upgrade& upgrade);
 
+// Before each number kept its own width in dBASE and FoxPro files, every number became a Double
+// there. A driver whose conversion is still that shipped text gets today's, and the sizes of
+// Numeric that go with it; a conversion that the user changed stays.
+bool ConvertsXbaseNumbersToDouble(const Upgrade& upgrade);
+void KeepXbaseNumberWidths(Upgrade& upgrade);
+
 bool HasExampleFunction(const Upgrade& upgrade);
 void DeleteExampleFunction(Upgrade& upgrade);
 

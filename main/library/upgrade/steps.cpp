@@ -173,6 +173,7 @@ std::vector<Step> Steps() {
        }},
       {Lacks(kHeader, "ReadOnly"),
        {{{kHeader}, {YesNo("ReadOnly")}}}},
+      {ConvertsXbaseNumbersToDouble, {}, KeepXbaseNumberWidths},
   };
   // clang-format on
 }

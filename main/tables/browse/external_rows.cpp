@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
 #include "platform/system/number.h"
@@ -100,9 +99,8 @@ ExternalRows::ExternalRows(OpenTables& tables, ExternalView view)
 
 std::vector<ShownRow> ExternalRows::ReadPage(int64_t page) {
   // A host is told why it is asked, and gives its count where a run has its own.
-  RunStatus& status = tables_.services().run;
-  const ScopedValue mode(status.gDataRequestMode, "B");
-  const ScopedValue count(status.gRecordCount, host_count_);
+  const RunStatus& status = tables_.services().run;
+  const auto browsing = tables_.services().BrowseHostTable(host_count_);
 
   std::shared_ptr<Reading> reading = reading_;
   if (!reading) {
@@ -111,8 +109,7 @@ std::vector<ShownRow> ExternalRows::ReadPage(int64_t page) {
     reading_ = reading;
   }
   const TransferTable& table = reading->table();
-  const auto shown_text =
-      IsWorksheetConnect(table.description().Connect) ? WorksheetText : ShownText;
+  const auto shown_text = table.description().kind().holds_cells ? WorksheetText : ShownText;
 
   std::vector<ShownRow> rows;
   bool found = reading->MoveToPage(page);

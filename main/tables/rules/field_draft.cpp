@@ -6,12 +6,12 @@
 #include <utility>
 #include <variant>
 
-#include "main/common/connect.h"
 #include "main/library/aliases.h"
 #include "main/library/condition_sets.h"
 #include "main/library/field_rows.h"
 #include "main/library/schema.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -95,7 +95,7 @@ bool FieldDraft::HasOpenExpression() const {
 
 std::string FieldDraft::TypeName() const {
   const std::string driver =
-      IsWorksheetConnect(table_.database_connect) ? "WORKSHEETS" : table_.connect_name;
+      db::KindOf(table_.database_connect).holds_cells ? "WORKSHEETS" : table_.connect_name;
   const auto by_type = [&](db::FieldType type) {
     return library_.tblDataTypes.Find(
         {{&DataTypeRow::driver_name, driver}, {&DataTypeRow::data_type, static_cast<int>(type)}});

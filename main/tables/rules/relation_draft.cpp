@@ -6,7 +6,6 @@
 #include <iterator>
 #include <memory>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
 #include "main/library/field_rows.h"
@@ -15,6 +14,7 @@
 #include "main/tables/same_table.h"
 #include "main/tables/table_description.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
@@ -79,8 +79,8 @@ bool RelationDraft::Allows(RelationType wanted) const {
           ? std::nullopt
           : library_.tblDictTableExtras.Find({{&DictExtrasRow::table_id, to_.dict_table_id}});
   const std::string& connect = to_.database_connect;
-  if (wanted == kMerge) return !IsExternalConnect(connect) && (!options || options->merges);
-  if (wanted == kAppend) return !IsWorksheetConnect(connect) && (!options || options->appends);
+  if (wanted == kMerge) return db::KindOf(connect).can_merge && (!options || options->merges);
+  if (wanted == kAppend) return db::KindOf(connect).can_append && (!options || options->appends);
 
   const std::optional<SetupRow> setup = library_.FindSetup(from_.setup_id);
   const bool onto_itself = setup && setup->source_table_id == from_.table_id &&
@@ -88,11 +88,11 @@ bool RelationDraft::Allows(RelationType wanted) const {
   return !onto_itself && (!options || options->exports);
 }
 
-bool RelationDraft::UsesIndex() const { return !IsOdbcConnect(to_.database_connect); }
+bool RelationDraft::UsesIndex() const { return db::KindOf(to_.database_connect).has_indexes; }
 
 void RelationDraft::ReadIndexes() {
   related_.reset();
-  if (!UsesIndex() || IsExternalConnect(to_.database_connect)) return;
+  if (!UsesIndex() || !db::KindOf(to_.database_connect).in_engine) return;
   if (!IsFile(to_.database_name) && !IsDirectory(to_.database_name)) return;
   TransferDatabases databases(library_.services());
   const std::shared_ptr<db::Database> database =

@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/aliases.h"
@@ -19,6 +18,7 @@
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
 #include "main/tables/text_width.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -89,7 +89,7 @@ bool StructureDraft::BaseIsSource() const {
 
 bool StructureDraft::IsThere(const TableChoice& choice) const {
   const TableLocation& place = choice.location;
-  if (!IsExternalConnect(place.connect)) {
+  if (place.kind().in_engine) {
     return tables_.databases().OpenDatabase(place.database, place.connect) != nullptr;
   }
   if (IsFile(FilePath(place))) return true;
@@ -112,7 +112,7 @@ void StructureDraft::Locate() {
   }
   // A run makes these, and a host's own records come from no file.
   const TableChoice& choice = request_.shown().table;
-  const bool made_by_run = request_.IsExport() || IsExternalConnect(choice.location.connect);
+  const bool made_by_run = request_.IsExport() || !choice.location.kind().in_engine;
   if (request_.ShowsSource() ? choice.manual_update : made_by_run) return;
   while (!IsThere(choice)) {
     if (!PickTable()) throw Abandoned();
@@ -175,7 +175,7 @@ TableRow StructureDraft::NewRow(Side side) const {
   row.destination_table = side == Side::kDestination;
   // The dictionary's options for a transfer speak of both its tables.
   row.dict_table_id = own.dict_table_id.empty() ? other.dict_table_id : own.dict_table_id;
-  if (IsWorksheetConnect(row.database_connect) && !TemplateOf(side).empty()) {
+  if (db::KindOf(row.database_connect).holds_cells && !TemplateOf(side).empty()) {
     TakeLayout(row, library().FindTable(TemplateOf(side)).value_or(row));
   }
   return row;
@@ -235,7 +235,7 @@ bool StructureDraft::LookIntoSource() {
   workbook_ = {};
   has_preview_ = false;
   const Path file = FilePath(table.location());
-  if (!request_.ShowsSource() || !IsExternalConnect(table.database_connect) || !IsFile(file)) {
+  if (!request_.ShowsSource() || db::KindOf(table.database_connect).in_engine || !IsFile(file)) {
     return true;
   }
   if (!IsText(table)) {
@@ -244,7 +244,7 @@ bool StructureDraft::LookIntoSource() {
   }
   std::string start;
   try {
-    start = ReadFileLine(file, kLinesToJudge, 1);
+    start = ReadPreviewLines(file, kLinesToJudge, 1);
   } catch (const Error& error) {
     // The user's to mend, as the picker tells: not a fault of the program's.
     user().ShowMessage(file.text() + "\r\r" + UnreadableFileText(error), Icon::kExclamation);
@@ -302,7 +302,7 @@ StructureRows StructureDraft::BaseFields() const {
 // that the two can be linked by name.
 void StructureDraft::Show(StructureRows rows) {
   if (request_.IsExport() && request_.ShowsSource() && !request_.edit_mode &&
-      IsExternalConnect(table.database_connect)) {
+      !db::KindOf(table.database_connect).in_engine) {
     ConvertAliases(rows, request_.destination.table.location.connect);
   }
   DriverTypes types(library(), table);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "main/common/connect.h"
 #include "main/library/shipped_rows.h"
 #include "main/tables/type_conversion.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -22,11 +22,11 @@ const DataTypeRow* FindRow(const std::vector<DataTypeRow>& rows, Test test) {
 }  // namespace
 
 DriverTypes::DriverTypes(const Library& library, const TableRow& table)
-    : driver_(IsWorksheetConnect(table.database_connect) ? std::string(kWorksheetTypes)
-                                                         : Upper(table.connect_name)),
+    : driver_(db::KindOf(table.database_connect).holds_cells ? std::string(kWorksheetTypes)
+                                                             : Upper(table.connect_name)),
       conversion_(
           library.DriverFor(table.database_connect).value_or(DriverRow()).data_type_conversion),
-      text_file_(IsTextConnect(table.database_connect)) {
+      text_file_(db::KindOf(table.database_connect).holds_lines) {
   for (const DataTypeRow& row : library.tblDataTypes.Where({{&DataTypeRow::driver_name, driver_}},
                                                            {&DataTypeRow::data_type_name})) {
     (EqualsNoCase(row.rec_type, "D") ? types_ : sizes_).push_back(row);

@@ -7,10 +7,10 @@
 #include <ranges>
 #include <utility>
 
-#include "main/common/connect.h"
 #include "main/tables/structure/field_grid.h"
 #include "main/tables/structure/layout.h"
 #include "main/tables/type_conversion.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 using enum GridColumn;
 
-constexpr int kWidestText = 255;
 constexpr int kWidestNumber = 19;
 constexpr int kWidestDate = 11;
 constexpr int kMostDecimals = 15;
@@ -279,8 +278,7 @@ std::optional<GridNotice> FieldGrid::CheckFieldSize(int row, const StructureRow&
     return within(date ? kWidestDate : kWidestNumber, Icon::kExclamation);
   }
   if (!IsText(table_) && text) {
-    return within(IsXbaseConnect(table_.database_connect) ? kWidestFileText : kWidestText,
-                  Icon::kStop);
+    return within(db::KindOf(table_.database_connect).widest_text, Icon::kStop);
   }
   if (text ? field.size >= 1 : types_.FindSize(field.type_name, field.size_text) != nullptr) {
     return std::nullopt;

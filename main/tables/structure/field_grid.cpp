@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "main/common/connect.h"
 #include "main/tables/structure/layout.h"
 #include "main/tables/type_conversion.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -26,13 +26,20 @@ bool HoldsAny(std::string_view text, std::string_view characters) {
 }
 
 bool IsNameFor(std::string_view connect, std::string_view name) {
-  if (Length(name) > LongestFieldName(connect)) return false;
-  if (IsXbaseConnect(connect)) {
-    return std::ranges::all_of(
-        name, [](unsigned char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '_'; });
+  const db::TableKind& kind = db::KindOf(connect);
+  if (Length(name) > kind.longest_field_name()) return false;
+  switch (kind.field_names) {
+    case db::FieldNames::kXbase:
+      return std::ranges::all_of(
+          name, [](unsigned char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '_'; });
+    case db::FieldNames::kParadox:
+      return !HoldsAny(name, "()");
+    case db::FieldNames::kText:
+      return !HoldsAny(name, "=\"");
+    case db::FieldNames::kAny:
+      break;
   }
-  if (IsParadoxConnect(connect)) return !HoldsAny(name, "()");
-  return !IsTextConnect(connect) || !HoldsAny(name, "=\"");
+  return true;
 }
 
 }  // namespace
@@ -73,7 +80,7 @@ bool FieldGrid::IsOpen() const {
   if (request_.at_run_time) return false;
   if (request_.ShowsSource()) return IsText(table_);
   if (request_.IsExport()) return request_.DesignsTable();
-  return IsText(table_) && IsTextConnect(request_.source.table.location.connect);
+  return IsText(table_) && request_.source.table.location.kind().holds_lines;
 }
 
 bool FieldGrid::CanEdit(GridCell cell) const {
@@ -99,7 +106,7 @@ bool FieldGrid::CanEdit(GridCell cell) const {
 bool FieldGrid::CanDelete(int row) const {
   if (!IsOpen() || row >= count()) return false;
   return gStructure[row].field_order == 0 ||
-         (!request_.IsDictionary() && IsTextConnect(request_.source.table.location.connect));
+         (!request_.IsDictionary() && request_.source.table.location.kind().holds_lines);
 }
 
 std::string FieldGrid::Text(GridCell cell) const {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/common/text_format.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structure/layout.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
 #include "main/tables/type_conversion.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -61,14 +61,14 @@ int WidthInTextFile(const StructureRow& row, std::string_view from, const TableR
   if (row.type == kDate) return DateWidth(table);
   if (row.type == kText || db::IsLarge(row.type))
     return row.size > 0 ? row.size : kUnsizedTextWidth;
-  if (IsTextConnect(from) && row.size > 0) return row.size;
+  if (db::KindOf(from).holds_lines && row.size > 0) return row.size;
   return row.type == kLong && row.size == db::kWideLongSize ? kWideNumberWidth : kNumberWidth;
 }
 
 int SizeInTable(const Library& library, const StructureRow& row, db::FieldType type,
                 std::string_view from, const TableRow& table) {
   if (type == kText) return ConvertFieldSize(library, type, row.size, table.database_connect);
-  const bool wide = type == kLong && row.size == db::kWideLongSize && !IsExternalConnect(from);
+  const bool wide = type == kLong && row.size == db::kWideLongSize && db::KindOf(from).in_engine;
   return wide ? row.size : db::FieldTypeSize(type == kCounter ? kLong : type, row.size);
 }
 
@@ -102,7 +102,7 @@ StructureRows OwnFields(OpenTables& tables, const TableRow& table) {
     return SampledFields(tables, table);
   }
   StructureRows rows = RowsOf(dvTabledefsfield(tables, TableDescription(table)));
-  if (!IsExternalConnect(table.database_connect)) {
+  if (db::KindOf(table.database_connect).in_engine) {
     for (StructureRow& row : rows) row.decimals = UsualDecimals(row.type);
   }
   return rows;
@@ -162,8 +162,8 @@ void ConvertFields(const Library& library, StructureRows& rows, std::string_view
     const auto [entry, is_new] = converted.try_emplace(row.type);
     if (is_new) entry->second = ConvertDataType(library, connect, row.type);
     const db::FieldType type = entry->second;
-    row.size = IsTextConnect(connect) ? WidthInTextFile(row, from, table)
-                                      : SizeInTable(library, row, type, from, table);
+    row.size = db::KindOf(connect).holds_lines ? WidthInTextFile(row, from, table)
+                                               : SizeInTable(library, row, type, from, table);
     row.type = type;
   }
 }

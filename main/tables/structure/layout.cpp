@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/tables/table_description.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/worksheet_input.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/cell_range.h"
@@ -53,7 +53,7 @@ void TakeTextLayout(TableRow& table, std::string_view chosen_format) {
 
 }  // namespace
 
-bool IsText(const TableRow& table) { return IsTextConnect(table.database_connect); }
+bool IsText(const TableRow& table) { return db::KindOf(table.database_connect).holds_lines; }
 
 bool IsFixedLength(const TableRow& table) {
   return IsText(table) && ParseTextFormat(table.ascii_format) == TextFormat::kFixedLength;
@@ -76,7 +76,7 @@ TableRow DescribeTable(const TableChoice& choice) {
   TableRow table{.expanded = true};
   Place(table, choice);
   if (IsText(table)) TakeTextLayout(table, choice.text_format);
-  table.wks_skip_blanks = IsWorksheetConnect(table.database_connect);
+  table.wks_skip_blanks = db::KindOf(table.database_connect).holds_cells;
   return table;
 }
 

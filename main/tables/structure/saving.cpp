@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "main/common/connect.h"
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
 #include "main/library/field_rows.h"
@@ -20,6 +19,7 @@
 #include "main/tables/text_ini.h"
 #include "main/tables/verification.h"
 #include "platform/database/engine.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 
@@ -46,7 +46,7 @@ void PutKeyFirst(StructureRows& fields) {
 
 Definition ShownDefinition(const StructureDraft& draft) {
   Definition shown{draft.table, draft.grid.rows()};
-  if (IsParadoxConnect(shown.table.database_connect)) {
+  if (db::KindOf(shown.table.database_connect).keeps_key) {
     shown.table.index_expr = db::IndexExpression(KeyOf(shown.fields));
     if (draft.request().DesignsTable()) PutKeyFirst(shown.fields);
   }
@@ -81,8 +81,7 @@ void ModelOnSource(StructureDraft& draft, Definition& destination) {
 std::optional<Definition> OtherDefinition(StructureDraft& draft) {
   const StructureRequest& request = draft.request();
   const Side side = request.ShowsSource() ? Side::kDestination : Side::kSource;
-  const bool shown_apart =
-      request.IsExport() && IsExternalConnect(request.source.table.location.connect);
+  const bool shown_apart = request.IsExport() && !request.source.table.location.kind().in_engine;
   if (!request.IsNewSetup() || shown_apart || request.On(side).table_id.empty())
     return std::nullopt;
 
@@ -249,7 +248,7 @@ std::optional<StructureFlaw> FindFlaw(const StructureDraft& draft) {
 }
 
 bool LacksPrimaryIndex(const StructureDraft& draft) {
-  return IsParadoxConnect(draft.table.database_connect) && draft.request().DesignsTable() &&
+  return db::KindOf(draft.table.database_connect).keeps_key && draft.request().DesignsTable() &&
          draft.grid.IsOpen() && KeyOf(draft.grid.rows()).empty();
 }
 

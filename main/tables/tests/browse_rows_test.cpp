@@ -26,13 +26,13 @@ using testing::Pointee;
 struct SupplyingHost : HostEvents {
   bool HasHost() const override { return true; }
   bool EventTransferDataRequest(const DataRequest& request) override {
-    modes += run->gDataRequestMode;
+    modes += supplied_to->run.gDataRequestMode;
     request.values[0] = request.record;
-    run->gRecordCount = 100'000;
+    supplied_to->SetHostRecordCount(100'000);
     return true;
   }
 
-  RunStatus* run = nullptr;
+  Services* supplied_to = nullptr;
   std::string modes;
 };
 
@@ -96,7 +96,7 @@ class SharedLocks {
 
 class BrowseRows : public testing::Test, public SupplyingHost, public LibraryFixture {
  protected:
-  BrowseRows() : LibraryFixture(this) { run = &services.run; }
+  BrowseRows() : LibraryFixture(this) { supplied_to = &services; }
 
   ExternalView TextView(const std::string& content) {
     return {.table = TableDescription(TextTable(home.Write("n.txt", "N,Note\n" + content))),

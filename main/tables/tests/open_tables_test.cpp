@@ -9,6 +9,7 @@
 #include "main/tables/worksheet_input.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
+#include "tests/support/main/run_stage.h"
 #include "tests/support/main/test_rows.h"
 
 namespace qv::test {
@@ -158,7 +159,7 @@ TEST_F(TablesTest, MakesAMissingDestinationOnlyInARun) {
   EXPECT_EQ(tables.qvOpenTable(row.table_id), nullptr);
   EXPECT_FALSE(IsFile(home / "new.mdb"));
 
-  services.run.gInTransfer = true;
+  test::RunStage::Of(services).gInTransfer = true;
   for (const char* name : {"first", "second"}) {
     AddRecord(Open(row), {name});
     tables.dvCloseFiles();
@@ -173,7 +174,7 @@ TEST_F(TablesTest, AServerDestinationIsWrittenThereAndEmptiedOnlyByAnOverwrite) 
       home.Write("server.dsn", "[ODBC]\r\nDRIVER=SQLite3\r\nDatabase=" + server);
   const TableRow row = setup.AddDestination(DatabaseTable(source, "Out", "ODBC;"), {{"Name"}});
   const auto stored = [&] { return OutputOf({"sqlite3", server, "select * from Out"}); };
-  services.run.gInTransfer = true;
+  test::RunStage::Of(services).gInTransfer = true;
   for (const char* name : {"first", "second"}) {
     AddRecord(Open(row), {name});
     tables.dvCloseFiles();
@@ -191,7 +192,7 @@ TEST_F(TablesTest, AServerDestinationIsWrittenThereAndEmptiedOnlyByAnOverwrite) 
 class WorksheetTest : public TablesTest {
  protected:
   TransferTable& Writer(std::string file, std::string connect = "EXT;EXCEL") {
-    services.run.gInTransfer = true;
+    test::RunStage::Of(services).gInTransfer = true;
     row = setup.AddDestination(DatabaseTable(home.path(), file, connect),
                                {{"Code", kText, 10}, {"Sum", kDouble, 8}, {"Due", kDate, 8}});
     return Open(row);
@@ -283,7 +284,7 @@ class HostTableTest : public HostEvents, public TablesTest {
 
   bool HasHost() const override { return true; }
   bool EventTransferDataRequest(const DataRequest& request) override {
-    services.run.gRecordCount = count;
+    services.SetHostRecordCount(count);
     if (request.record != 2) request.values[0] = request.record * 10;
     return true;
   }

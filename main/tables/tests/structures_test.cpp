@@ -188,7 +188,7 @@ TEST_F(TablesTest, VerifyTableNameDeletesADestinationOnlyWhenTold) {
   };
   for (const auto& c : cases) {
     const std::string file = home.Write("OUT.TXT", "old");
-    services.run.gRunSetupId = c.running;
+    services.ChooseRunSetup(c.running);
     user.answers = c.answers;
     const auto verified = VerifyTableName(tables, home.path(), "out", text, true);
     EXPECT_EQ(verified.has_value(), c.accepted);

@@ -18,7 +18,7 @@ TEST_F(TablesTest, SurvivesDamagedTextFilesAndDescriptions) {
     TableRow row = TextTable(file);
     row.implied_decimals = 2;
     const auto read = [&] {
-      dvDetectFileType(file);
+      DetectTextFormat(file);
       if (const auto table = tables.OpenForReading(TableDescription(row))) {
         EXPECT_EQ(table->dvRecordCount(), std::ssize(ReadAll(*table)));
       }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,28 +81,25 @@ TEST(TextFormatTest, TranslatesNamesAndKeys) {
 
 TEST(TextSamplingTest, DetectsTheFormat) {
   const test::TempDir folder;
-  const std::pair<std::string, std::string> cases[] = {
-      {"\"a\",1\t\n\"b\",2\t\n", "COMMADELIMITED"},
-      {"a\tb\r\nccc\td\r\n", "TABDELIMITED"},
-      {"a;b;c\na;b;c\na;b;c\n", "DELIMITED(;)"},
-      {"a,b\nc,d\n", "FIXEDLENGTH"},
-      {"a;b\nccc;d\nlast\n", "COMMADELIMITED"},
-      {"", "COMMADELIMITED"},
-      {std::string(70000, 'x'), "Error: Record size exceeds 64K limit.  Cannot open file."},
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"\"a\",1\t\n\"b\",2\t\n", "COMMADELIMITED"}, {"a\tb\r\nccc\td\r\n", "TABDELIMITED"},
+      {"a;b;c\na;b;c\na;b;c\n", "DELIMITED(;)"},    {"a,b\nc,d\n", "FIXEDLENGTH"},
+      {"a;b\nccc;d\nlast\n", "COMMADELIMITED"},     {"", "COMMADELIMITED"},
+      {std::string(70000, 'x'), std::nullopt},
   };
   for (const auto& [text, key] : cases) {
-    EXPECT_EQ(dvDetectFileType(folder.Write("a.txt", text)), key) << text.substr(0, 40);
+    EXPECT_EQ(DetectTextFormat(folder.Write("a.txt", text)), key) << text.substr(0, 40);
   }
 }
 
 TEST(TextSamplingTest, PreviewsLines) {
   const test::TempDir folder;
   const std::string file = folder.Write("a.txt", "1\n2\n3");
-  EXPECT_EQ(ReadFileLine(file, 1, 0), "1\r\n");
-  EXPECT_EQ(ReadFileLine(file, 3, 2), "2\r\n3\r\n\r\n");
-  EXPECT_EQ(ReadFileLine(file, 3, 5), "");
-  EXPECT_EQ(ReadFileLine(folder / "missing.txt", 3, 1), "");
-  EXPECT_EQ(ReadFileLine(folder.Write("b.txt", std::string(40000, 'x')), 5, 1).size(), 32000);
+  EXPECT_EQ(ReadPreviewLines(file, 1, 0), "1\r\n");
+  EXPECT_EQ(ReadPreviewLines(file, 3, 2), "2\r\n3\r\n\r\n");
+  EXPECT_EQ(ReadPreviewLines(file, 3, 5), "");
+  EXPECT_EQ(ReadPreviewLines(folder / "missing.txt", 3, 1), "");
+  EXPECT_EQ(ReadPreviewLines(folder.Write("b.txt", std::string(40000, 'x')), 5, 1).size(), 32000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "main/tables/text_ini.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
+#include "tests/support/main/run_stage.h"
 #include "tests/support/main/test_rows.h"
 
 namespace qv::test {
@@ -29,7 +30,7 @@ class TextTableTest : public TablesTest {
   }
 
   TransferTable& Writer(const FieldHeader& fields) {
-    services.run.gInTransfer = true;
+    test::RunStage::Of(services).gInTransfer = true;
     row = setup.AddDestination(row, {});
     for (int order = 1; const FieldHeaderEntry& field : fields) {
       TestRows(library).tblDestnDetail.Add({.setup_id = setup.id(),
@@ -312,7 +313,7 @@ TEST_F(TextTableTest, ReportsAFullDiskAndLosesNothingToARetry) {
 }
 
 TEST_F(TextTableTest, AsksBeforeItMakesADirectory) {
-  services.run.gInTransfer = true;
+  test::RunStage::Of(services).gInTransfer = true;
   row = setup.AddDestination(TextTable(home / "new/a.txt"), {{"a"}});
   EXPECT_EQ(tables.qvOpenTable(row.table_id), nullptr);
   EXPECT_FALSE(IsDirectory(home / "new"));

@@ -7,14 +7,13 @@
 
 #include "platform/database/database.h"
 #include "platform/database/engine.h"
+#include "platform/database/table_kinds.h"
 
 namespace qv::db {
 
 struct Driver {
-  std::string_view prefix;    // the first item of a connect string, without its ";"
-  std::string_view isam_key;  // in "Installable ISAMs"; empty for a driver that is always there
+  const TableKind* kind;  // what it opens
   std::unique_ptr<Database> (*open)(const OpenRequest& request);
-  bool is_server = false;  // the name of its database is no path
 };
 
 // Null when no driver answers to the connect string.

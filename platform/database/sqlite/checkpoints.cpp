@@ -4,12 +4,24 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/system/error.h"
+#include "platform/system/file.h"
+
 namespace qv::db {
 namespace {
 
 // In pages of the log, usually of 4 kB.
 constexpr int kFramesPerCopy = 1024;
 constexpr int kFramesForWriter = 16000;
+
+// Without it the file is synced as surely, only later.
+File OpenToWriteBack(const std::string& name) {
+  try {
+    return File(name, File::Mode::kRead);
+  } catch (const Error&) {
+    return File();
+  }
+}
 
 }  // namespace
 
@@ -78,6 +90,7 @@ void Checkpoints::Committed(int frames) {
 
 void Checkpoints::CopyInTheBackground() {
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> connection(nullptr, sqlite3_close_v2);
+  File database;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -91,6 +104,7 @@ void Checkpoints::CopyInTheBackground() {
       connection.reset(opened);
       // Until it has read the file, a connection does not know that the file has a log.
       sqlite3_exec(opened, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+      database = OpenToWriteBack(file_);
     }
     int copied = 0;
     {
@@ -98,6 +112,9 @@ void Checkpoints::CopyInTheBackground() {
       Keep(sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                      &copied));
     }
+    // A copy that stops short of the log's end leaves the file unsynced, for the checkpoint that
+    // reaches it: the writer's at 64 MB, or the close. Begun now, the disk's work is done by then.
+    if (database.is_open()) database.StartWriteBack(0, 0);
     const std::lock_guard lock(mutex_);
     copied_ = copied;
   }

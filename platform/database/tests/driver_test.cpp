@@ -24,7 +24,6 @@ struct DriverRow {
   const char* label;
   // Makes an empty database in the folder. What it must keep running goes into `server`.
   OpenRequest (*make)(const TempDir& folder, std::shared_ptr<void>& server);
-  bool has_primary_key = true;
   bool seeks = true;
 };
 
@@ -91,7 +90,7 @@ struct Subject {
                   {"NAME", FieldType::kText, 8},
                   {"BORN", FieldType::kDate, 8},
                   {"PAY", FieldType::kDouble, 8}}};
-    if (driver.has_primary_key) def.indexes = {{"PrimaryKey", {{"ID"}}, true, true}};
+    def.indexes = {{"PrimaryKey", {{"ID"}}, true, true}};
     return def;
   }
 
@@ -133,7 +132,6 @@ void RefusesMisfits(Subject& s) {
 }
 
 void RefusesBadKeysAndGoesOn(Subject& s) {
-  if (!s.driver.has_primary_key) return;
   const auto people = s.People();
   Transaction transaction(s.engine);
   Add(*people, {4});
@@ -147,7 +145,7 @@ void RefusesBadKeysAndGoesOn(Subject& s) {
 }
 
 void Merges(Subject& s) {
-  if (!s.driver.has_primary_key || !s.driver.seeks) return;
+  if (!s.driver.seeks) return;
   const auto people = s.People();
   people->SetIndex(people->def().PrimaryIndex()->name);
   for (const int id : {3, 7, 7}) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -139,6 +140,19 @@ TEST_F(PostgresTest, RefusesABadLoginAndCommitsNothingOnceTheServerIsGone) {
   server_.Stop();
   EXPECT_EQ(ErrorOf([&] { unaware.Commit(); }), kOdbcFailed);
   EXPECT_EQ(ErrorOf([&] { Add(*table, {2}); }), kOdbcFailed);
+  EXPECT_EQ(ErrorOf([&] { transaction.Commit(); }), kOdbcFailed);
+}
+
+// A server process that dies without a word, as one that the machine kills does, leaves the
+// driver with a dead connection and nothing to read; the commit must not be taken for done.
+TEST_F(PostgresTest, ACommitOnAConnectionThatDiedWithoutAWordIsAFailure) {
+  server_.Psql("create table t (n int)");
+  const auto database = Open();
+  Transaction transaction(engine_);
+  Add(*database, "t", {{1}});
+  const std::string server_process =
+      server_.Psql("select pid from pg_stat_activity where state = 'idle in transaction'");
+  ASSERT_EQ(kill(std::stoi(server_process), SIGKILL), 0) << server_process;
   EXPECT_EQ(ErrorOf([&] { transaction.Commit(); }), kOdbcFailed);
 }
 

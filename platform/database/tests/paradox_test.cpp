@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/database/drivers/directory/key_index.h"
+#include "platform/database/drivers/paradox/primary_index.h"
 #include "platform/database/drivers/paradox/table_header.h"
 #include "platform/database/errors.h"
 #include "platform/database/tests/records.h"
@@ -17,6 +18,7 @@
 #include "platform/system/bytes.h"
 #include "platform/system/date_time.h"
 #include "platform/system/error.h"
+#include "platform/system/file.h"
 #include "platform/system/number.h"
 #include "platform/system/path.h"
 #include "platform/system/text.h"
@@ -214,6 +216,31 @@ TEST(ParadoxTest, WritesNoHeaderWhoseSizesDoNotFit) {
     } else {
       EXPECT_EQ(ErrorOf([&] { paradox::EmptyTableFile(header, "T"); }), kInvalidOperation);
     }
+  }
+}
+
+// A table read from another program's file may have a key nearly as wide as a block. Its index then
+// needs blocks so large that the place of their last entry leaves 16 bits: that is refused, not
+// written wrapped.
+TEST(ParadoxTest, WritesNoIndexBlockWhosePlacesDoNotFit) {
+  constexpr int kFieldSize = 250;
+  for (const auto& [key_fields, fits] : {std::pair{80, true}, std::pair{128, false}}) {
+    SCOPED_TRACE(key_fields);
+    paradox::TableHeader header{.block_size = 32768, .key_fields = key_fields};
+    for (int i = 0; i <= key_fields; ++i) {
+      header.fields.push_back(
+          {.name = fmt::format("F{}", i), .size = kFieldSize, .offset = i * kFieldSize});
+    }
+    header.record_size = (key_fields + 1) * kFieldSize;
+    std::vector<paradox::BlockSummary> blocks;
+    for (uint16_t number = 1; number <= 4; ++number) {
+      blocks.push_back(
+          {.first_key = std::string(header.key_size(), 'k'), .number = number, .records = 1});
+    }
+    const TableDirectory tables("PARADOX 4.X;");
+    const int error = ErrorOf([&] { paradox::WritePrimaryIndex(tables / "T.DB", header, blocks); });
+    EXPECT_EQ(error, fits ? 0 : kInvalidOperation);
+    EXPECT_EQ(IsFile(tables / "T.PX"), fits);
   }
 }
 

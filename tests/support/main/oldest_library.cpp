@@ -48,9 +48,27 @@ constexpr const char* kOldestRows[] = {
     "insert into qvFunctions (FunctionName) values ('MyFunction()')",
 };
 
+// Every number was a Double in dBASE and FoxPro files, and Numeric had no other size.
+constexpr const char* kXbaseNumbersAsDoubles[] = {
+    "update qvDrivers set datatypeconversion = "
+    "'[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11=0] [12]' "
+    "where drivername in ('dBase III', 'dBase IV')",
+    "update qvDrivers set datatypeconversion = "
+    "'[1] [2=7] [3=7] [4=7] [5=7] [6=7] [7] [8] [10] [11] [12]' where drivername = 'FoxPro 2.5'",
+    "delete from qvDataTypes where driver_name in ('DBASE III', 'DBASE IV', 'FOXPRO 2.5') and "
+    "data_typename = 'Numeric' and Rec_type = 'S' and field_sizename <> 'Double'",
+};
+
 }  // namespace
 
+void MakeXbaseNumbersDoubles(Library& library) {
+  db::Transaction transaction(library.services().engine);
+  for (const char* statement : kXbaseNumbersAsDoubles) TestDatabase(library).Execute({statement});
+  transaction.Commit();
+}
+
 void MakeOldest(Library& library) {
+  MakeXbaseNumbersDoubles(library);
   constexpr db::FieldType kText = db::FieldType::kText;
   db::Database& database = TestDatabase(library);
   db::Transaction transaction(library.services().engine);

@@ -26,6 +26,9 @@ namespace {
 
 // A program that keeps asking would otherwise never let the test end.
 constexpr int kMostSentAway = 50;
+// Milliseconds. One that is never made active is met all the same.
+constexpr int kActivationStep = 10;
+constexpr int kLongestActivation = 5000;
 
 std::string AllText(const QWidget& window) {
   QStringList texts;
@@ -94,11 +97,17 @@ bool Script::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void Script::Meet(const QPointer<QWidget>& window) {
+void Script::Meet(const QPointer<QWidget>& window, int waits) {
   if (!window || !window->isVisible()) return;
   // Another may have come on top before this one's turn.
   if (window != QApplication::activeModalWidget()) {
     return QTimer::singleShot(0, this, [this, window] { Meet(window); });
+  }
+  // A window manager makes a window active some time after it is shown; keys typed before then
+  // would go to the window that had the focus.
+  if (!window->isActiveWindow() && waits < kLongestActivation / kActivationStep) {
+    return QTimer::singleShot(kActivationStep, this,
+                              [this, window, waits] { Meet(window, waits + 1); });
   }
   while (window && window->isVisible()) Take(*window);
 }

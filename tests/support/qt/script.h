@@ -51,7 +51,7 @@ class Script : public QObject {
 
   Script& Add(Step step);
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void Meet(const QPointer<QWidget>& window);
+  void Meet(const QPointer<QWidget>& window, int waits = 0);
   void Take(QWidget& window);
   void SendAway(QWidget& window, const std::string& why);
 

@@ -111,6 +111,7 @@ void OdbcConnection::Commit() {
     batch_.reset();
     if (started_ == 1) {
       Check(SQLEndTran(SQL_HANDLE_DBC, handle(), SQL_COMMIT), connection_);
+      RequireConnectionAlive();
       SetAutoCommit(true);
     } else {
       Run(fmt::format("RELEASE SAVEPOINT level{}", started_));
@@ -205,6 +206,20 @@ void OdbcConnection::SetAutoCommit(bool on) {
   const uintptr_t mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
   Check(SQLSetConnectAttr(handle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
         connection_);
+}
+
+// A driver that finds its server gone without a word may answer a commit with success though it
+// never sent it, and only the state of its connection tells. Whether the server committed is then
+// unknown, which is a failure: a source's deletes must not follow.
+void OdbcConnection::RequireConnectionAlive() {
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  if (SQL_SUCCEEDED(SQLGetConnectAttr(handle(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+      dead == SQL_CD_TRUE) {
+    transaction_lost_ = true;
+    throw Error(kOdbcFailed,
+                "ODBC--call failed. The connection to the server was lost while the transaction "
+                "was committed.");
+  }
 }
 
 // Going on would commit the later records without the earlier ones.

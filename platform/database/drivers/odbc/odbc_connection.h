@@ -68,6 +68,7 @@ class OdbcConnection {
   void RepeatBatch();
   void SetAutoCommit(bool on);
   void RequireTransactionIntact() const;
+  void RequireConnectionAlive();
 
   OdbcHandle environment_{SQL_HANDLE_ENV, nullptr};
   OdbcHandle connection_;

@@ -20,6 +20,7 @@ constexpr uint8_t kSharedKind = 3;
 constexpr std::string_view kFirstBlock(
     "\x00\x01\x00\x01\x00\x82\x73\x02\x00\x29\x00\x00\x10\x00\x10\x00\x10\x40\x00\x00\x08", 21);
 constexpr int64_t kSerialAt = 3;
+constexpr std::string_view kMemoFile = "the memo file";
 
 constexpr int64_t kSingleLengthAt = 3;
 constexpr int64_t kSingleSerialAt = 7;
@@ -74,10 +75,12 @@ std::string BlobFile::Write(std::string_view content, size_t field_size) {
   const size_t leader = field_size - kBlobPointerSize;
   std::string field(content.substr(0, leader));
   field.resize(field_size);
-  StoreLe<uint32_t>(field, leader + 4, content.size());
+  StoreLe<uint32_t>(field, leader + 4, Fitting<uint32_t>(content.size(), kMemoFile));
   if (content.size() <= leader) return field;
 
-  const auto serial = std::max<uint16_t>(1, file_.ReadLe<uint16_t>(kSerialAt) + 1);
+  // The serial numbers go round, past 0, which no memo has.
+  const auto last = file_.ReadLe<uint16_t>(kSerialAt);
+  const uint16_t serial = last == std::numeric_limits<uint16_t>::max() ? 1 : last + 1;
   file_.WriteLe<uint16_t>(kSerialAt, serial);
   StoreLe<uint32_t>(field, leader,
                     std::ssize(content) > kLargestShared ? WriteAlone(content, serial)
@@ -102,13 +105,13 @@ int64_t BlobFile::AddBlock(uint8_t kind, int64_t bytes) {
   }
   file_.Resize(offset + units * kUnit);
   file_.WriteLe<uint8_t>(offset, kind);
-  file_.WriteLe<uint16_t>(offset + kUnitsAt, units);
+  file_.WriteLe<uint16_t>(offset + kUnitsAt, Fitting<uint16_t>(units, kMemoFile));
   return offset;
 }
 
 uint32_t BlobFile::WriteAlone(std::string_view content, uint16_t serial) {
   const int64_t block = AddBlock(kSingleKind, kSingleContentAt + std::ssize(content));
-  file_.WriteLe<uint32_t>(block + kSingleLengthAt, content.size());
+  file_.WriteLe<uint32_t>(block + kSingleLengthAt, Fitting<uint32_t>(content.size(), kMemoFile));
   file_.WriteLe<uint16_t>(block + kSingleSerialAt, serial);
   file_.Write(block + kSingleContentAt, content);
   return block | kAlone;
@@ -121,10 +124,10 @@ uint32_t BlobFile::WriteShared(std::string_view content, uint16_t serial) {
   }
   const int slot = open_->next_slot--;
   std::string entry;
-  AppendLe<uint8_t>(entry, open_->used / kChunk);
-  AppendLe<uint8_t>(entry, chunks);
+  AppendLe<uint8_t>(entry, Fitting<uint8_t>(open_->used / kChunk, kMemoFile));
+  AppendLe<uint8_t>(entry, Fitting<uint8_t>(chunks, kMemoFile));
   AppendLe<uint16_t>(entry, serial);
-  AppendLe<uint8_t>(entry, content.size() - (chunks - 1) * kChunk);
+  AppendLe<uint8_t>(entry, Fitting<uint8_t>(content.size() - (chunks - 1) * kChunk, kMemoFile));
   file_.Write(open_->offset + kSlotsAt + slot * kSlotSize, entry);
   file_.Write(open_->offset + open_->used, content);
   open_->used += chunks * kChunk;

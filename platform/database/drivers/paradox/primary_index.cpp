@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/database/drivers/directory/table_files.h"
@@ -16,15 +17,18 @@ namespace {
 
 // An entry is a key, a block, and the two halves of the count of the records under that block.
 constexpr int kPointersSize = 6;
+constexpr std::string_view kBlockPart = "a block of the primary index";
 
 // Answers the summary of the block for the level above.
 BlockSummary WriteBlock(File& file, std::span<const BlockSummary> entries, bool root,
                         IndexShape& shape) {
-  BlockSummary summary{entries.front().first_key, ++shape.counts.file_blocks};
+  shape.counts.file_blocks = Fitting<uint16_t>(shape.counts.file_blocks + 1, kBlockPart);
+  BlockSummary summary{entries.front().first_key, shape.counts.file_blocks};
   std::string bytes;
-  AppendLe<uint16_t>(bytes, root ? 0 : summary.number + 1);
-  AppendLe<uint16_t>(bytes, summary.number - 1);
-  AppendLe<uint16_t>(bytes, (entries.size() - 1) * shape.entry_size);
+  AppendLe<uint16_t>(bytes, root ? 0 : Fitting<uint16_t>(summary.number + 1, kBlockPart));
+  AppendLe<uint16_t>(bytes, Fitting<uint16_t>(summary.number - 1, kBlockPart));
+  // The place of the last entry: a wide key in a large block puts it beyond 16 bits.
+  AppendLe<uint16_t>(bytes, Fitting<uint16_t>((entries.size() - 1) * shape.entry_size, kBlockPart));
   for (const BlockSummary& entry : entries) {
     bytes += entry.first_key;
     for (const uint32_t number : {uint32_t{entry.number}, entry.records, entry.records >> 16}) {

@@ -83,17 +83,6 @@ const TypeFacts& FactsOf(Type type) {
 bool IsExtended(Version version) { return version > Version::k35; }
 size_t TableNameSize(Version version) { return version >= Version::k7 ? 261 : 79; }
 
-// The header keeps its sizes and counts in 16 bits and a field's size in 8. A table's design keeps
-// them in range; one past it would be stored wrapped and describe another table, so it stops the
-// write instead.
-template <class Number>
-Number Fitting(std::integral auto size) {
-  if (!std::in_range<Number>(size)) {
-    throw Error(kInvalidOperation, fmt::format("{} does not fit the table's header.", size));
-  }
-  return static_cast<Number>(size);
-}
-
 template <class Number>
 void StoreSize(std::string& bytes, size_t offset, std::integral auto size) {
   StoreLe<Number>(bytes, offset, Fitting<Number>(size));

@@ -2,12 +2,17 @@
 
 #pragma once
 
+#include <fmt/format.h>
+
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/database/drivers/directory/paged_file.h"
+#include "platform/database/errors.h"
 #include "platform/database/table_def.h"
 #include "platform/system/encoding.h"
 
@@ -59,6 +64,17 @@ struct Counts {
   uint16_t last_block = 0;
   uint16_t first_free_block = 0;
 };
+
+// A table's files keep their sizes, counts and numbers in 8 or 16 bits. The table's design keeps
+// them in range; one past it would be stored wrapped and describe another table, so it stops the
+// write instead (kInvalidOperation).
+template <class Number>
+Number Fitting(std::integral auto size, std::string_view where = "the table's header") {
+  if (!std::in_range<Number>(size)) {
+    throw Error(kInvalidOperation, fmt::format("{} does not fit {}.", size, where));
+  }
+  return static_cast<Number>(size);
+}
 
 struct TableHeader {
   Version version = Version::k4;
