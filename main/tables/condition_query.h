@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "main/library/library.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/database/database.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/database/database.h"
 #include "platform/database/table.h"
 

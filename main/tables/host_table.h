@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/common/services.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "main/tables/same_table.h"
+#include "main/tables/table/same_table.h"
 #include "main/tables/table_opening.h"
 #include "platform/system/text.h"
 

@@ -13,8 +13,8 @@
 #include "main/common/table_choice.h"
 #include "main/library/library.h"
 #include "main/library/transfer_databases.h"
-#include "main/tables/table_description.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/table_description.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

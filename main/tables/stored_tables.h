@@ -8,7 +8,7 @@
 
 #include "main/common/table_choice.h"
 #include "main/tables/open_tables.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/system/date_time.h"
 
 namespace qv {

@@ -7,8 +7,8 @@
 
 #include "main/library/rows.h"
 #include "main/tables/open_tables.h"
-#include "main/tables/table_description.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/table_description.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

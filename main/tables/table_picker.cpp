@@ -12,7 +12,7 @@
 #include "main/library/aliases.h"
 #include "main/tables/file_types.h"
 #include "main/tables/name_checks.h"
-#include "main/tables/same_table.h"
+#include "main/tables/table/same_table.h"
 #include "main/tables/text_ini.h"
 #include "main/tables/text_sampling.h"
 #include "main/tables/upper_case_path.h"

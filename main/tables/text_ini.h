@@ -8,7 +8,7 @@
 #include "main/common/table_choice.h"
 #include "main/common/user.h"
 #include "main/library/library.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/system/profile.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/line_reader.h"
 #include "platform/system/read_ahead.h"
 

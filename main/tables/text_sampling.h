@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/common/user.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/system/path.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 
 namespace qv {
 

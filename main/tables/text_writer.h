@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "main/tables/line_writer.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/date_time.h"
 
 namespace qv {

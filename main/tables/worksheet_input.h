@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "main/common/services.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/worksheets/conversion.h"
 
 namespace qv {

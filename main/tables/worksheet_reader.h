@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "main/tables/worksheet_input.h"
 #include "platform/worksheets/conversion.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "main/common/services.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/worksheets/conversion.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 
 #include "main/tables/dictionary_tables.h"
 #include "main/tables/file_types.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/text_ini.h"
 #include "platform/system/file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/database/table.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/value.h"

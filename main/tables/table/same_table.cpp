@@ -1,6 +1,6 @@
-#include "main/tables/same_table.h"
+#include "main/tables/table/same_table.h"
 
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
 

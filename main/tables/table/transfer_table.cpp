@@ -1,4 +1,4 @@
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 
 #include <fmt/format.h>
 

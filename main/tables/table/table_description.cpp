@@ -1,4 +1,4 @@
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 
 #include <fmt/format.h>
 
