@@ -11,7 +11,7 @@
 #include "main/common/file_names.h"
 #include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
-#include "main/tables/text_ini.h"
+#include "main/tables/text/text_ini.h"
 #include "platform/database/connect_string.h"
 #include "platform/database/errors.h"
 #include "platform/database/table_kinds.h"

@@ -8,7 +8,7 @@
 #include "main/library/table_changes.h"
 #include "main/tables/file_types.h"
 #include "main/tables/name_checks.h"
-#include "main/tables/text_ini.h"
+#include "main/tables/text/text_ini.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "main/tables/btrieve.h"
-#include "main/tables/text_ini.h"
-#include "main/tables/text_sampling.h"
+#include "main/tables/text/text_ini.h"
+#include "main/tables/text/text_sampling.h"
 #include "main/tables/worksheet_input.h"
 #include "platform/system/file.h"
 

@@ -16,7 +16,7 @@
 #include "main/library/table_changes.h"
 #include "main/tables/stored_tables.h"
 #include "main/tables/structure/field_reading.h"
-#include "main/tables/text_ini.h"
+#include "main/tables/text/text_ini.h"
 #include "main/tables/verification.h"
 #include "platform/database/engine.h"
 #include "platform/database/table_kinds.h"

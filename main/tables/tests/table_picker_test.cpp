@@ -7,7 +7,7 @@
 #include "main/tables/file_types.h"
 #include "main/tables/table/table_description.h"
 #include "main/tables/tests/tables_fixture.h"
-#include "main/tables/text_ini.h"
+#include "main/tables/text/text_ini.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
 #include "tests/support/main/test_rows.h"

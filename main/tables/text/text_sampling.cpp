@@ -1,4 +1,4 @@
-#include "main/tables/text_sampling.h"
+#include "main/tables/text/text_sampling.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/common/tokens.h"
-#include "main/tables/line_parser.h"
+#include "main/tables/text/line_parser.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
 #include "platform/system/line_reader.h"

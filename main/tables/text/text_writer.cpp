@@ -1,4 +1,4 @@
-#include "main/tables/text_writer.h"
+#include "main/tables/text/text_writer.h"
 
 #include <fmt/format.h>
 
@@ -7,8 +7,8 @@
 #include <numeric>
 #include <utility>
 
-#include "main/tables/implied_decimals.h"
-#include "main/tables/text_width.h"
+#include "main/tables/text/implied_decimals.h"
+#include "main/tables/text/text_width.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"

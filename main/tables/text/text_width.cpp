@@ -1,4 +1,4 @@
-#include "main/tables/text_width.h"
+#include "main/tables/text/text_width.h"
 
 #include <utility>
 

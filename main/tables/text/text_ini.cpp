@@ -1,4 +1,4 @@
-#include "main/tables/text_ini.h"
+#include "main/tables/text/text_ini.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 
 #include "main/common/file_names.h"
 #include "main/common/tokens.h"
-#include "main/tables/text_width.h"
+#include "main/tables/text/text_width.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"

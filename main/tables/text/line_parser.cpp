@@ -1,4 +1,4 @@
-#include "main/tables/line_parser.h"
+#include "main/tables/text/line_parser.h"
 
 namespace qv {
 namespace {

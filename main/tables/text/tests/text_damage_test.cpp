@@ -1,5 +1,5 @@
 #include "main/tables/tests/tables_fixture.h"
-#include "main/tables/text_sampling.h"
+#include "main/tables/text/text_sampling.h"
 #include "platform/system/text.h"
 #include "tests/support/damage.h"
 

@@ -1,4 +1,4 @@
-#include "main/tables/text_reader.h"
+#include "main/tables/text/text_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <iterator>
 #include <utility>
 
-#include "main/tables/implied_decimals.h"
-#include "main/tables/line_parser.h"
-#include "main/tables/text_width.h"
+#include "main/tables/text/implied_decimals.h"
+#include "main/tables/text/line_parser.h"
+#include "main/tables/text/text_width.h"
 #include "platform/system/encoding.h"
 #include "platform/system/error.h"
 #include "platform/system/guards.h"

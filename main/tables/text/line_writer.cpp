@@ -1,4 +1,4 @@
-#include "main/tables/line_writer.h"
+#include "main/tables/text/line_writer.h"
 
 #include <fmt/format.h>
 

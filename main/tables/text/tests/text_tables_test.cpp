@@ -6,7 +6,7 @@
 
 #include "main/tables/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
-#include "main/tables/text_ini.h"
+#include "main/tables/text/text_ini.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
 #include "tests/support/main/run_stage.h"

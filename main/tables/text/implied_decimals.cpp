@@ -1,4 +1,4 @@
-#include "main/tables/implied_decimals.h"
+#include "main/tables/text/implied_decimals.h"
 
 #include <algorithm>
 #include <iterator>

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/tables/line_writer.h"
 #include "main/tables/table/transfer_table.h"
+#include "main/tables/text/line_writer.h"
 #include "platform/system/date_time.h"
 
 namespace qv {

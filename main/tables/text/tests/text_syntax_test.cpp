@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "main/common/text_format.h"
-#include "main/tables/implied_decimals.h"
-#include "main/tables/line_parser.h"
-#include "main/tables/text_sampling.h"
+#include "main/tables/text/implied_decimals.h"
+#include "main/tables/text/line_parser.h"
+#include "main/tables/text/text_sampling.h"
 #include "tests/support/places.h"
 
 namespace qv {
