@@ -5,7 +5,7 @@
 #include "main/tables/btrieve.h"
 #include "main/tables/text/text_ini.h"
 #include "main/tables/text/text_sampling.h"
-#include "main/tables/worksheet_input.h"
+#include "main/tables/worksheets/worksheet_input.h"
 #include "platform/system/file.h"
 
 namespace qv {

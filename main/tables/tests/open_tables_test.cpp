@@ -6,7 +6,7 @@
 #include "main/tables/stored_tables.h"
 #include "main/tables/structures.h"
 #include "main/tables/tests/tables_fixture.h"
-#include "main/tables/worksheet_input.h"
+#include "main/tables/worksheets/worksheet_input.h"
 #include "platform/system/file.h"
 #include "tests/support/command.h"
 #include "tests/support/main/run_stage.h"

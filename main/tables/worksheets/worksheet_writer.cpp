@@ -1,4 +1,4 @@
-#include "main/tables/worksheet_writer.h"
+#include "main/tables/worksheets/worksheet_writer.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "main/tables/worksheet_input.h"
+#include "main/tables/worksheets/worksheet_input.h"
 #include "platform/system/text.h"
 
 namespace qv {

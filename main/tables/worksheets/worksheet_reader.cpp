@@ -1,4 +1,4 @@
-#include "main/tables/worksheet_reader.h"
+#include "main/tables/worksheets/worksheet_reader.h"
 
 #include <algorithm>
 #include <utility>

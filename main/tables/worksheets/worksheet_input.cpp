@@ -1,4 +1,4 @@
-#include "main/tables/worksheet_input.h"
+#include "main/tables/worksheets/worksheet_input.h"
 
 #include <fmt/format.h>
 

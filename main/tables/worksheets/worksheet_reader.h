@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/tables/table/transfer_table.h"
-#include "main/tables/worksheet_input.h"
+#include "main/tables/worksheets/worksheet_input.h"
 #include "platform/worksheets/conversion.h"
 
 namespace qv {
