@@ -10,7 +10,7 @@
 #include "main/common/engine_errors.h"
 #include "main/common/file_names.h"
 #include "main/library/table_changes.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 #include "main/tables/text/text_ini.h"
 #include "platform/database/connect_string.h"
 #include "platform/database/errors.h"

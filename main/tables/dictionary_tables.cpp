@@ -6,8 +6,8 @@
 
 #include "main/common/file_names.h"
 #include "main/library/table_changes.h"
-#include "main/tables/file_types.h"
-#include "main/tables/name_checks.h"
+#include "main/tables/opening/file_types.h"
+#include "main/tables/opening/name_checks.h"
 #include "main/tables/text/text_ini.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/guards.h"

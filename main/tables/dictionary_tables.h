@@ -8,7 +8,7 @@
 
 #include "main/common/table_choice.h"
 #include "main/library/library.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 
 namespace qv {
 

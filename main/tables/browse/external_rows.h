@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/tables/browse/row_source.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "main/tables/table/transfer_table.h"
 
 namespace qv {

@@ -14,7 +14,7 @@
 #include "main/library/query_terms.h"
 #include "main/library/setup_changes.h"
 #include "main/library/table_changes.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 #include "main/tables/structure/field_reading.h"
 #include "main/tables/text/text_ini.h"
 #include "main/tables/verification.h"

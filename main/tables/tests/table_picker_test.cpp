@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "main/tables/dictionary_tables.h"
-#include "main/tables/file_types.h"
+#include "main/tables/opening/file_types.h"
 #include "main/tables/table/table_description.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/text/text_ini.h"

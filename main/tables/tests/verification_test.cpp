@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "main/tables/dictionary_directions.h"
+#include "main/tables/opening/stored_tables.h"
 #include "main/tables/outline.h"
-#include "main/tables/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "tests/support/main/test_rows.h"
 

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/text/text_ini.h"
 #include "platform/system/file.h"

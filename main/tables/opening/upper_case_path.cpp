@@ -1,4 +1,4 @@
-#include "main/tables/upper_case_path.h"
+#include "main/tables/opening/upper_case_path.h"
 
 #include "platform/system/error.h"
 #include "platform/system/file.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "main/common/table_choice.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "main/tables/table/table_description.h"
 #include "platform/system/date_time.h"
 

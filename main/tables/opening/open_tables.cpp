@@ -1,4 +1,4 @@
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 
 #include <fmt/format.h>
 
@@ -6,8 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "main/tables/opening/table_opening.h"
 #include "main/tables/table/same_table.h"
-#include "main/tables/table_opening.h"
 #include "platform/system/text.h"
 
 namespace qv {

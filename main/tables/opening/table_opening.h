@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "main/library/rows.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "main/tables/table/table_description.h"
 #include "main/tables/table/transfer_table.h"
 

@@ -1,4 +1,4 @@
-#include "main/tables/condition_query.h"
+#include "main/tables/opening/condition_query.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "main/tables/name_checks.h"
+#include "main/tables/opening/name_checks.h"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "main/common/file_names.h"
-#include "main/tables/file_types.h"
-#include "main/tables/stored_tables.h"
-#include "main/tables/upper_case_path.h"
+#include "main/tables/opening/file_types.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/upper_case_path.h"
 #include "platform/database/connect_string.h"
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/database/errors.h"

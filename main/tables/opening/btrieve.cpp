@@ -1,4 +1,4 @@
-#include "main/tables/btrieve.h"
+#include "main/tables/opening/btrieve.h"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 // Structures, the conversions between drivers, and the checks of names.
 
-#include "main/tables/structures.h"
+#include "main/tables/opening/structures.h"
 
 #include "main/library/modify_structure.h"
-#include "main/tables/name_checks.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/name_checks.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/type_conversion.h"
 #include "main/tables/tests/tables_fixture.h"
-#include "main/tables/type_conversion.h"
 #include "platform/system/file.h"
 #include "tests/support/main/test_rows.h"
 

@@ -1,4 +1,4 @@
-#include "main/tables/host_table.h"
+#include "main/tables/opening/host_table.h"
 
 #include <fmt/format.h>
 

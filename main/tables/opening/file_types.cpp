@@ -1,4 +1,4 @@
-#include "main/tables/file_types.h"
+#include "main/tables/opening/file_types.h"
 
 #include <fmt/format.h>
 

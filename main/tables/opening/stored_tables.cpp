@@ -1,8 +1,8 @@
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 
 #include <memory>
 
-#include "main/tables/btrieve.h"
+#include "main/tables/opening/btrieve.h"
 #include "main/tables/text/text_ini.h"
 #include "main/tables/text/text_sampling.h"
 #include "main/tables/worksheets/worksheet_input.h"

@@ -1,4 +1,4 @@
-#include "main/tables/engine_table.h"
+#include "main/tables/opening/engine_table.h"
 
 #include <string>
 #include <utility>

@@ -1,10 +1,10 @@
 // Opening engine tables, worksheets and what a host supplies.
 
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 
-#include "main/tables/condition_query.h"
-#include "main/tables/stored_tables.h"
-#include "main/tables/structures.h"
+#include "main/tables/opening/condition_query.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/structures.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/worksheets/worksheet_input.h"
 #include "platform/system/file.h"

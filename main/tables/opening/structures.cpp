@@ -1,4 +1,4 @@
-#include "main/tables/structures.h"
+#include "main/tables/opening/structures.h"
 
 #include <fmt/format.h>
 
@@ -11,8 +11,8 @@
 
 #include "main/common/tokens.h"
 #include "main/library/modify_structure.h"
-#include "main/tables/stored_tables.h"
-#include "main/tables/type_conversion.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/type_conversion.h"
 #include "platform/database/errors.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"

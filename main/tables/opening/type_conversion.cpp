@@ -1,4 +1,4 @@
-#include "main/tables/type_conversion.h"
+#include "main/tables/opening/type_conversion.h"
 
 #include <fmt/format.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "main/library/rows.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/system/path.h"
 
 namespace qv {

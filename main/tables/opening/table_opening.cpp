@@ -1,4 +1,4 @@
-#include "main/tables/table_opening.h"
+#include "main/tables/opening/table_opening.h"
 
 #include <fmt/format.h>
 
@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "main/common/file_names.h"
-#include "main/tables/condition_query.h"
-#include "main/tables/engine_table.h"
-#include "main/tables/host_table.h"
-#include "main/tables/stored_tables.h"
-#include "main/tables/structures.h"
+#include "main/tables/opening/condition_query.h"
+#include "main/tables/opening/engine_table.h"
+#include "main/tables/opening/host_table.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/structures.h"
 #include "main/tables/text/text_ini.h"
 #include "main/tables/text/text_reader.h"
 #include "main/tables/text/text_writer.h"
