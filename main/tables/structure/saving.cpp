@@ -17,7 +17,7 @@
 #include "main/tables/opening/stored_tables.h"
 #include "main/tables/structure/field_reading.h"
 #include "main/tables/text/text_ini.h"
-#include "main/tables/verification.h"
+#include "main/tables/verification/verification.h"
 #include "platform/database/engine.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"

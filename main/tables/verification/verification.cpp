@@ -1,4 +1,4 @@
-#include "main/tables/verification.h"
+#include "main/tables/verification/verification.h"
 
 #include <fmt/format.h>
 

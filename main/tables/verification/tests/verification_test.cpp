@@ -1,6 +1,6 @@
 // Verification, and what else is worked out from a setup's rows.
 
-#include "main/tables/verification.h"
+#include "main/tables/verification/verification.h"
 
 #include <fmt/format.h>
 
