@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "main/tables/dictionary_directions.h"
+#include "main/tables/dictionary/dictionary_directions.h"
 #include "main/tables/opening/stored_tables.h"
 #include "main/tables/outline.h"
 #include "main/tables/tests/tables_fixture.h"

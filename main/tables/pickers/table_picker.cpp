@@ -1,4 +1,4 @@
-#include "main/tables/table_picker.h"
+#include "main/tables/pickers/table_picker.h"
 
 #include <fmt/format.h>
 

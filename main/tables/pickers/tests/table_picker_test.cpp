@@ -1,9 +1,9 @@
-#include "main/tables/table_picker.h"
+#include "main/tables/pickers/table_picker.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "main/tables/dictionary_tables.h"
+#include "main/tables/dictionary/dictionary_tables.h"
 #include "main/tables/opening/file_types.h"
 #include "main/tables/table/table_description.h"
 #include "main/tables/tests/tables_fixture.h"

@@ -1,10 +1,10 @@
-#include "main/tables/dictionary_extras.h"
+#include "main/tables/dictionary/dictionary_extras.h"
 
 #include <optional>
 #include <utility>
 
 #include "main/library/dictionary_options.h"
-#include "main/tables/dictionary_directions.h"
+#include "main/tables/dictionary/dictionary_directions.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/tables/dictionary_tables.h"
+#include "main/tables/dictionary/dictionary_tables.h"
 
 #include <fmt/format.h>
 

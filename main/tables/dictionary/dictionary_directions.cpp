@@ -1,4 +1,4 @@
-#include "main/tables/dictionary_directions.h"
+#include "main/tables/dictionary/dictionary_directions.h"
 
 #include <vector>
 
