@@ -6,7 +6,7 @@
 
 #include "main/tables/dictionary/dictionary_directions.h"
 #include "main/tables/opening/stored_tables.h"
-#include "main/tables/outline.h"
+#include "main/tables/rules/outline.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "tests/support/main/test_rows.h"
 

@@ -1,4 +1,4 @@
-#include "main/tables/outline.h"
+#include "main/tables/rules/outline.h"
 
 #include <algorithm>
 #include <map>
