@@ -17,14 +17,13 @@
 #include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/installation.h"
+#include "tests/support/main/keyed_records.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
 
 namespace qv::test {
 namespace {
 
-using Record = std::pair<int64_t, std::string>;
-using Records = std::set<Record>;
 using enum db::FieldType;
 
 const std::vector<db::FieldDef> kFields = {{"ID", kLong, 4}, {"NAME", kText, 20}};
@@ -86,42 +85,17 @@ class Moves : public testing::TestWithParam<Kind>, public Installation {
   }
 
   void FillSource(const Records& records) {
-    const std::shared_ptr<db::Database> database = engine_.OpenDatabase({home / "data.mdb"});
-    if (database->HasTable("S")) database->DeleteTable("S");
-    database->CreateTable({"S", kFields, {{"PrimaryKey", {{"ID"}}, true, true}}});
-    engine_.BeginTrans();
-    const std::unique_ptr<db::Table> table = database->OpenTable("S");
-    for (const auto& [id, name] : records) {
-      table->AddNew();
-      table->Set(0, id);
-      table->Set(1, name);
-      table->Update();
-    }
-    engine_.CommitTrans();
+    FillKeyedTable(engine_, *engine_.OpenDatabase({home / "data.mdb"}), "S", kFields, records);
   }
 
-  Records Source() {
-    Records records;
-    const std::shared_ptr<db::Database> database = engine_.OpenDatabase({home / "data.mdb"});
-    const std::unique_ptr<db::Table> table = database->OpenTable("S");
-    for (bool found = table->MoveFirst(); found; found = table->MoveNext()) {
-      records.emplace(table->Get(0).integer(), table->Get(1).text());
-    }
-    return records;
-  }
+  Records Source() { return KeyedRecords(*engine_.OpenDatabase({home / "data.mdb"}), "S"); }
 
   // As the program reads it back.
   Records Destination() {
     RemoveFile(home / "back.txt");
     const Finished back = Start("[HIDE][RUN(BACK)][CLOSE]");
     EXPECT_EQ(back.status, 0) << back.err;
-    Records records;
-    for (const std::string& line : Split(home.Read("back.txt"), "\r\n")) {
-      const std::vector<std::string> fields = Split(line, ",");
-      if (fields.size() != 2 || fields[0] == "\"ID\"") continue;
-      records.emplace(std::stoll(fields[0]), ReplaceAll(fields[1], "\"", ""));
-    }
-    return records;
+    return KeyedRecordsOfText(home.Read("back.txt"));
   }
 
   Finished Move() { return Start("[HIDE][RUN(MOVE)][CLOSE]"); }

@@ -27,6 +27,7 @@
 #include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/installation.h"
+#include "tests/support/main/keyed_records.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/postgres.h"
@@ -36,8 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Record = std::pair<int64_t, std::string>;
-using Records = std::set<Record>;
 using enum db::FieldType;
 
 // Enough for a run to last a while, and for its destination to outgrow a disk of a megabyte.
@@ -202,17 +201,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
   }
 
   void Fill(db::Database& database, const std::string& table, const Records& records) {
-    if (database.HasTable(table)) database.DeleteTable(table);
-    database.CreateTable({table, kFields, {{"PrimaryKey", {{"ID"}}, true, true}}});
-    engine_.BeginTrans();
-    const std::unique_ptr<db::Table> open = database.OpenTable(table);
-    for (const auto& [id, name] : records) {
-      open->AddNew();
-      open->Set(0, id);
-      open->Set(1, name);
-      open->Update();
-    }
-    engine_.CommitTrans();
+    FillKeyedTable(engine_, database, table, kFields, records);
   }
 
   static void WriteText(const std::string& file, const Records& records) {
@@ -221,15 +210,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     ReplaceFile(file, text);
   }
 
-  Records Source() {
-    Records records;
-    const std::shared_ptr<db::Database> database = engine_.OpenDatabase({home / "data.mdb"});
-    const std::unique_ptr<db::Table> table = database->OpenTable("S");
-    for (bool found = table->MoveFirst(); found; found = table->MoveNext()) {
-      records.emplace(table->Get(0).integer(), table->Get(1).text());
-    }
-    return records;
-  }
+  Records Source() { return KeyedRecords(*engine_.OpenDatabase({home / "data.mdb"}), "S"); }
 
   // As the program reads it back. A worksheet that was never closed is not there.
   Records Destination() {
@@ -237,13 +218,7 @@ class NothingLost : public testing::TestWithParam<Kind>, public Installation {
     const Finished back = Start("[HIDE][RUN(BACK)][CLOSE]");
     EXPECT_EQ(back.status, 0) << back.err;
     if (back.status != 0) ++unreadable_;
-    Records records;
-    for (const std::string& line : Split(home.Read("back.txt"), "\r\n")) {
-      const std::vector<std::string> fields = Split(line, ",");
-      if (fields.size() != 2 || fields[0] == "\"ID\"") continue;
-      records.emplace(std::stoll(fields[0]), ReplaceAll(fields[1], "\"", ""));
-    }
-    return records;
+    return KeyedRecordsOfText(home.Read("back.txt"));
   }
 
   bool Completed(const Finished& finished) const {

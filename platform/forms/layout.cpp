@@ -115,7 +115,7 @@ QWidget* Scrolled(Item content) {
   area->setWidgetResizable(true);
   area->setAutoFillBackground(false);
   area->viewport()->setAutoFillBackground(false);
-  QWidget* panel = Panel(std::move(content));
+  QWidget* panel = Panel(content);
   panel->setAutoFillBackground(false);
   area->setWidget(panel);
   return area;

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <QHeaderView>
+
 #include "main/dialogs/browse.h"
 #include "main/dialogs/conditions.h"
 #include "main/dialogs/dictionary_options.h"
