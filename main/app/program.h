@@ -15,7 +15,7 @@
 #include "main/hostapi/host_link.h"
 #include "main/library/library.h"
 #include "main/runtime/runtime.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/forms/forms.h"
 #include "platform/tasks/single_instance.h"
 

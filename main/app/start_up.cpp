@@ -20,7 +20,7 @@
 #include "main/library/copy_setup.h"
 #include "main/library/library_updates.h"
 #include "main/library/table_changes.h"
-#include "main/tables/dictionary_directions.h"
+#include "main/tables/dictionary/dictionary_directions.h"
 #include "platform/database/errors.h"
 #include "platform/forms/strings.h"
 #include "platform/system/file.h"

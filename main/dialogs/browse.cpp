@@ -8,7 +8,7 @@
 #include "main/dialogs/browse/browse_window.h"
 #include "main/dialogs/browse/open_rows.h"
 #include "main/tables/browse/browse_rights.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"

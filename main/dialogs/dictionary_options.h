@@ -7,7 +7,7 @@
 
 #include "main/dialogs/desk.h"
 #include "main/library/rows.h"
-#include "main/tables/dictionary_extras.h"
+#include "main/tables/dictionary/dictionary_extras.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include "main/dialogs/pickers/file_dialog.h"
 #include "main/dialogs/pickers/table_file_dialog.h"
-#include "main/tables/file_types.h"
-#include "main/tables/upper_case_path.h"
+#include "main/tables/opening/file_types.h"
+#include "main/tables/opening/upper_case_path.h"
 #include "platform/system/file.h"
 
 namespace qv {

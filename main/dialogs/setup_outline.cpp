@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main/common/tag.h"
-#include "main/tables/outline.h"
+#include "main/tables/rules/outline.h"
 #include "platform/forms/controls.h"
 
 namespace qv {

@@ -16,7 +16,7 @@
 #include "main/editor/running.h"
 #include "main/editor/saved_setups.h"
 #include "main/library/table_changes.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/forms/layout.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"

@@ -16,8 +16,8 @@
 #include "main/library/aliases.h"
 #include "main/library/links.h"
 #include "main/library/setup_changes.h"
-#include "main/tables/same_table.h"
 #include "main/tables/structure/request.h"
+#include "main/tables/table/same_table.h"
 #include "platform/system/text.h"
 
 namespace qv {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "main/editor/mapping_window.h"
-#include "main/tables/open_tables.h"
-#include "main/tables/verification.h"
+#include "main/tables/opening/open_tables.h"
+#include "main/tables/verification/verification.h"
 #include "platform/system/guards.h"
 #include "platform/system/process.h"
 

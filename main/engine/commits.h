@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "main/engine/run_context.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/database/database.h"
 
 namespace qv {

@@ -11,7 +11,7 @@
 #include "main/engine/field_values.h"
 #include "main/engine/relations.h"
 #include "main/engine/run_context.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/date_time.h"
 #include "platform/system/value.h"
 

@@ -13,7 +13,7 @@
 #include "main/engine/replacements.h"
 #include "main/engine/run_context.h"
 #include "main/engine/value_type.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/value.h"
 
 namespace qv {

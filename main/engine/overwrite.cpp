@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "main/library/field_uses.h"
-#include "main/tables/name_checks.h"
-#include "main/tables/stored_tables.h"
-#include "main/tables/structures.h"
+#include "main/tables/opening/name_checks.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/structures.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"

@@ -11,9 +11,9 @@
 #include "main/engine/overwrite.h"
 #include "main/engine/table_prompts.h"
 #include "main/library/setup_changes.h"
-#include "main/tables/same_table.h"
-#include "main/tables/stored_tables.h"
-#include "main/tables/verification.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/table/same_table.h"
+#include "main/tables/verification/verification.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 

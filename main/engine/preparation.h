@@ -5,7 +5,7 @@
 
 #include "main/engine/overwrite.h"
 #include "main/engine/run_context.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

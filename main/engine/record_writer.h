@@ -6,7 +6,7 @@
 
 #include "main/common/host_events.h"
 #include "main/engine/run_context.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/error.h"
 
 namespace qv {

@@ -14,7 +14,7 @@
 #include "main/engine/run_state.h"
 #include "main/engine/transfer_log.h"
 #include "main/library/library.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 
 #include "main/engine/programs.h"
 #include "main/library/table_changes.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 #include "platform/system/text.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include "main/engine/condition.h"
 #include "main/engine/field_values.h"
 #include "main/engine/run_context.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 
 #include "main/engine/condition.h"
 #include "main/library/library.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 
 #include "main/common/ini.h"
 #include "main/engine/highest_value.h"
-#include "main/tables/same_table.h"
+#include "main/tables/table/same_table.h"
 #include "platform/system/text.h"
 
 namespace qv {

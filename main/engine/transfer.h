@@ -11,7 +11,7 @@
 #include "main/engine/relations.h"
 #include "main/engine/run_context.h"
 #include "main/engine/source_reader.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

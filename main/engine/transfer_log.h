@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "main/common/services.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/file.h"
 #include "platform/system/value.h"
 

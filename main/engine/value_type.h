@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/database/table_def.h"
 #include "platform/system/date_time.h"
 #include "platform/system/value.h"

@@ -7,7 +7,7 @@
 
 #include "main/engine/run.h"
 #include "main/hostapi/request.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"
 

@@ -1,6 +1,6 @@
 #include "main/hostapi/request.h"
 
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/system/text.h"
 
 namespace qv {

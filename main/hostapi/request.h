@@ -16,7 +16,7 @@
 #include "main/hostapi/protocol.h"
 #include "main/hostapi/qvhost.h"
 #include "main/runtime/runtime.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/table/transfer_table.h"
 #include "platform/system/value.h"
 
 namespace qv {

@@ -6,8 +6,8 @@
 #include "main/hostapi/request.h"
 #include "main/library/aliases.h"
 #include "main/library/table_changes.h"
-#include "main/tables/condition_query.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/condition_query.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/system/text.h"
 
 namespace qv {

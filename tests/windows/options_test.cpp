@@ -17,7 +17,7 @@
 #include "main/library/dictionary_options.h"
 #include "main/runtime/runtime.h"
 #include "main/runtime/transfer_window.h"
-#include "main/tables/dictionary_extras.h"
+#include "main/tables/dictionary/dictionary_extras.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/main/test_rows.h"

@@ -5,7 +5,7 @@
 #include "main/common/ini.h"
 #include "main/dialogs/file_selection.h"
 #include "main/dialogs/lists.h"
-#include "main/tables/file_types.h"
+#include "main/tables/opening/file_types.h"
 #include "platform/system/file.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/main/test_rows.h"

@@ -19,7 +19,7 @@
 #include "main/common/ini.h"
 #include "main/engine/run.h"
 #include "main/library/links.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/conversion.h"

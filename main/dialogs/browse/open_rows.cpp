@@ -12,7 +12,7 @@
 #include "main/engine/table_filter.h"
 #include "main/tables/browse/engine_rows.h"
 #include "main/tables/browse/external_rows.h"
-#include "main/tables/condition_query.h"
+#include "main/tables/opening/condition_query.h"
 #include "platform/database/errors.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"

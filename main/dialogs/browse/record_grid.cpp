@@ -15,7 +15,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/database/errors.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"

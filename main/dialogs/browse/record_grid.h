@@ -15,7 +15,7 @@
 
 #include "main/common/services.h"
 #include "main/dialogs/browse/grid_model.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/layout.h"

@@ -8,7 +8,7 @@
 
 #include "main/dialogs/dialog.h"
 #include "main/library/rows.h"
-#include "main/tables/dictionary_extras.h"
+#include "main/tables/dictionary/dictionary_extras.h"
 #include "platform/forms/controls.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include "main/dialogs/browse.h"
 #include "main/dialogs/setup_outline.h"
 #include "main/dialogs/table_structure.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 #include "platform/forms/layout.h"
 
 namespace qv {

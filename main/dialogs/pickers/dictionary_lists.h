@@ -8,7 +8,7 @@
 
 #include "main/dialogs/lists.h"
 #include "main/dialogs/pickers/list_dialog.h"
-#include "main/tables/dictionary_tables.h"
+#include "main/tables/dictionary/dictionary_tables.h"
 
 namespace qv {
 

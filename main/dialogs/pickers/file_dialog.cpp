@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "main/common/file_names.h"
-#include "main/tables/file_types.h"
+#include "main/tables/opening/file_types.h"
 #include "platform/database/table_kinds.h"
 #include "platform/forms/layout.h"
 #include "platform/system/error.h"

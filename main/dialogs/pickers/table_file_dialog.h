@@ -5,7 +5,7 @@
 #include <string>
 
 #include "main/dialogs/pickers/file_dialog.h"
-#include "main/tables/table_picker.h"
+#include "main/tables/pickers/table_picker.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "main/dialogs/browse.h"
-#include "main/tables/name_checks.h"
+#include "main/tables/opening/name_checks.h"
 #include "platform/forms/path_label.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"

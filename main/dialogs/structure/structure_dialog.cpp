@@ -12,7 +12,7 @@
 #include "main/dialogs/options.h"
 #include "main/dialogs/structure/add_index_dialog.h"
 #include "main/library/aliases.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
 #include "platform/database/table_kinds.h"
 #include "platform/forms/layout.h"
 #include "platform/system/file.h"

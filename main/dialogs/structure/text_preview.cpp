@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 
-#include "main/tables/text_sampling.h"
+#include "main/tables/text/text_sampling.h"
 #include "platform/forms/layout.h"
 #include "platform/system/text.h"
 

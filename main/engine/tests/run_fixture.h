@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "main/engine/run.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "main/tables/browse/row_source.h"
-#include "main/tables/open_tables.h"
-#include "main/tables/transfer_table.h"
+#include "main/tables/opening/open_tables.h"
+#include "main/tables/table/transfer_table.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/system/value.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <map>
 
-#include "main/tables/outline.h"
+#include "main/tables/rules/outline.h"
 #include "platform/system/text.h"
 
 namespace qv {

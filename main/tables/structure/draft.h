@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/library/rows.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "main/tables/structure/field_grid.h"
 #include "main/tables/structure/layout.h"
 #include "main/tables/structure/request.h"

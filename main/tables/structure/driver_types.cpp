@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "main/library/shipped_rows.h"
-#include "main/tables/type_conversion.h"
+#include "main/tables/opening/type_conversion.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"

@@ -7,9 +7,9 @@
 #include <ranges>
 #include <utility>
 
+#include "main/tables/opening/type_conversion.h"
 #include "main/tables/structure/field_grid.h"
 #include "main/tables/structure/layout.h"
-#include "main/tables/type_conversion.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "main/tables/opening/type_conversion.h"
 #include "main/tables/structure/layout.h"
-#include "main/tables/type_conversion.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 

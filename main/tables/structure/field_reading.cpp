@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "main/common/text_format.h"
-#include "main/tables/stored_tables.h"
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/opening/type_conversion.h"
 #include "main/tables/structure/layout.h"
-#include "main/tables/text_ini.h"
-#include "main/tables/text_sampling.h"
-#include "main/tables/type_conversion.h"
+#include "main/tables/text/text_ini.h"
+#include "main/tables/text/text_sampling.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"

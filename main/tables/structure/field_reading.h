@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "main/library/library.h"
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "main/tables/structure/structure_row.h"
 
 namespace qv {

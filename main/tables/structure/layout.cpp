@@ -6,9 +6,9 @@
 
 #include "main/common/file_names.h"
 #include "main/common/text_format.h"
-#include "main/tables/table_description.h"
-#include "main/tables/text_ini.h"
-#include "main/tables/worksheet_input.h"
+#include "main/tables/table/table_description.h"
+#include "main/tables/text/text_ini.h"
+#include "main/tables/worksheets/worksheet_input.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/number.h"
 #include "platform/system/text.h"

@@ -8,7 +8,7 @@
 
 #include "main/library/field_rows.h"
 #include "main/library/rows.h"
-#include "main/tables/table_description.h"
+#include "main/tables/table/table_description.h"
 #include "platform/database/table_def.h"
 
 namespace qv {

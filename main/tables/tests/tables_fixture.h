@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/tables/open_tables.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/database/table_def.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/setup_builder.h"

@@ -1,0 +1,382 @@
+#include <fmt/format.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "main/tables/opening/stored_tables.h"
+#include "main/tables/tests/tables_fixture.h"
+#include "main/tables/text/text_ini.h"
+#include "platform/system/file.h"
+#include "platform/system/guards.h"
+#include "tests/support/main/run_stage.h"
+#include "tests/support/main/test_rows.h"
+
+namespace qv::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Property;
+using testing::Throws;
+
+auto ThrowsNumber(int number) { return Throws<Error>(Property(&Error::number, number)); }
+
+class TextTableTest : public TablesTest {
+ protected:
+  std::unique_ptr<TransferTable> Reader(std::string_view text, FieldHeader fields = {}) {
+    home.Write("a.txt", text);
+    return tables.OpenForReading(TableDescription(row), std::move(fields));
+  }
+
+  TransferTable& Writer(const FieldHeader& fields) {
+    test::RunStage::Of(services).gInTransfer = true;
+    row = setup.AddDestination(row, {});
+    for (int order = 1; const FieldHeaderEntry& field : fields) {
+      TestRows(library).tblDestnDetail.Add({.setup_id = setup.id(),
+                                            .table_id = row.table_id,
+                                            .field_order = order,
+                                            .physical_order = order,
+                                            .field_name = "[" + field.Name + "]",
+                                            .field_alias = field.Name,
+                                            .field_type = field.Type,
+                                            .field_size = field.Size,
+                                            .field_start_pos = field.StartPos,
+                                            .include = true,
+                                            .decimal = field.Decimals});
+      ++order;
+    }
+    return Open(row);
+  }
+
+  std::string Written() {
+    tables.dvCloseFiles();
+    return home.Read("a.txt");
+  }
+
+  TableRow row = TextTable(home / "a.txt");
+  const FieldHeader two_fields = {{"a"}, {"b"}};
+};
+
+class Only : public RecordFilter {
+ public:
+  explicit Only(std::string wanted) : wanted_(std::move(wanted)) {}
+  bool Accepts(const TransferTable& table) override { return table.dvFv(1) == Value(wanted_); }
+
+ private:
+  std::string wanted_;
+};
+
+TEST_F(TextTableTest, DeliversEachSelectedRecordOnce) {
+  const struct {
+    const char* text;
+    Records selected;
+  } cases[] = {
+      {"", {}},
+      {"a,y", {}},
+      {"a,y\r\n1,y", {{"1", "y"}}},
+      {"\xEF\xBB\xBF"
+       "a,b\n1,y\n2,n\n3,y\n",
+       {{"1", "y"}, {"3", "y"}}},
+      {"a,b\r\n1,n\r\n\xE9,y\r\n3,n\r\n\x1A", {{"é", "y"}}},
+  };
+  Only filter("y");
+  for (const auto& c : cases) {
+    const auto table = Reader(c.text, two_fields);
+    table->SetFilter(&filter);
+    EXPECT_EQ(ReadAll(*table), c.selected) << c.text;
+    EXPECT_EQ(ReadAll(*table), c.selected) << "again: " << c.text;
+    EXPECT_TRUE(table->dvEOF());
+  }
+}
+
+TEST_F(TextTableTest, PointsOutOddLinesAndGoesOn) {
+  using namespace std::string_literals;
+  const auto table = Reader(
+      "a,b,c\n1,2,3\n1\n1,2,3,4\n\"1,2\n\0,2\n"s + std::string(5 << 20, 'x') + "\n8,9", two_fields);
+  EXPECT_EQ(table->dvRecordCount(), 7);
+  ASSERT_TRUE(table->dvMoveFirst());
+  EXPECT_EQ(table->flaw(), LineFlaw::kNone);
+  ASSERT_TRUE(table->dvMoveNext());
+  EXPECT_EQ(table->flaw(), LineFlaw::kRagged);
+  EXPECT_TRUE(table->dvFv(1).IsEmpty());
+  for (const LineFlaw flaw : {LineFlaw::kRagged, LineFlaw::kStrayQuote, LineFlaw::kBinary}) {
+    ASSERT_TRUE(table->dvMoveNext());
+    EXPECT_EQ(table->flaw(), flaw);
+  }
+  EXPECT_THAT([&] { table->dvMoveNext(); }, ThrowsNumber(kTextTooLong));
+  ASSERT_TRUE(table->dvMoveNext());
+  EXPECT_EQ(table->dvFv(1), Value("9"));
+}
+
+TEST_F(TextTableTest, CutsFixedLinesByCharacters) {
+  row.ascii_format = "Fixed Length";
+  row.first_row_fields = false;
+  row.implied_decimals = 2;
+  const auto table = Reader("Zoë 12345..x\nAl  1", {{.Name = "name", .Size = 4},
+                                                    {.Name = "sum", .Type = kDouble, .Size = 5},
+                                                    {.Name = "mark", .Size = 3, .StartPos = 12}});
+  EXPECT_EQ(ReadAll(*table), Records({{"Zoë ", "123.45", "x"}, {"Al  ", "1", Value()}}));
+}
+
+TEST_F(TextTableTest, EstimatesItsCountAndReturnsToAPosition) {
+  std::string text = "a,b\n";
+  for (int n = 1; n <= 30000; ++n) text += fmt::format("{},padding\n", n);
+  const auto table = Reader(text);
+  ASSERT_TRUE(table->dvMoveFirst());
+  EXPECT_NEAR(table->dvRecordCount(), 30000, 10000);
+  ASSERT_TRUE(table->dvMoveNext());
+  const TransferTable::Position second = table->position();
+  for (int record = 3; record <= 5000; ++record) ASSERT_TRUE(table->dvMoveNext());
+
+  // Going back stops the reading ahead, which then loses no record and repeats none.
+  ASSERT_TRUE(table->ReturnTo(second));
+  EXPECT_EQ(table->dvFv(0), Value("2"));
+  ASSERT_TRUE(table->dvMoveNext());
+  EXPECT_EQ(table->RecordNumber(), 3);
+  int records = 3;
+  for (; table->dvMoveNext(); ++records) {
+    ASSERT_EQ(table->dvFv(0), Value(std::to_string(records + 1)));
+  }
+  EXPECT_EQ(records, 30000);
+  EXPECT_EQ(table->dvRecordCount(), 30000);
+  EXPECT_FALSE(IsFile(home / "TEXT.INI"));
+}
+
+// Lines that end with CR alone, as older Macintosh programs write them, are lines like any others,
+// whether the reading thread took them apart or not, and after a return to one of them.
+TEST_F(TextTableTest, ReadsLinesThatEndWithCarriageReturnsAlone) {
+  {
+    std::string text = "a,b\r";
+    for (int n = 1; n <= 3000; ++n) text += fmt::format("{},x\r", n);
+    const auto table = Reader(text);
+    ASSERT_TRUE(table->dvMoveFirst());
+    ASSERT_TRUE(table->dvMoveNext());
+    const TransferTable::Position second = table->position();
+    int records = 2;
+    for (; table->dvMoveNext(); ++records) {
+      ASSERT_EQ(table->dvFv(0), Value(std::to_string(records + 1)));
+    }
+    EXPECT_EQ(records, 3000);
+    EXPECT_EQ(table->dvRecordCount(), 3000);
+    ASSERT_TRUE(table->ReturnTo(second));
+    EXPECT_EQ(table->dvFv(0), Value("2"));
+    ASSERT_TRUE(table->dvMoveNext());
+    EXPECT_EQ(table->dvFv(0), Value("3"));
+  }
+  row.ascii_format = "Fixed Length";
+  row.first_row_fields = false;
+  const auto table = Reader("Zoë 1\rAl  2\r",
+                            {{.Name = "name", .Size = 4}, {.Name = "n", .Size = 1, .StartPos = 5}});
+  EXPECT_EQ(ReadAll(*table), Records({{"Zoë ", "1"}, {"Al  ", "2"}}));
+}
+
+TEST_F(TextTableTest, GuessesFieldsWithoutADescription) {
+  home.Write("a.txt", "x,\"1,2\",\nlonger,3,,surplus\n");
+  EXPECT_EQ(dvTabledefsfield(tables, TableDescription(row)),
+            FieldHeader({{"Field1", "Field1", kText, 6},
+                         {"Field2", "Field2", kText, 3},
+                         {"Field3", "Field3", kText, 30}}));
+
+  home.Write("a.txt", std::string(1299, ','));
+  EXPECT_EQ(dvTabledefsfield(tables, TableDescription(row)).size(), 1200);
+  EXPECT_THAT(user.shown, ElementsAre("Only first 1200 fields will be used."));
+}
+
+TEST_F(TextTableTest, WritesDelimitedRecordsThatReadBack) {
+  TransferTable& table = Writer({{"Name"},
+                                 {.Name = "Photo", .Type = kLongBinary},
+                                 {.Name = "Sum", .Type = kDouble, .Decimals = 2},
+                                 {.Name = "Id", .Type = kLong},
+                                 {.Name = "Born", .Type = kDate}});
+  table.BeginAdd();
+  EXPECT_FALSE(table.dvfvSet(3, 1));
+  table.DiscardRecord();
+  table.BeginAdd();
+  EXPECT_FALSE(table.dvfvSet(0, "a \"b\", c  "));
+  EXPECT_FALSE(table.dvfvSet(1, Value::Binary("x")));
+  const std::optional<Alteration> rounded = table.dvfvSet(2, 2.675);
+  ASSERT_TRUE(rounded.has_value());
+  EXPECT_EQ(rounded->kind, Alteration::Kind::kRounded);
+  EXPECT_EQ(rounded->stored, "2.68");
+  table.WriteRecord();
+  table.WriteTextLine("-- host");
+  AddRecord(table, {"007", {}, Value::Null(), 9007199254740993, *ParseDate("2026-12-31")});
+  EXPECT_EQ(Written(),
+            "\"NAME\",\"PHOTO\",\"SUM\",\"ID\",\"BORN\"\r\n"
+            "\"a \"\"b\"\", c\",,2.68,,\"\"\r\n"
+            "-- host\r\n"
+            "\"007\",,,9007199254740993,\"2026-12-31\"\r\n");
+  EXPECT_EQ(Stored(row)[0][0], Value("a \"b\", c"));
+}
+
+TEST_F(TextTableTest, KeepsItsColumnsWithoutASurroundCharacter) {
+  row.ascii_format = "DELIMITED(;)";
+  row.field_delimiter = row.surround_char = "";
+  TransferTable& table = Writer(two_fields);
+  table.BeginAdd();
+  EXPECT_EQ(table.dvfvSet(0, "x;y").value().kind, Alteration::Kind::kHoldsDelimiter);
+  EXPECT_EQ(table.dvfvSet(1, "1\n2").value().stored, "1 2");
+  table.WriteRecord();
+  EXPECT_EQ(Written(), "A;B\r\nx y;1 2\r\n");
+}
+
+TEST_F(TextTableTest, KeepsItsColumnsWhereANumberCouldMakeTheDelimiter) {
+  row.ascii_format = "DELIMITED(.)";
+  row.field_delimiter = row.surround_char = "";
+  row.first_row_fields = false;
+  TransferTable& table =
+      Writer({{.Name = "Sum", .Type = kDouble, .Decimals = 2}, {.Name = "Id", .Type = kLong}});
+  table.BeginAdd();
+  const std::optional<Alteration> defused = table.dvfvSet(0, 1.5);
+  ASSERT_TRUE(defused.has_value());
+  EXPECT_EQ(defused->kind, Alteration::Kind::kHoldsDelimiter);
+  EXPECT_FALSE(table.dvfvSet(1, 2));
+  table.WriteRecord();
+  EXPECT_EQ(Written(), "1 50.2\r\n");
+}
+
+TEST_F(TextTableTest, WritesFixedColumnsAndRefusesWhatIsTooWide) {
+  row.ascii_format = "Fixed Length";
+  row.surround_char = "";
+  row.first_row_fields = false;
+  row.implied_decimals = 2;
+  TransferTable& table = Writer({{.Name = "sum", .Type = kDouble, .Size = 5, .StartPos = 6},
+                                 {.Name = "name", .Size = 3, .StartPos = 1}});
+  AddRecord(table, {0.05, "Zoë"});
+  AddRecord(table, {12.5, "Al"});
+  table.BeginAdd();
+  EXPECT_FALSE(table.dvfvSet(0, -7));
+  EXPECT_THAT([&] { return table.dvfvSet(0, 1000); }, ThrowsNumber(kOverflow));
+  EXPECT_EQ(table.dvfvSet(1, "Éloïse").value().kind, Alteration::Kind::kTooLong);
+  table.WriteRecord();
+  EXPECT_EQ(Written(), "Zoë    005\r\nAl    1250\r\nÉlo   -700\r\n");
+  EXPECT_EQ(Stored(row)[0][0], Value("  0.05"));
+}
+
+TEST_F(TextTableTest, ContinuesAFileInItsOwnWay) {
+  row.surround_char = "";
+  Writer({{"a"}});
+  tables.dvCloseFiles();
+  const struct {
+    const char *before, *after;
+    bool loses = false;
+  } cases[] = {
+      {"", "A\r\néЖ\r\n"},
+      {"\xEF\xBB\xBF",
+       "\xEF\xBB\xBF"
+       "A\r\néЖ\r\n"},
+      {"A\r\nü", "A\r\nü\r\néЖ\r\n"},
+      {"A\rü", "A\rü\réЖ\r"},
+      {"A\rü\r", "A\rü\réЖ\r"},
+      {"A\r\n\xFC\r\n\x1A", "A\r\n\xFC\r\n\xE9?\r\n", true},
+  };
+  for (const auto& c : cases) {
+    home.Write("a.txt", c.before);
+    TransferTable& table = Open(row);
+    table.BeginAdd();
+    EXPECT_EQ(table.dvfvSet(0, "éЖ").has_value(), c.loses);
+    table.WriteRecord();
+    EXPECT_EQ(Written(), c.after);
+  }
+}
+
+TEST_F(TextTableTest, WritesNothingOfALineBeyondTheLimit) {
+  row.first_row_fields = false;
+  TransferTable& table = Writer(two_fields);
+  EXPECT_THAT(
+      [&] {
+        AddRecord(table, {"x", std::string(65400, 'y')});
+      },
+      testing::ThrowsMessage<Error>(HasSubstr("65400 byte line length exceeded")));
+  EXPECT_EQ(Written(), "");
+}
+
+TEST_F(TextTableTest, ReportsAFullDiskAndLosesNothingToARetry) {
+  TransferTable& table = Writer({{"a"}});
+  AddRecord(table, {std::string(100, 'x')});
+  {
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit small = {50, before.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const ScopeExit restore([&] {
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, handler);
+    });
+    EXPECT_THAT([&] { tables.MakeDestinationsDurable(); }, ThrowsNumber(kDiskFull));
+    EXPECT_THAT([&] { table.Close(); }, ThrowsNumber(kDiskFull));
+  }
+  EXPECT_TRUE(tables.MakeDestinationsDurable());
+  EXPECT_EQ(home.Read("a.txt"), "\"A\"\r\n\"" + std::string(100, 'x') + "\"\r\n");
+}
+
+TEST_F(TextTableTest, AsksBeforeItMakesADirectory) {
+  test::RunStage::Of(services).gInTransfer = true;
+  row = setup.AddDestination(TextTable(home / "new/a.txt"), {{"a"}});
+  EXPECT_EQ(tables.qvOpenTable(row.table_id), nullptr);
+  EXPECT_FALSE(IsDirectory(home / "new"));
+
+  user.answers = {Answer::kYes};
+  Open(row).Close();
+  EXPECT_EQ(home.Read("new/a.txt"), "\"A\"\r\n");
+  EXPECT_EQ(TextIni(row.location()).Columns().size(), 1);
+
+  std::filesystem::create_directory(home / "b.txt");
+  row = setup.AddDestination(TextTable(home / "b.txt"), {{"a"}});
+  EXPECT_EQ(tables.qvOpenTable(row.table_id), nullptr);
+  EXPECT_THAT(user.shown.back(), HasSubstr("b.txt\rFile/Path access error."));
+}
+
+TEST_F(TextTableTest, DescribesItselfInTextIniOnce) {
+  row.date_format = "mm-dd-yyyy";
+  row.date_delimiter = "/";
+  Writer({{"Due Date(1)"},
+          {.Name = "Sum", .Type = kCurrency, .Size = 9, .Decimals = 2},
+          {.Name = "Id", .Type = kCounter},
+          {.Name = "Born", .Type = kDate},
+          {.Name = "Notes", .Type = kMemo, .StartPos = 12}});
+  const std::string section =
+      "[a.txt]\r\nColNameHeader=True\r\nFormat=COMMADELIMITED\r\nSurroundChar=\"\r\n"
+      "Col1=\"Due Date(1)\" Char Width 255\r\nCol2=\"Sum\" Numeric Width 9.2\r\n"
+      "Col3=\"Id\" Numeric Width 13\r\nCol4=\"Born\" Date(mm/dd/yyyy) width 10\r\n"
+      "Col5=\"Notes\" Char Width 64000 Start 12\r\n";
+  EXPECT_EQ(home.Read("TEXT.INI"), section);
+  EXPECT_EQ(TextIni(row.location()).DateFormat(), "MM/DD/YYYY");
+  EXPECT_EQ(TextIni(row.location()).Columns(),
+            FieldHeader({{"DUE DATE(1)", "DUE DATE(1)", kText, 255},
+                         {"SUM", "SUM", kDouble, 9, 2},
+                         {"ID", "ID", kDouble, 13},
+                         {"BORN", "BORN", kDate, 10},
+                         {"NOTES", "NOTES", kText, 64000, 0, 12}}));
+
+  row.ascii_format = "Tab Delimited";
+  TextINICheck(library, row);
+  EXPECT_EQ(home.Read("TEXT.INI"), section);
+
+  EXPECT_TRUE(dvTableDelete(tables, row.location()));
+  EXPECT_EQ(tables.FindOpen(row.table_id), nullptr);
+  EXPECT_EQ(dvTableexists(tables, row.location()), Existence::kMissing);
+  EXPECT_EQ(home.Read("TEXT.INI"), "");
+}
+
+// Each field stands where the description puts it, a number or a date after a gap too.
+TEST_F(TextTableTest, DescribesAFixedLengthLineAsItIsWritten) {
+  row.ascii_format = "Fixed Length";
+  row.surround_char = "";
+  row.first_row_fields = false;
+  AddRecord(Writer({{.Name = "code", .Size = 3, .StartPos = 1},
+                    {.Name = "sum", .Type = kDouble, .Size = 5, .StartPos = 8},
+                    {.Name = "due", .Type = kDate, .Size = 8, .StartPos = 14}}),
+            {"abc", 12, "2026-01-15"});
+  EXPECT_EQ(Written(), "abc       12 2026-01-15\r\n");
+  EXPECT_THAT(home.Read("TEXT.INI"),
+              HasSubstr("Col1=\"code\" Char Width 3 Start 1\r\n"
+                        "Col2=\"sum\" Numeric Width 5 Start 8\r\n"
+                        "Col3=\"due\" Date(yyyy-mm-dd) width 10 Start 14\r\n"));
+  EXPECT_EQ(TextIni(row.location()).Columns().at(2).StartPos, 14);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,75 @@
+// A delimited or fixed-length text file that records are added to, in constant memory.
+
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main/tables/table/transfer_table.h"
+#include "main/tables/text/line_writer.h"
+#include "platform/system/date_time.h"
+
+namespace qv {
+
+// A file that is new or empty gets its names line when it is opened.
+class TextWriter final : public TransferTable {
+ public:
+  TextWriter(const TableDescription& description, FieldHeader header);
+
+  const Value& dvFv(int) const override { return NoValue(); }
+  int64_t dvRecordCount() override { return 0; }
+
+  std::optional<Alteration> dvfvSet(int field, const Value& value) override;
+  void WriteTextLine(std::string_view line) override;
+  bool MakeDurable() override;
+  std::optional<std::string> MovedFile() const override;
+  std::optional<std::string> TakeRepair() override { return std::exchange(repair_, {}); }
+  bool WriteOut() override { return !InUse() || lines_.WriteOut(); }
+  void KeepWrittenOut() override {
+    if (InUse()) lines_.KeepWrittenOut();
+  }
+
+ private:
+  // One field of the record that is being put together.
+  struct Cell {
+    enum class Kind { kNumber, kText, kUnwritable };
+
+    Kind kind;
+    std::string text;
+    bool holds_surround = false;
+  };
+
+  void StartRecord(RecordState) override;
+  void StoreRecord() override { dvWriteExtRec(); }
+  void CloseFile() override { lines_.Close(); }
+
+  void FindRoom();
+  bool FormatNumber(int field, const Value& value, std::string& text);
+  void FormatText(const Value& value, std::string& text) const;
+  std::optional<Alteration::Kind> Defuse(Cell& cell) const;
+  std::optional<Alteration::Kind> Fit(int field, std::string& text) const;
+
+  void WriteNamesLine();
+  void dvWriteExtRec();
+  void ComposeDelimited();
+  void ComposeFixed();
+  void AppendItem(const Cell& cell);
+
+  const bool fixed_;
+  const DateMask dates_;
+  LineWriter lines_;
+  std::vector<Cell> cells_;
+  std::vector<int> gHeaderOrder;     // the fields by their start positions
+  std::vector<int> room_;            // in a fixed-length line, the width that each field has
+  std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
+  bool numbers_need_look_ = false;   // when one of them is a sign, a point, a digit or an E
+  std::string line_;
+  std::string number_;
+  std::optional<std::string> repair_;
+};
+
+}  // namespace qv
