@@ -48,12 +48,12 @@ void AddTypes(std::vector<DataTypeRow>& rows, std::string_view driver, const db:
   }
 }
 
+}  // namespace
+
 // A kind's types are listed under its name in capitals; every worksheet's under one name.
 std::string DataTypesName(const db::TableKind& kind) {
   return kind.holds_cells ? std::string(kWorksheetTypes) : Upper(kind.driver_name);
 }
-
-}  // namespace
 
 DriverRow WorksheetDriver(std::string name, std::string connect, std::string extension,
                           std::string mask) {

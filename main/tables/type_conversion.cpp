@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "main/library/shipped_rows.h"
 #include "platform/database/errors.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
@@ -48,12 +49,8 @@ std::string MakeUnique(std::string name, size_t longest, std::span<const std::st
   return name;
 }
 
-bool NamesAnyOf(std::string_view driver, std::initializer_list<std::string_view> kinds) {
-  return std::ranges::any_of(kinds, [&](auto kind) { return ContainsNoCase(driver, kind); });
-}
-
-int StandardSize(const Library& library, db::FieldType type, int size, std::string_view driver) {
-  const auto rows = library.tblDataTypes.Where({{&DataTypeRow::driver_name, driver}});
+int StandardSize(const Library& library, db::FieldType type, int size, const db::TableKind& kind) {
+  const auto rows = library.tblDataTypes.Where({{&DataTypeRow::driver_name, DataTypesName(kind)}});
   const auto has_size = [&](const DataTypeRow& row) {
     return ParseInteger(row.field_size) == size;
   };
@@ -109,12 +106,11 @@ std::string ConvertFieldName(std::string_view name, std::string_view connect,
 }
 
 int ConvertFieldSize(const Library& library, db::FieldType type, int size,
-                     std::string_view driver) {
-  if (NamesAnyOf(driver, {"EXCEL", "LOTUS", "SYMPHONY", "QUATTRO"})) {
-    size = std::min(size, kWidestCell);
-  }
-  if (type != db::FieldType::kText) return StandardSize(library, type, size, driver);
-  if (NamesAnyOf(driver, {"PARADOX", "DBASE", "FOXPRO"})) size = std::min(size, kWidestFileText);
+                     std::string_view connect) {
+  const db::TableKind& kind = db::KindOf(connect);
+  if (kind.holds_cells) size = std::min(size, kWidestCell);
+  if (type != db::FieldType::kText) return StandardSize(library, type, size, kind);
+  if (kind.bounded_text) size = std::min(size, kind.widest_text);
   return size == 0 ? kDefaultTextSize : size;
 }
 

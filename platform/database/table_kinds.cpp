@@ -84,6 +84,7 @@ constexpr TableKind Xbase(std::string_view name, std::string_view connect,
           .storage = Storage::kDirectory,
           .field_names = FieldNames::kXbase,
           .widest_text = 254,
+          .bounded_text = true,
           .needs_index_file = true,
           .compound_index = index_mask != "*.NDX",
           .keeps_deleted = true};
@@ -101,6 +102,7 @@ constexpr TableKind Paradox(std::string_view name, std::string_view connect,
           .data_types = types,
           .storage = Storage::kDirectory,
           .field_names = FieldNames::kParadox,
+          .bounded_text = true,
           .keeps_key = true};
 }
 
@@ -114,13 +116,15 @@ constexpr TableKind OutsideEngine(TableKind kind) {
 }
 
 constexpr TableKind Worksheet(std::string_view name, std::string_view connect,
-                              std::string_view extension, std::string_view mask) {
+                              std::string_view extension, std::string_view mask, int sheet_type) {
   return OutsideEngine({.driver_name = name,
                         .connect = connect,
                         .default_mask = mask,
                         .table_extension = extension,
                         .type_conversion = kWorksheetConversion,
                         .data_types = kCellTypes,
+                        .sheet_type = sheet_type,
+                        .bounded_text = true,
                         .can_append = false,
                         .holds_cells = true});
 }
@@ -162,11 +166,11 @@ constexpr TableKind kKinds[] = {
                    .data_types = kTextTypes,
                    .field_names = FieldNames::kText,
                    .holds_lines = true}),
-    Worksheet("Excel v2.1-5.0", "EXT;EXCEL", "XLS", "*.XLS"),
-    Worksheet("Lotus 123 v1.0-v2.x", "EXT;LOTUS", "WK1", "*.WKS;*.WK1;*.WK2"),
-    Worksheet("Lotus 123 v3.0-v5.0", "EXT;LOTUS3", "WK1", "*.WK3;*.WK4;*.WK5"),
-    Worksheet("Quattro PRO v1.0-v6.0", "EXT;QUATTRO", "WQ1", "*.WKQ;*.WQ?;*.WB?"),
-    Worksheet("Symphony v1.x", "EXT;SYMPHONY", "WR1", "*.WR?"),
+    Worksheet("Excel v2.1-5.0", "EXT;EXCEL", "XLS", "*.XLS", 7),
+    Worksheet("Lotus 123 v1.0-v2.x", "EXT;LOTUS", "WK1", "*.WKS;*.WK1;*.WK2", 0),
+    Worksheet("Lotus 123 v3.0-v5.0", "EXT;LOTUS3", "WK1", "*.WK3;*.WK4;*.WK5", 1),
+    Worksheet("Quattro PRO v1.0-v6.0", "EXT;QUATTRO", "WQ1", "*.WKQ;*.WQ?;*.WB?", 11),
+    Worksheet("Symphony v1.x", "EXT;SYMPHONY", "WR1", "*.WR?", 15),
 };
 
 // A connect string that no row names: no driver opens it, and it is asked what an engine table

@@ -48,9 +48,11 @@ struct TableKind {
   std::string_view index_mask;       // the index files of a kind that keeps them beside its tables
   std::string_view type_conversion;  // the engine types a field becomes, as a library holds it
   std::span<const TypeChoice> data_types;  // in the order the structure grid offers them
+  int sheet_type = -1;  // a worksheet's file type, as the worksheet readers and writers number it
   Storage storage = Storage::kOneFile;
   FieldNames field_names = FieldNames::kAny;
-  int widest_text = 255;          // in characters
+  int widest_text = 255;          // in characters, as the structure grid allows
+  bool bounded_text = false;      // its files have no room for a wider Text: one is cut to fit
   bool installed = true;          // in a new library
   bool needs_index_file = false;  // its indexes are listed in a file beside the table
   bool compound_index = false;    // one index file holds several indexes
