@@ -75,7 +75,8 @@ db::FieldType ConvertDataType(const Library& library, std::string_view connect,
                               db::FieldType type) {
   const std::optional<DriverRow> driver = library.DriverFor(connect);
   if (!driver) throw Error(db::kNoCurrentRecord, "No current record.");
-  if (type == db::FieldType::kCounter && !connect.empty()) type = db::FieldType::kLong;
+  if (type == db::FieldType::kCounter && !db::KindOf(connect).has_counter)
+    type = db::FieldType::kLong;
   const TypeRule rule = ApplyTypeRule(driver->data_type_conversion, type);
   return rule.unsupported ? db::FieldType::kText : rule.type;
 }

@@ -57,6 +57,7 @@ struct TableKind {
   bool needs_index_file = false;  // its indexes are listed in a file beside the table
   bool compound_index = false;    // one index file holds several indexes
   bool has_counter = false;       // a Counter field gives each new record the next number
+  bool makes_database = false;    // building a table makes its database file when there is none
 
   // What it can do.
   bool in_engine = true;    // the database engine opens it; else the program reads and writes it
