@@ -1,12 +1,13 @@
 // The drivers of a new library, and the data types of each.
 
-#include <span>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "main/library/shipped_rows.h"
 #include "platform/database/table_def.h"
 #include "platform/database/table_kinds.h"
+#include "platform/system/text.h"
 
 namespace qv {
 namespace {
@@ -27,62 +28,11 @@ DriverRow ShippedDriver(const db::TableKind& kind) {
           .data_type_conversion = std::string(kind.type_conversion)};
 }
 
-// One way to store a field. The choices that share a name are the sizes of one data type, and the
-// first of them is its standard. Without a size name the user types the size.
-struct TypeChoice {
-  std::string_view name;
-  db::FieldType type;
-  std::string_view size_name;
-};
-
-constexpr TypeChoice kEngineTypes[] = {
-    {"Text", kText, ""},
-    {"Memo", kMemo, "-"},
-    {"Number", kDouble, "Double"},
-    {"Number", kByte, "Byte"},
-    {"Number", kInteger, "Integer"},
-    {"Number", kLong, "Long Integer"},
-    {"Number", kSingle, "Single"},
-    {"Date/Time", kDate, "8"},
-    {"Currency", kCurrency, "8"},
-    {"Counter", kCounter, "4"},
-    {"Yes/No", kYesNo, "1"},
-    {"OLE Object", kLongBinary, "-"},
-};
-
-// The sizes of Numeric are the types whose numbers it holds, each with its own width. The last
-// type is offered for FoxPro only.
-constexpr TypeChoice kXbaseTypes[] = {
-    {"Character", kText, ""},           {"Numeric", kDouble, "Double"},
-    {"Numeric", kByte, "Byte"},         {"Numeric", kInteger, "Integer"},
-    {"Numeric", kLong, "Long Integer"}, {"Numeric", kSingle, "Single"},
-    {"Numeric", kCurrency, "Currency"}, {"Date", kDate, "8"},
-    {"Logical", kYesNo, "1"},           {"Memo", kMemo, "-"},
-    {"General", kLongBinary, "-"},
-};
-
-// The last two came with version 4.
-constexpr TypeChoice kParadoxTypes[] = {
-    {"Alphanumeric", kText, ""},
-    {"Number", kDouble, "Double"},
-    {"Short Number", kInteger, "Integer"},
-    {"Currency", kCurrency, "8"},
-    {"Date", kDate, "8"},
-    {"Memo", kMemo, "-"},
-    {"OLE Object", kLongBinary, "-"},
-};
-
-constexpr TypeChoice kTextTypes[] = {
-    {"Text", kText, ""}, {"Numeric", kDouble, ""}, {"Date", kDate, ""}};
-
-constexpr TypeChoice kCellTypes[] = {
-    {"Text", kText, ""}, {"Numeric", kDouble, "Double"}, {"Date", kDate, "8"}};
-
-void AddTypes(std::vector<DataTypeRow>& rows, std::string_view driver,
-              std::span<const TypeChoice> choices, bool has_counter = false) {
+// The rows of a kind's data types, listed under `driver`.
+void AddTypes(std::vector<DataTypeRow>& rows, std::string_view driver, const db::TableKind& kind) {
   std::string_view previous_name;
-  for (const TypeChoice& choice : choices) {
-    if (choice.type == kCounter && !has_counter) continue;
+  for (const db::TypeChoice& choice : kind.data_types) {
+    if (choice.type == kCounter && !kind.has_counter) continue;
     DataTypeRow row{.driver_name = std::string(driver),
                     .data_type_name = std::string(choice.name),
                     .rec_type = "D",
@@ -99,6 +49,11 @@ void AddTypes(std::vector<DataTypeRow>& rows, std::string_view driver,
 }
 
 }  // namespace
+
+// A kind's types are listed under its name in capitals; every worksheet's under one name.
+std::string DataTypesName(const db::TableKind& kind) {
+  return kind.holds_cells ? std::string(kWorksheetTypes) : Upper(kind.driver_name);
+}
 
 DriverRow WorksheetDriver(std::string name, std::string connect, std::string extension,
                           std::string mask) {
@@ -119,16 +74,11 @@ std::vector<DriverRow> ShippedDrivers() {
 
 std::vector<DataTypeRow> ShippedDataTypes() {
   std::vector<DataTypeRow> rows;
-  AddTypes(rows, "QUORVEL DATABASE", kEngineTypes, /*has_counter=*/true);
-  AddTypes(rows, "ODBC", kEngineTypes);
-  AddTypes(rows, "BTRIEVE", kEngineTypes);
-  AddTypes(rows, "DBASE III", std::span(kXbaseTypes).first(std::size(kXbaseTypes) - 1));
-  AddTypes(rows, "DBASE IV", std::span(kXbaseTypes).first(std::size(kXbaseTypes) - 1));
-  AddTypes(rows, "FOXPRO 2.5", kXbaseTypes);
-  AddTypes(rows, "PARADOX 3.X", std::span(kParadoxTypes).first(std::size(kParadoxTypes) - 2));
-  AddTypes(rows, "PARADOX 4.X", kParadoxTypes);
-  AddTypes(rows, "TEXT FILE", kTextTypes);
-  AddTypes(rows, kWorksheetTypes, kCellTypes);
+  std::set<std::string> listed;
+  for (const db::TableKind& kind : db::TableKinds()) {
+    std::string name = DataTypesName(kind);
+    if (listed.insert(name).second) AddTypes(rows, name, kind);
+  }
   return rows;
 }
 

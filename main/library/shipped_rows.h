@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "main/library/rows.h"
+#include "platform/database/table_kinds.h"
 
 namespace qv {
 
 // The types of every worksheet driver are listed under this one name.
 inline constexpr std::string_view kWorksheetTypes = "WORKSHEETS";
+
+// The name under which a new library lists the data types of a kind.
+std::string DataTypesName(const db::TableKind& kind);
 
 // Type conversions that the upgrade steps give, as the column datatypeconversion holds them. A new
 // library's come with its driver rows from the table kinds.

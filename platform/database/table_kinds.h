@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/database/table_def.h"
+
 namespace qv::db {
 
 // What the name of a kind's database is.
@@ -28,6 +30,15 @@ enum class FieldNames {
   kText,     // no "=" or quote, and no ",", which would split the names line
 };
 
+// One way that a kind stores a field, as a new library lists it for the structure grid. The
+// choices that share a name are the sizes of one data type, and the first of them is its standard.
+// Without a size name the user types the size.
+struct TypeChoice {
+  std::string_view name;
+  FieldType type;
+  std::string_view size_name;
+};
+
 struct TableKind {
   std::string_view driver_name;  // as the file-type lists show it
   std::string_view connect;      // what a table's connect string begins with, as a library holds it
@@ -36,12 +47,17 @@ struct TableKind {
   std::string_view table_extension;
   std::string_view index_mask;       // the index files of a kind that keeps them beside its tables
   std::string_view type_conversion;  // the engine types a field becomes, as a library holds it
+  std::span<const TypeChoice> data_types;  // in the order the structure grid offers them
+  int sheet_type = -1;  // a worksheet's file type, as the worksheet readers and writers number it
   Storage storage = Storage::kOneFile;
   FieldNames field_names = FieldNames::kAny;
-  int widest_text = 255;          // in characters
+  int widest_text = 255;          // in characters, as the structure grid allows
+  bool bounded_text = false;      // its files have no room for a wider Text: one is cut to fit
   bool installed = true;          // in a new library
   bool needs_index_file = false;  // its indexes are listed in a file beside the table
   bool compound_index = false;    // one index file holds several indexes
+  bool has_counter = false;       // a Counter field gives each new record the next number
+  bool makes_database = false;    // building a table makes its database file when there is none
 
   // What it can do.
   bool in_engine = true;    // the database engine opens it; else the program reads and writes it

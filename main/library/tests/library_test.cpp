@@ -69,6 +69,141 @@ TEST_F(LibraryTest, ANewLibraryHoldsTheShippedDriverRows) {
 )");
 }
 
+TEST_F(LibraryTest, ANewLibraryHoldsTheShippedDataTypeRows) {
+  constexpr char kQuoted[] =
+      "select quote(driver_name), quote(data_typename), quote(Rec_type), quote(data_type), "
+      "quote(field_size), quote(field_sizename), quote(field_sizenum) from qvDataTypes "
+      "order by rowid";
+  EXPECT_EQ(Sqlite(kQuoted), R"('QUORVEL DATABASE'|'Text'|'D'|10|NULL|NULL|0
+'QUORVEL DATABASE'|'Memo'|'D'|12|'0'|'-'|0
+'QUORVEL DATABASE'|'Memo'|'S'|12|'0'|'-'|0
+'QUORVEL DATABASE'|'Number'|'D'|7|'8'|'Double'|8
+'QUORVEL DATABASE'|'Number'|'S'|7|'8'|'Double'|8
+'QUORVEL DATABASE'|'Number'|'S'|2|'1'|'Byte'|1
+'QUORVEL DATABASE'|'Number'|'S'|3|'2'|'Integer'|2
+'QUORVEL DATABASE'|'Number'|'S'|4|'4'|'Long Integer'|4
+'QUORVEL DATABASE'|'Number'|'S'|6|'4'|'Single'|4
+'QUORVEL DATABASE'|'Date/Time'|'D'|8|'8'|'8'|8
+'QUORVEL DATABASE'|'Date/Time'|'S'|8|'8'|'8'|8
+'QUORVEL DATABASE'|'Currency'|'D'|5|'8'|'8'|8
+'QUORVEL DATABASE'|'Currency'|'S'|5|'8'|'8'|8
+'QUORVEL DATABASE'|'Counter'|'D'|16|'4'|'4'|4
+'QUORVEL DATABASE'|'Counter'|'S'|16|'4'|'4'|4
+'QUORVEL DATABASE'|'Yes/No'|'D'|1|'1'|'1'|1
+'QUORVEL DATABASE'|'Yes/No'|'S'|1|'1'|'1'|1
+'QUORVEL DATABASE'|'OLE Object'|'D'|11|'0'|'-'|0
+'QUORVEL DATABASE'|'OLE Object'|'S'|11|'0'|'-'|0
+'ODBC'|'Text'|'D'|10|NULL|NULL|0
+'ODBC'|'Memo'|'D'|12|'0'|'-'|0
+'ODBC'|'Memo'|'S'|12|'0'|'-'|0
+'ODBC'|'Number'|'D'|7|'8'|'Double'|8
+'ODBC'|'Number'|'S'|7|'8'|'Double'|8
+'ODBC'|'Number'|'S'|2|'1'|'Byte'|1
+'ODBC'|'Number'|'S'|3|'2'|'Integer'|2
+'ODBC'|'Number'|'S'|4|'4'|'Long Integer'|4
+'ODBC'|'Number'|'S'|6|'4'|'Single'|4
+'ODBC'|'Date/Time'|'D'|8|'8'|'8'|8
+'ODBC'|'Date/Time'|'S'|8|'8'|'8'|8
+'ODBC'|'Currency'|'D'|5|'8'|'8'|8
+'ODBC'|'Currency'|'S'|5|'8'|'8'|8
+'ODBC'|'Yes/No'|'D'|1|'1'|'1'|1
+'ODBC'|'Yes/No'|'S'|1|'1'|'1'|1
+'ODBC'|'OLE Object'|'D'|11|'0'|'-'|0
+'ODBC'|'OLE Object'|'S'|11|'0'|'-'|0
+'BTRIEVE'|'Text'|'D'|10|NULL|NULL|0
+'BTRIEVE'|'Memo'|'D'|12|'0'|'-'|0
+'BTRIEVE'|'Memo'|'S'|12|'0'|'-'|0
+'BTRIEVE'|'Number'|'D'|7|'8'|'Double'|8
+'BTRIEVE'|'Number'|'S'|7|'8'|'Double'|8
+'BTRIEVE'|'Number'|'S'|2|'1'|'Byte'|1
+'BTRIEVE'|'Number'|'S'|3|'2'|'Integer'|2
+'BTRIEVE'|'Number'|'S'|4|'4'|'Long Integer'|4
+'BTRIEVE'|'Number'|'S'|6|'4'|'Single'|4
+'BTRIEVE'|'Date/Time'|'D'|8|'8'|'8'|8
+'BTRIEVE'|'Date/Time'|'S'|8|'8'|'8'|8
+'BTRIEVE'|'Currency'|'D'|5|'8'|'8'|8
+'BTRIEVE'|'Currency'|'S'|5|'8'|'8'|8
+'BTRIEVE'|'Yes/No'|'D'|1|'1'|'1'|1
+'BTRIEVE'|'Yes/No'|'S'|1|'1'|'1'|1
+'BTRIEVE'|'OLE Object'|'D'|11|'0'|'-'|0
+'BTRIEVE'|'OLE Object'|'S'|11|'0'|'-'|0
+'DBASE III'|'Character'|'D'|10|NULL|NULL|0
+'DBASE III'|'Numeric'|'D'|7|'8'|'Double'|8
+'DBASE III'|'Numeric'|'S'|7|'8'|'Double'|8
+'DBASE III'|'Numeric'|'S'|2|'1'|'Byte'|1
+'DBASE III'|'Numeric'|'S'|3|'2'|'Integer'|2
+'DBASE III'|'Numeric'|'S'|4|'4'|'Long Integer'|4
+'DBASE III'|'Numeric'|'S'|6|'4'|'Single'|4
+'DBASE III'|'Numeric'|'S'|5|'8'|'Currency'|8
+'DBASE III'|'Date'|'D'|8|'8'|'8'|8
+'DBASE III'|'Date'|'S'|8|'8'|'8'|8
+'DBASE III'|'Logical'|'D'|1|'1'|'1'|1
+'DBASE III'|'Logical'|'S'|1|'1'|'1'|1
+'DBASE III'|'Memo'|'D'|12|'0'|'-'|0
+'DBASE III'|'Memo'|'S'|12|'0'|'-'|0
+'DBASE IV'|'Character'|'D'|10|NULL|NULL|0
+'DBASE IV'|'Numeric'|'D'|7|'8'|'Double'|8
+'DBASE IV'|'Numeric'|'S'|7|'8'|'Double'|8
+'DBASE IV'|'Numeric'|'S'|2|'1'|'Byte'|1
+'DBASE IV'|'Numeric'|'S'|3|'2'|'Integer'|2
+'DBASE IV'|'Numeric'|'S'|4|'4'|'Long Integer'|4
+'DBASE IV'|'Numeric'|'S'|6|'4'|'Single'|4
+'DBASE IV'|'Numeric'|'S'|5|'8'|'Currency'|8
+'DBASE IV'|'Date'|'D'|8|'8'|'8'|8
+'DBASE IV'|'Date'|'S'|8|'8'|'8'|8
+'DBASE IV'|'Logical'|'D'|1|'1'|'1'|1
+'DBASE IV'|'Logical'|'S'|1|'1'|'1'|1
+'DBASE IV'|'Memo'|'D'|12|'0'|'-'|0
+'DBASE IV'|'Memo'|'S'|12|'0'|'-'|0
+'FOXPRO 2.5'|'Character'|'D'|10|NULL|NULL|0
+'FOXPRO 2.5'|'Numeric'|'D'|7|'8'|'Double'|8
+'FOXPRO 2.5'|'Numeric'|'S'|7|'8'|'Double'|8
+'FOXPRO 2.5'|'Numeric'|'S'|2|'1'|'Byte'|1
+'FOXPRO 2.5'|'Numeric'|'S'|3|'2'|'Integer'|2
+'FOXPRO 2.5'|'Numeric'|'S'|4|'4'|'Long Integer'|4
+'FOXPRO 2.5'|'Numeric'|'S'|6|'4'|'Single'|4
+'FOXPRO 2.5'|'Numeric'|'S'|5|'8'|'Currency'|8
+'FOXPRO 2.5'|'Date'|'D'|8|'8'|'8'|8
+'FOXPRO 2.5'|'Date'|'S'|8|'8'|'8'|8
+'FOXPRO 2.5'|'Logical'|'D'|1|'1'|'1'|1
+'FOXPRO 2.5'|'Logical'|'S'|1|'1'|'1'|1
+'FOXPRO 2.5'|'Memo'|'D'|12|'0'|'-'|0
+'FOXPRO 2.5'|'Memo'|'S'|12|'0'|'-'|0
+'FOXPRO 2.5'|'General'|'D'|11|'0'|'-'|0
+'FOXPRO 2.5'|'General'|'S'|11|'0'|'-'|0
+'PARADOX 3.X'|'Alphanumeric'|'D'|10|NULL|NULL|0
+'PARADOX 3.X'|'Number'|'D'|7|'8'|'Double'|8
+'PARADOX 3.X'|'Number'|'S'|7|'8'|'Double'|8
+'PARADOX 3.X'|'Short Number'|'D'|3|'2'|'Integer'|2
+'PARADOX 3.X'|'Short Number'|'S'|3|'2'|'Integer'|2
+'PARADOX 3.X'|'Currency'|'D'|5|'8'|'8'|8
+'PARADOX 3.X'|'Currency'|'S'|5|'8'|'8'|8
+'PARADOX 3.X'|'Date'|'D'|8|'8'|'8'|8
+'PARADOX 3.X'|'Date'|'S'|8|'8'|'8'|8
+'PARADOX 4.X'|'Alphanumeric'|'D'|10|NULL|NULL|0
+'PARADOX 4.X'|'Number'|'D'|7|'8'|'Double'|8
+'PARADOX 4.X'|'Number'|'S'|7|'8'|'Double'|8
+'PARADOX 4.X'|'Short Number'|'D'|3|'2'|'Integer'|2
+'PARADOX 4.X'|'Short Number'|'S'|3|'2'|'Integer'|2
+'PARADOX 4.X'|'Currency'|'D'|5|'8'|'8'|8
+'PARADOX 4.X'|'Currency'|'S'|5|'8'|'8'|8
+'PARADOX 4.X'|'Date'|'D'|8|'8'|'8'|8
+'PARADOX 4.X'|'Date'|'S'|8|'8'|'8'|8
+'PARADOX 4.X'|'Memo'|'D'|12|'0'|'-'|0
+'PARADOX 4.X'|'Memo'|'S'|12|'0'|'-'|0
+'PARADOX 4.X'|'OLE Object'|'D'|11|'0'|'-'|0
+'PARADOX 4.X'|'OLE Object'|'S'|11|'0'|'-'|0
+'TEXT FILE'|'Text'|'D'|10|NULL|NULL|0
+'TEXT FILE'|'Numeric'|'D'|7|NULL|NULL|0
+'TEXT FILE'|'Date'|'D'|8|NULL|NULL|0
+'WORKSHEETS'|'Text'|'D'|10|NULL|NULL|0
+'WORKSHEETS'|'Numeric'|'D'|7|'8'|'Double'|8
+'WORKSHEETS'|'Numeric'|'S'|7|'8'|'Double'|8
+'WORKSHEETS'|'Date'|'D'|8|'8'|'8'|8
+'WORKSHEETS'|'Date'|'S'|8|'8'|'8'|8
+)");
+}
+
 TEST_F(LibraryTest, EveryShippedDriverNamesEachTypeThatItsConversionGives) {
   for (const DriverRow& driver : library.tblDrivers.All()) {
     if (driver.driver_connect == "EXT;TEXT") continue;  // any number is "Numeric" there

@@ -64,7 +64,7 @@ db::IndexDef ParadoxKey(User& user, const TableRow& table) {
 }
 
 bool LacksDatabaseFile(const TableLocation& table) {
-  return table.connect.empty() && !table.database.empty() && !IsFile(table.database);
+  return table.kind().makes_database && !table.database.empty() && !IsFile(table.database);
 }
 
 void Build(OpenTables& tables, const TableRow& table, std::span<const FieldRow> fields) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "main/library/shipped_rows.h"
 #include "platform/database/errors.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/error.h"
@@ -48,12 +49,8 @@ std::string MakeUnique(std::string name, size_t longest, std::span<const std::st
   return name;
 }
 
-bool NamesAnyOf(std::string_view driver, std::initializer_list<std::string_view> kinds) {
-  return std::ranges::any_of(kinds, [&](auto kind) { return ContainsNoCase(driver, kind); });
-}
-
-int StandardSize(const Library& library, db::FieldType type, int size, std::string_view driver) {
-  const auto rows = library.tblDataTypes.Where({{&DataTypeRow::driver_name, driver}});
+int StandardSize(const Library& library, db::FieldType type, int size, const db::TableKind& kind) {
+  const auto rows = library.tblDataTypes.Where({{&DataTypeRow::driver_name, DataTypesName(kind)}});
   const auto has_size = [&](const DataTypeRow& row) {
     return ParseInteger(row.field_size) == size;
   };
@@ -78,7 +75,8 @@ db::FieldType ConvertDataType(const Library& library, std::string_view connect,
                               db::FieldType type) {
   const std::optional<DriverRow> driver = library.DriverFor(connect);
   if (!driver) throw Error(db::kNoCurrentRecord, "No current record.");
-  if (type == db::FieldType::kCounter && !connect.empty()) type = db::FieldType::kLong;
+  if (type == db::FieldType::kCounter && !db::KindOf(connect).has_counter)
+    type = db::FieldType::kLong;
   const TypeRule rule = ApplyTypeRule(driver->data_type_conversion, type);
   return rule.unsupported ? db::FieldType::kText : rule.type;
 }
@@ -109,12 +107,11 @@ std::string ConvertFieldName(std::string_view name, std::string_view connect,
 }
 
 int ConvertFieldSize(const Library& library, db::FieldType type, int size,
-                     std::string_view driver) {
-  if (NamesAnyOf(driver, {"EXCEL", "LOTUS", "SYMPHONY", "QUATTRO"})) {
-    size = std::min(size, kWidestCell);
-  }
-  if (type != db::FieldType::kText) return StandardSize(library, type, size, driver);
-  if (NamesAnyOf(driver, {"PARADOX", "DBASE", "FOXPRO"})) size = std::min(size, kWidestFileText);
+                     std::string_view connect) {
+  const db::TableKind& kind = db::KindOf(connect);
+  if (kind.holds_cells) size = std::min(size, kWidestCell);
+  if (type != db::FieldType::kText) return StandardSize(library, type, size, kind);
+  if (kind.bounded_text) size = std::min(size, kind.widest_text);
   return size == 0 ? kDefaultTextSize : size;
 }
 

@@ -11,9 +11,6 @@
 
 namespace qv {
 
-// The widest Text field of dBASE, FoxPro and Paradox.
-inline constexpr int kWidestFileText = 254;
-
 // What a driver's conversion rule, such as "[1=7] [4] [11=0]", makes of a type.
 struct TypeRule {
   db::FieldType type = db::FieldType::kNone;  // kNone when the rule does not mention it
@@ -28,7 +25,9 @@ db::FieldType ConvertDataType(const Library& library, std::string_view connect, 
 std::string ConvertFieldName(std::string_view name, std::string_view connect,
                              std::span<const std::string> other_names);
 
-// `driver` is a driver's name or its connect string.
-int ConvertFieldSize(const Library& library, db::FieldType type, int size, std::string_view driver);
+// The size of a field of `type` in a table of `connect`: a Text field no wider than its kind's
+// records hold, a worksheet's no wider than a cell, and any other its type's standard size.
+int ConvertFieldSize(const Library& library, db::FieldType type, int size,
+                     std::string_view connect);
 
 }  // namespace qv

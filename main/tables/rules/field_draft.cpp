@@ -10,6 +10,7 @@
 #include "main/library/condition_sets.h"
 #include "main/library/field_rows.h"
 #include "main/library/schema.h"
+#include "main/library/shipped_rows.h"
 #include "platform/database/errors.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
@@ -94,8 +95,9 @@ bool FieldDraft::HasOpenExpression() const {
 }
 
 std::string FieldDraft::TypeName() const {
-  const std::string driver =
-      db::KindOf(table_.database_connect).holds_cells ? "WORKSHEETS" : table_.connect_name;
+  const std::string driver = db::KindOf(table_.database_connect).holds_cells
+                                 ? std::string(kWorksheetTypes)
+                                 : table_.connect_name;
   const auto by_type = [&](db::FieldType type) {
     return library_.tblDataTypes.Find(
         {{&DataTypeRow::driver_name, driver}, {&DataTypeRow::data_type, static_cast<int>(type)}});

@@ -164,7 +164,7 @@ Verifier::Presence Verifier::PresenceOf(const TableRow& table) {
   if (existence == Existence::kExists) return Presence::kThere;
 
   const bool can_be_made =
-      table.destination_table && location.connect.empty() && !IsFile(location.database);
+      table.destination_table && location.kind().makes_database && !IsFile(location.database);
   if (existence == Existence::kUnreachable && !can_be_made) {
     if (!location.kind().in_engine) throw Abandoned();
     tables_.DatabaseOf(location);  // says why

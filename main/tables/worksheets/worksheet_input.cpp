@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/database/table_kinds.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/cell_range.h"
 
 namespace qv {
 namespace {
-
-constexpr std::pair<std::string_view, wks::FileType> kWorksheetTypes[] = {
-    {"EXT;EXCEL", wks::FileType::kExcel},       {"EXT;LOTUS", wks::FileType::kLotus},
-    {"EXT;LOTUS3", wks::FileType::kLotus3},     {"EXT;QUATTRO", wks::FileType::kQuattro},
-    {"EXT;SYMPHONY", wks::FileType::kSymphony},
-};
 
 constexpr int kTextWidth = 255;
 
@@ -77,9 +72,8 @@ FieldHeader ReadVariables(wks::Input& input) {
 }  // namespace
 
 std::optional<wks::FileType> WorksheetType(User& user, std::string_view connect) {
-  for (const auto& [known, type] : kWorksheetTypes) {
-    if (EqualsNoCase(connect, known)) return type;
-  }
+  const db::TableKind& kind = db::KindOf(connect);
+  if (kind.holds_cells) return static_cast<wks::FileType>(kind.sheet_type);
   user.ShowMessage(fmt::format("Unknown ST External file type: {}", connect), Icon::kExclamation,
                    "Error");
   return std::nullopt;

@@ -2,12 +2,17 @@
 
 #include "main/tables/opening/open_tables.h"
 
+#include <algorithm>
+#include <set>
+
 #include "main/tables/opening/condition_query.h"
 #include "main/tables/opening/stored_tables.h"
 #include "main/tables/opening/structures.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/worksheets/worksheet_input.h"
+#include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
+#include "platform/system/text.h"
 #include "tests/support/command.h"
 #include "tests/support/main/run_stage.h"
 #include "tests/support/main/test_rows.h"
@@ -227,6 +232,19 @@ TEST_F(WorksheetTest, KnowsEachKindByItsConnectString) {
   EXPECT_THAT(user.shown, IsEmpty());
   EXPECT_EQ(WorksheetType(user, "EXT;LOTUS4"), std::nullopt);
   EXPECT_THAT(user.shown, ElementsAre("Unknown ST External file type: EXT;LOTUS4"));
+
+  // Each worksheet kind of the registry is one of the files that can be read and written.
+  std::set<wks::FileType> seen;
+  for (const db::TableKind& kind : db::TableKinds()) {
+    if (!kind.holds_cells) continue;
+    const auto type = WorksheetType(user, kind.connect);
+    ASSERT_TRUE(type) << kind.connect;
+    EXPECT_TRUE(std::ranges::any_of(kKinds, [&](const auto& known) {
+      return EqualsNoCase(known.first, kind.connect) && known.second == *type;
+    })) << kind.connect;
+    seen.insert(*type);
+  }
+  EXPECT_EQ(seen.size(), std::size(kKinds));
 }
 
 TEST_F(WorksheetTest, FailsBeyondTheLastRow) {

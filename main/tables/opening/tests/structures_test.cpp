@@ -118,10 +118,26 @@ TEST_F(TablesTest, ConvertsTypesAndSizes) {
   EXPECT_EQ(ConvertDataType(library, "EXT;EXCEL", static_cast<db::FieldType>(9)), kNone);
   EXPECT_THROW(ConvertDataType(library, "ABACUS;", kText), Error);
 
-  EXPECT_EQ(ConvertFieldSize(library, kText, 300, "FoxPro 2.5"), 254);
-  EXPECT_EQ(ConvertFieldSize(library, kText, 300, "EXT;EXCEL"), 255);
-  EXPECT_EQ(ConvertFieldSize(library, kText, 0, ""), 30);
-  EXPECT_EQ(ConvertFieldSize(library, kDouble, 13, "dBase III"), 8);
+  const struct {
+    db::FieldType type;
+    int size;
+    const char* connect;
+    int expected;
+  } sizes[] = {
+      {kText, 300, "FOXPRO 2.5;", 254},
+      {kText, 300, "EXT;EXCEL", 255},
+      {kText, 0, "", 30},
+      {kDouble, 13, "DBASE III;", 8},
+      {kText, 255, "DBASE IV;", 254},
+      {kText, 255, "PARADOX 4.X;", 255},
+      {kText, 300, "PARADOX 3.X;", 255},
+      {kText, 300, "", 300},
+      {kDouble, 300, "EXT;LOTUS", 8},
+      {kText, 300, "EXT;TEXT", 300},
+  };
+  for (const auto& [type, size, connect, expected] : sizes) {
+    EXPECT_EQ(ConvertFieldSize(library, type, size, connect), expected) << connect << " " << size;
+  }
 }
 
 TEST(ConvertFieldNameTest, GivesValidAndUniqueNames) {
