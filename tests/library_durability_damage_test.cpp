@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "platform/system/profile.h"
 #include "platform/system/text.h"
 #include "tests/support/command.h"
+#include "tests/support/forked.h"
 #include "tests/support/installation.h"
 #include "tests/support/main/library_fixture.h"
 #include "tests/support/main/oldest_library.h"
@@ -32,11 +35,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-// How many writes, syncs and renames a process had made, as QUORVEL_FAIL_COUNTS leaves them.
+// How many writes, syncs, renames and unlinks a process had made, as QUORVEL_FAIL_COUNTS leaves
+// them.
 struct Counts {
   int64_t write = 0;
   int64_t sync = 0;
   int64_t rename = 0;
+  int64_t unlink = 0;
 };
 
 Counts ReadCounts(const std::string& file) {
@@ -45,12 +50,12 @@ Counts ReadCounts(const std::string& file) {
     const std::vector<std::string> words = Split(line, " ");
     if (words.size() == 2) made[words[0]] = std::stoll(words[1]);
   }
-  return {made["write"], made["sync"], made["rename"]};
+  return {made["write"], made["sync"], made["rename"], made["unlink"]};
 }
 
 // The plans that cut what a process does between two counts: each write up to `most` of them,
-// evenly spread with the last among them, by a full disk and by a power cut; the syncs and renames
-// the same; and a power cut once the process has ended.
+// evenly spread with the last among them, by a full disk and by a power cut; the syncs, renames and
+// unlinks the same; and a power cut once the process has ended.
 std::vector<std::string> PlansBetween(const Counts& from, const Counts& to, int most) {
   const auto spread = [&](int64_t first, int64_t last) {
     std::set<int64_t> points;
@@ -67,6 +72,8 @@ std::vector<std::string> PlansBetween(const Counts& from, const Counts& to, int 
   for (const int64_t at : spread(from.sync, to.sync)) plans.push_back(fmt::format("sync:{}", at));
   for (const int64_t at : spread(from.rename, to.rename))
     plans.push_back(fmt::format("rename:{}", at));
+  for (const int64_t at : spread(from.unlink, to.unlink))
+    plans.push_back(fmt::format("unlink:{}", at));
   plans.push_back("power:end");
   return plans;
 }
@@ -75,7 +82,7 @@ std::vector<std::string> PlansBetween(const Counts& from, const Counts& to, int 
 std::string FailedFile(const std::string& err) {
   for (const std::string_view failed :
        {"QUORVEL_FAIL: failed a sync of ", "QUORVEL_FAIL: failed a write of ",
-        "QUORVEL_FAIL: failed a rename to "}) {
+        "QUORVEL_FAIL: failed a rename to ", "QUORVEL_FAIL: failed an unlink of "}) {
     const size_t at = err.find(failed);
     if (at != std::string::npos) return Split(err.substr(at + failed.size()), "\n").front();
   }
@@ -182,13 +189,15 @@ TEST_F(RequestAtStart, ACutLeavesTheCopyInTheLibraryOrTheRequestInTheSettings) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The library's upkeep: its upgrade, its compaction and its repair.
+// The library's upkeep: its upgrade, its compaction, its backup and its repair, of a library that
+// was closed, or that a killed program left with commits in its log.
 
-enum class Upkeep { kUpgrade, kCompaction, kRepair };
+enum class Upkeep { kUpgrade, kCompaction, kBackup, kRepair };
 
 struct UpkeepKind {
   const char* label;
   Upkeep upkeep;
+  bool after_kill = false;
 };
 
 void PrintTo(const UpkeepKind& kind, std::ostream* out) { *out << kind.label; }
@@ -216,10 +225,15 @@ constexpr char kFailed[] = "\nsaid it failed";
         succeeded = LibraryUpdates(library);
         break;
       case Upkeep::kCompaction:
+      case Upkeep::kBackup:
         try {
           library.Open(file);
           library.OpenSystemFiles();
-          library.Compact();
+          if (upkeep == Upkeep::kCompaction) {
+            library.Compact();
+          } else {
+            library.BackUp(Path(file).Parent() / "copy.mdb");
+          }
           succeeded = true;
         } catch (const Error& error) {
           std::fprintf(stderr, "%s\n", error.what());
@@ -236,26 +250,59 @@ constexpr char kFailed[] = "\nsaid it failed";
   std::_Exit(EXIT_SUCCESS);
 }
 
-// Three setups, of which one is deleted again, so that a compaction has something to take away.
-void AddSetups(Library& library, const Path& home) {
+void AddSetup(Library& library, const Path& home, const char* name) {
   const std::vector<db::FieldDef> fields = {{"ID", db::FieldType::kLong, 4},
                                             {"NAME", db::FieldType::kText, 50},
                                             {"SINCE", db::FieldType::kDate, 8}};
-  for (const char* name : {"FIRST", "SECOND", "GONE"}) {
-    SetupBuilder setup(library, name);
-    const TableRow source = setup.AddSource(DatabaseTable((home / "data.mdb").text(), "S"), fields);
-    const TableRow destination = setup.AddDestination(TextTable(home / "d.txt"), fields);
-    setup.LinkSameNames(source, destination);
-    setup.Relate(source, destination, "A");
-    setup.AddCondition(source, "ID", ">", "10");
-  }
+  SetupBuilder setup(library, name);
+  const TableRow source = setup.AddSource(DatabaseTable((home / "data.mdb").text(), "S"), fields);
+  const TableRow destination = setup.AddDestination(TextTable(home / "d.txt"), fields);
+  setup.LinkSameNames(source, destination);
+  setup.Relate(source, destination, "A");
+  setup.AddCondition(source, "ID", ">", "10");
+}
+
+// Three setups, of which one is deleted again, so that a compaction has something to take away.
+void AddSetups(Library& library, const Path& home) {
+  for (const char* name : {"FIRST", "SECOND", "GONE"}) AddSetup(library, home, name);
   library.SetupDeleteRows(library.tblSetupHeader.Get({{&SetupRow::setup_name, "GONE"}}).setup_id);
 }
 
-// Some bytes of a page in the middle of the file made nonsense, as a failing disk leaves them.
-void Damage(const std::string& file) {
+// A program that saves a setup and is killed before it closes the library: the setup is only in
+// the library's log.
+void SaveAndBeKilled(const std::string& file) {
+  LibraryFixture fixture;  // made here, where it is also cleaned up
+  Library& library = fixture.library;
+  library.CloseSystemFiles();
+  Forked program([&] {
+    library.gLibraryFile = file;
+    library.Open(file);
+    library.OpenSystemFiles();
+    AddSetup(library, fixture.home.path(), "LAST");
+    kill(getpid(), SIGKILL);
+  });
+  ASSERT_EQ(program.Wait(), 128 + SIGKILL);
+  ASSERT_GT(FileSize(file + "-wal"), 0);
+}
+
+// The pages of which the file's log holds a newer copy, by its frames: a 24-byte header, the first
+// 4 bytes the page's number, before each page.
+std::set<size_t> PagesInLog(const std::string& file, size_t page_size) {
+  std::set<size_t> pages;
+  if (!IsFile(file + "-wal")) return pages;
+  const std::string log = ReadFile(file + "-wal");
+  for (size_t frame = 32; frame + 24 + page_size <= log.size(); frame += 24 + page_size) {
+    size_t number = 0;
+    for (size_t at = frame; at < frame + 4; ++at) number = number << 8 | uint8_t(log[at]);
+    pages.insert(number);
+  }
+  return pages;
+}
+
+// Some bytes of the page `number` made nonsense, as a failing disk leaves them.
+void Damage(const std::string& file, size_t number) {
   std::string bytes = ReadFile(file);
-  const size_t page = bytes.size() / 4096 / 2 * 4096;
+  const size_t page = (number - 1) * 4096;
   for (size_t at = page + 8; at < page + 1024 && at < bytes.size(); ++at) bytes[at] = '\xA5';
   ReplaceFile(file, bytes);
 }
@@ -271,19 +318,53 @@ class LibraryUpkeep : public testing::TestWithParam<UpkeepKind> {
       maker.library.CloseSystemFiles();
       fs::copy_file(maker.home / "default.mdb", pristine_);
     }
-    if (GetParam().upkeep == Upkeep::kRepair) {
-      Damage(pristine_);
-      ASSERT_NE(IntegrityOf(pristine_), "ok\n");
-    }
+    if (GetParam().after_kill) SaveAndBeKilled(pristine_);
+    if (GetParam().upkeep == Upkeep::kRepair) DamageAPageInUse();
   }
 
-  // The library as it was before the upkeep, and nothing that an earlier one left beside it.
+  // A page from the middle on that the log holds no newer copy of, and that the library still
+  // uses, or no reader would see the damage. Each try is made on the copy that Restore makes,
+  // since another reader copies the log back into the file that it checks.
+  void DamageAPageInUse() {
+    const std::set<size_t> in_log = PagesInLog(pristine_, 4096);
+    const size_t pages = static_cast<size_t>(FileSize(pristine_)) / 4096;
+    for (size_t number = pages / 2 + 1; number <= pages; ++number) {
+      if (in_log.contains(number)) continue;
+      Restore();
+      Damage(library_, number);
+      if (IntegrityOf(library_) == "ok\n") continue;
+      Damage(pristine_, number);
+      return;
+    }
+    FAIL() << "no page to damage";
+  }
+
+  // The library as it was before the upkeep, with its log, and nothing that an earlier one left
+  // beside it.
   void Restore() {
     for (const std::string& name : ListFiles(folder_.path())) {
-      if (name != "pristine.mdb") RemoveFile(folder_ / name);
+      if (!name.starts_with("pristine.mdb")) RemoveFile(folder_ / name);
     }
+    if (IsFile(pristine_ + "-wal")) fs::copy_file(pristine_ + "-wal", library_ + "-wal");
     fs::copy_file(pristine_, library_);
   }
+
+  // The damaged library as it was, what a repair that did not finish leaves: the same file once
+  // its log is copied back into it, which a repair may have begun to do.
+  bool AsItWas() const { return Settled(library_) == Settled(pristine_); }
+
+  // The file's bytes once another reader has copied its log back into a copy of it.
+  static std::string Settled(const std::string& file) {
+    const TempDir scratch;
+    const std::string copy = scratch / "settled.mdb";
+    if (IsFile(file + "-wal")) fs::copy_file(file + "-wal", copy + "-wal");
+    fs::copy_file(file, copy);
+    test::Run({.arguments = {"sqlite3", copy, "pragma wal_checkpoint(truncate)"}});
+    return ReadFile(copy);
+  }
+
+  // The file that the upkeep makes: the library itself, or its backup.
+  std::string Made() const { return GetParam().upkeep == Upkeep::kBackup ? copy_ : library_; }
 
   Finished CarryOutUnder(const std::string& plan) {
     Command command{.arguments = {"/proc/self/exe", "--gtest_filter=EachKind/LibraryUpkeep.*/" +
@@ -300,18 +381,23 @@ class LibraryUpkeep : public testing::TestWithParam<UpkeepKind> {
   TempDir folder_;
   const std::string pristine_ = folder_ / "pristine.mdb";
   const std::string library_ = folder_ / "library.mdb";
+  const std::string copy_ = folder_ / "copy.mdb";
 };
 
 TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
   if (const char* file = std::getenv("UPKEEP_LIBRARY")) CarryOut(GetParam().upkeep, file);
 
   Restore();
-  const std::string setups_before = SetupsIn(pristine_);
+  const std::string setups_before = SetupsIn(library_);
+  Restore();
   const Finished whole = CarryOutUnder("");
   ASSERT_THAT(whole.out, testing::EndsWith(kSucceeded)) << whole.err;
-  const std::string content_after = ContentOf(library_);
-  const std::string setups_after = SetupsIn(library_);
+  const std::string content_after = ContentOf(Made());
+  const std::string setups_after = SetupsIn(Made());
   ASSERT_THAT(setups_after, HasSubstr("|SECOND\n"));
+  if (GetParam().after_kill) {
+    ASSERT_THAT(setups_after, HasSubstr("|LAST\n"));
+  }
   const Counts begun = ReadCounts(folder_ / "counts-begun");
   const Counts ended = ReadCounts(folder_ / "counts");
 
@@ -331,11 +417,16 @@ TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
       if (succeeded) ++false_successes;
     }
     if (succeeded) {
-      EXPECT_EQ(ContentOf(library_), content_after) << "a success that was not kept";
-      if (ContentOf(library_) != content_after) ++false_successes;
+      EXPECT_EQ(ContentOf(Made()), content_after) << "a success that was not kept";
+      if (ContentOf(Made()) != content_after) ++false_successes;
+    }
+    // A backup that is there holds the whole library.
+    if (GetParam().upkeep == Upkeep::kBackup && IsFile(copy_)) {
+      EXPECT_EQ(ContentOf(copy_), content_after) << "a backup that misses commits";
+      if (ContentOf(copy_) != content_after) ++lost;
     }
     // A repair that did not finish leaves the damaged file as it was; anything else opens.
-    if (GetParam().upkeep != Upkeep::kRepair || ReadFile(library_) != ReadFile(pristine_)) {
+    if (GetParam().upkeep != Upkeep::kRepair || !AsItWas()) {
       EXPECT_EQ(IntegrityOf(library_), "ok\n");
       if (IntegrityOf(library_) != "ok\n") ++unreadable;
       const std::string setups = SetupsIn(library_);
@@ -344,8 +435,8 @@ TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
     // And the upkeep, carried out again, gives what it would have given without the cut.
     const Finished again = CarryOutUnder("");
     EXPECT_THAT(again.out, testing::EndsWith(kSucceeded)) << again.err;
-    EXPECT_EQ(ContentOf(library_), content_after);
-    if (ContentOf(library_) != content_after) ++lost;
+    EXPECT_EQ(ContentOf(Made()), content_after);
+    if (ContentOf(Made()) != content_after) ++lost;
   }
   std::printf("%s: %d cut points, %d libraries lost a setup, %d unreadable, %d false successes\n",
               GetParam().label, cuts, lost, unreadable, false_successes);
@@ -354,7 +445,13 @@ TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
 INSTANTIATE_TEST_SUITE_P(EachKind, LibraryUpkeep,
                          testing::Values(UpkeepKind{"Upgrade", Upkeep::kUpgrade},
                                          UpkeepKind{"Compaction", Upkeep::kCompaction},
-                                         UpkeepKind{"Repair", Upkeep::kRepair}),
+                                         UpkeepKind{"Repair", Upkeep::kRepair},
+                                         UpkeepKind{"CompactionAfterKill", Upkeep::kCompaction,
+                                                    /*after_kill=*/true},
+                                         UpkeepKind{"BackupAfterKill", Upkeep::kBackup,
+                                                    /*after_kill=*/true},
+                                         UpkeepKind{"RepairAfterKill", Upkeep::kRepair,
+                                                    /*after_kill=*/true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

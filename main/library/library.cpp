@@ -78,6 +78,10 @@ void Library::SyncSystemFiles() {
   if (DbIsOpen()) gLibraryDb->Sync();
 }
 
+void Library::CopyLogBack() {
+  if (DbIsOpen()) gLibraryDb->CopyLogBack();
+}
+
 void Library::LoadDrivers() {
   gDrivers = tblDrivers.All();
   if (gLibraryDb->Describe(tblDrivers.name()).FindField("Installed")) {

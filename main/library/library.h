@@ -68,6 +68,9 @@ class Library {
   // not wait for the disk, so whoever is to say that a change was kept, or is to let go of what it
   // was made from, syncs first: closing alone tells nobody when the disk fails.
   void SyncSystemFiles();
+  // Leaves every commit in the library's file itself, also those that a killed program left in its
+  // log, for work on the file alone (a copy, a compaction); throws where that failed.
+  void CopyLogBack();
   bool DbIsOpen() const { return gLibraryDb != nullptr; }
 
   // Closes the windows, repairs the file and opens it again. A question, when there is one, is

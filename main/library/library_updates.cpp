@@ -53,7 +53,8 @@ void Prepare(upgrade::Upgrade& upgrade) {
     }
   }
   if (upgrade.VersionIsBelow(upgrade::kLongAliasVersion)) {
-    library.RepairLibrary("");
+    // A library that could not be repaired is not changed further; the repair has told why.
+    if (!library.RepairLibrary("")) throw Abandoned();
     services.user.SetStatusLine(
         fmt::format("Updating library file to version {}.", services.settings.gVersion));
   }

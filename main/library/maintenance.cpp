@@ -58,8 +58,10 @@ void RequireUnused(db::Engine& engine, const Path& file) {
   }
 }
 
+// The work sees the file alone. Closing would copy the log back too, but say nothing where that
+// failed, and the log that a killed program left would be missed.
 void WhileClosed(Library& library, const std::function<void()>& work) {
-  library.SyncSystemFiles();
+  library.CopyLogBack();
   library.CloseSystemFiles();
   try {
     RequireUnused(library.services().engine, library.gLibraryFile);

@@ -63,6 +63,9 @@ class Database {
 
   // Makes what was committed survive a loss of power.
   virtual void Sync() = 0;
+  // Makes the database's own file hold every commit, with nothing left in a log beside it that a
+  // copy of the file alone would miss. Throws when it cannot.
+  virtual void CopyLogBack() { Sync(); }
 
   // A file of the database that has been written to since it was opened, and that another program
   // has since deleted or put another file in the place of. None for a server.

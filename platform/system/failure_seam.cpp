@@ -16,7 +16,7 @@ namespace {
 
 #ifdef QUORVEL_TEST_BUILD
 
-enum class Operation { kWrite, kSync, kRename, kPower, kNone };
+enum class Operation { kWrite, kSync, kRename, kUnlink, kPower, kNone };
 
 // What a write replaced, to be put back when the power goes before the file was synced.
 struct Undo {
@@ -110,9 +110,9 @@ class Plan {
     if (counts_file_ < 0) return;
     char text[128];
     const int size =
-        std::snprintf(text, sizeof(text), "write %lld\nsync %lld\nrename %lld\n",
+        std::snprintf(text, sizeof(text), "write %lld\nsync %lld\nrename %lld\nunlink %lld\n",
                       static_cast<long long>(counts_[0]), static_cast<long long>(counts_[1]),
-                      static_cast<long long>(counts_[2]));
+                      static_cast<long long>(counts_[2]), static_cast<long long>(counts_[3]));
     if (pwrite(counts_file_, text, size, 0) != size) std::perror("QUORVEL_FAIL_COUNTS");
   }
 
@@ -125,9 +125,9 @@ class Plan {
   }
 
   void Parse(std::string_view text) {
-    constexpr std::string_view kNames[] = {"write", "sync", "rename", "power"};
+    constexpr std::string_view kNames[] = {"write", "sync", "rename", "unlink", "power"};
     const size_t colon = text.find(':');
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       if (text.substr(0, colon) == kNames[i]) failing_ = static_cast<Operation>(i);
     }
     if (colon == std::string_view::npos) return;
@@ -139,7 +139,7 @@ class Plan {
   Operation failing_ = Operation::kNone;
   int64_t at_ = 0;
   bool at_end_ = false;  // power:end, once the process has done all it would
-  int64_t counts_[3] = {};
+  int64_t counts_[4] = {};
   int counts_file_ = -1;
   std::vector<Undo> undos_;  // in the order of the writes
 };
@@ -212,6 +212,13 @@ bool MayRename(const char* to) {
   return false;
 }
 
+bool MayUnlink(const char* file) {
+  if (!Plan::Instance().Fails(Operation::kUnlink)) return true;
+  std::fprintf(stderr, "QUORVEL_FAIL: failed an unlink of %s\n", file);
+  errno = EIO;
+  return false;
+}
+
 // A cut is undone as a write is: what lay past the new end is put back.
 void WillTruncate(int descriptor, int64_t size) {
   const int64_t end = lseek(descriptor, 0, SEEK_END);
@@ -238,6 +245,7 @@ void EndOfProcess() {}
 bool MayWrite(int, int64_t, size_t) { return true; }
 bool MaySync(int) { return true; }
 bool MayRename(const char*) { return true; }
+bool MayUnlink(const char*) { return true; }
 bool MayWriteNamedFile(const char*, int64_t, const std::function<Replaced()>&) { return true; }
 bool MaySyncNamedFile(const char*) { return true; }
 #endif
@@ -269,6 +277,11 @@ int Sync(int descriptor) {
 int Rename(const char* from, const char* to) {
   if (!MayRename(to)) return -1;
   return rename(from, to);
+}
+
+int Unlink(const char* file) {
+  if (!MayUnlink(file)) return -1;
+  return unlink(file);
 }
 
 int Truncate(int descriptor, int64_t size) {

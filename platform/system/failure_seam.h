@@ -1,10 +1,12 @@
-// Where the tests make the files fail: every write, sync and rename of ours passes through here.
+// Where the tests make the files fail: every write, sync, rename and unlink of ours passes
+// through here.
 //
 // In a test build a plan in the environment, QUORVEL_FAIL="<what>:<n>", chooses one operation to
 // fail, counting from 1 in the whole process:
 //   write:n   the n-th write fails as on a full disk (ENOSPC)
 //   sync:n    the n-th sync fails as on a faulty disk (EIO)
 //   rename:n  the n-th rename fails as on a faulty disk (EIO)
+//   unlink:n  the n-th unlink fails as on a faulty disk (EIO)
 //   power:n   the power goes at the n-th write: every write and every cut of a file's length
 //             since the last sync of that file is undone, and the process ends at once, as if
 //             killed
@@ -30,6 +32,7 @@ ssize_t WriteAt(int descriptor, const void* bytes, size_t size, int64_t offset);
 ssize_t WriteAt(int descriptor, const iovec* pieces, int count, int64_t offset);
 int Sync(int descriptor);
 int Rename(const char* from, const char* to);
+int Unlink(const char* file);
 int Truncate(int descriptor, int64_t size);
 
 // For a file layer of another's that writes by its own means (SQLite's), the same plan, by the

@@ -146,7 +146,7 @@ void MakeDirectories(const Path& directory) {
 
 void RemoveFile(const Path& path) {
   const std::string name = Locate(path);
-  if (unlink(name.c_str()) != 0 && errno != ENOENT) throw SystemError(errno, name);
+  if (seam::Unlink(name.c_str()) != 0 && errno != ENOENT) throw SystemError(errno, name);
 }
 
 void RenameFile(const Path& from, const Path& to) {

@@ -123,6 +123,25 @@ TEST_F(LibraryUpdatesTest, DecliningChangesNothingAndEndsTheProgram) {
   EXPECT_FALSE(IsFile(home / "v1.0/setups.OLD"));
 }
 
+// A page that nothing uses makes the file unsound to a check, yet every table reads as before; a
+// folder where the repair makes its new file makes the repair fail.
+TEST_F(LibraryUpdatesTest, ALibraryThatCouldNotBeRepairedIsNotUpgraded) {
+  test::MakeOldest(library);
+  library.CloseSystemFiles();
+  std::string bytes = ReadFile(file);
+  const uint32_t pages = bytes.size() / 4096 + 1;
+  for (int at = 0; at < 4; ++at) bytes[28 + at] = static_cast<char>(pages >> (24 - 8 * at));
+  ReplaceFile(file, bytes + std::string(4096, '\0'));
+  ASSERT_THAT(test::OutputOf({"sqlite3", file, "pragma integrity_check"}), HasSubstr("never used"));
+  MakeDirectories(file + "-repaired/in-the-way");
+  library.Open(file);
+
+  user.answers = {Answer::kYes};
+  EXPECT_FALSE(LibraryUpdates(library));
+  EXPECT_THAT(user.shown.back(), HasSubstr("run repair again"));
+  EXPECT_EQ(library.Parameters().version, "1.0");
+}
+
 TEST_F(LibraryUpdatesTest, AnUpgradeThatBreaksOffIsDoneInFullTheNextTime) {
   test::MakeOldest(library);
   // Two descriptions that differ in case only make a late step fail.

@@ -57,6 +57,11 @@ int Checkpoints::AfterCommit(void* self, sqlite3* writer, const char* database, 
   return SQLITE_OK;
 }
 
+int Checkpoints::CopyAll() {
+  const std::lock_guard copying(copying_);
+  return sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 void Checkpoints::CopyNow() {
   const std::lock_guard copying(copying_);
   Keep(sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));

@@ -38,6 +38,9 @@ class Checkpoints {
   // Copies the log back now, on the writer's thread, as closing the file would, but so that a disk
   // that fails meanwhile is heard of by TakeFailure.
   void CopyNow();
+  // Copies the whole log back and empties it, waiting a while for readers that are in the way;
+  // SQLITE_BUSY when one stayed, or the failure.
+  int CopyAll();
 
   // The result of the first checkpoint that failed on the disk since the last call, or SQLITE_OK.
   int TakeFailure() { return failure_.exchange(SQLITE_OK); }

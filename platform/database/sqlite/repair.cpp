@@ -16,10 +16,14 @@ namespace qv::db {
 namespace {
 
 // Throws while another program has the file open: it would go on writing to the old one.
+// The commits in the file's log are the user's last saves, and the salvage reads the file alone, so
+// they are copied back into it first: closing would do so too, but say nothing where that failed,
+// and the salvage would then miss them. A failure there throws and leaves the log as it was.
 bool IsSound(const std::string& file) {
   try {
     Session session(file, SQLITE_OPEN_READWRITE);
     session.LockExclusively();
+    session.CopyLogBack();
     return session.connection().Ask("PRAGMA integrity_check(1)") == Value("ok");
   } catch (const Error& error) {
     if (error.number() != kCorrupted && error.number() != kSyntaxError) throw;
@@ -27,8 +31,21 @@ bool IsSound(const std::string& file) {
   }
 }
 
+// A log left beside a file is replayed onto whatever file next has that name, so a file that takes
+// the place of another must never meet the other's log: a log that cannot be removed throws. The
+// write-ahead log goes last, so that a failure before it leaves the old file its commits.
+constexpr const char* kLogs[] = {"-shm", "-journal", "-wal"};
+
 void RemoveLogs(const std::string& file) {
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
+  for (const char* suffix : kLogs) RemoveFile(file + suffix);
+}
+
+// The damaged file's copy keeps its logs too, for whoever opens it to read what they hold.
+void CopyWithLogs(const std::string& file, const std::string& copy) {
+  for (const char* suffix : kLogs) {
+    if (IsFile(file + suffix)) CopyFile(file + suffix, copy + suffix);
+  }
+  CopyFile(file, copy);
 }
 
 // A file that was damaged before keeps its copy: "-damaged", then "-damaged2" and so on.
@@ -48,18 +65,20 @@ void RepairSqliteFile(const Path& file, const std::function<void(const Path&)>& 
   }
 
   const std::string fresh = name + "-repaired";
-  const auto discard = [&] {
+  // What an earlier repair left must go before the new file is made, or its log would meet it.
+  RemoveLogs(fresh);
+  RemoveFile(fresh);
+  // Only tidies: the next repair removes, and checks, whatever is left.
+  const ScopeExit clean_up([&] {
     std::remove(fresh.c_str());
-    RemoveLogs(fresh);
-  };
-  discard();
-  const ScopeExit clean_up(discard);
+    for (const char* suffix : kLogs) std::remove((fresh + suffix).c_str());
+  });
   CreateSqliteFile(fresh);
   Salvage(name, fresh);
   if (finish) finish(fresh);
 
   CopyPermissions(name, fresh);
-  CopyFile(name, UnusedCopyName(name + "-damaged"));
+  CopyWithLogs(name, UnusedCopyName(name + "-damaged"));
   RemoveLogs(name);
   RenameFile(fresh, name);
 }

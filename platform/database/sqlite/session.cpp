@@ -1,5 +1,7 @@
 #include "platform/database/sqlite/session.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "platform/database/errors.h"
@@ -106,6 +108,19 @@ void Session::Sync() {
   if (!copies) return;
   checkpoints_.CopyNow();
   connection_.Check(checkpoints_.TakeFailure());
+}
+
+void Session::CopyLogBack() {
+  SyncRecords();
+  if (started_ > 0) throw Error(kDiskError, "The log cannot be copied back within a transaction.");
+  FreeLocks();
+  const int result = checkpoints_.CopyAll();
+  if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED) {
+    const std::string file = sqlite3_db_filename(connection_.handle(), "main");
+    throw Error(kLockedHere,
+                fmt::format("'{}' is still being read by another program; try again later.", file));
+  }
+  connection_.Check(result);
 }
 
 sqlite3_file* Session::Log() const {

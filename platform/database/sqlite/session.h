@@ -65,6 +65,9 @@ class Session {
   // it would, and both throw where the disk failed, even in a copy made earlier on the thread.
   void SyncRecords();
   void Sync();
+  // Leaves every commit in the file itself, also those that a program killed before left in the
+  // log, so that a copy of the file alone misses none. Throws where that failed.
+  void CopyLogBack();
 
  private:
   sqlite3_file* Log() const;  // the write-ahead log while one is open

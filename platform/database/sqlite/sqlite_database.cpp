@@ -127,6 +127,7 @@ class SqliteDatabase final : public Database {
   }
 
   void Sync() override { session_.Sync(); }
+  void CopyLogBack() override { session_.CopyLogBack(); }
   void SyncRecords() override { session_.SyncRecords(); }
 
   std::optional<std::string> MovedFile() override {

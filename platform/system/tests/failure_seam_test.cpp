@@ -20,7 +20,8 @@ Finished RunPlanned(const TempDir& folder, const std::string& plan) {
               .environment = {{"QUORVEL_FAIL", plan}, {"SEAM_FOLDER", folder.path()}}});
 }
 
-// Four writes: the first of `a` is synced, the second is not, and `b` is never synced.
+// Four writes: the first of `a` is synced, the second is not, and `b` is never synced; then `b` is
+// removed.
 void WriteUnderAPlan(const std::string& folder) {
   try {
     File a(folder + "/a", File::Mode::kCreate);
@@ -30,6 +31,7 @@ void WriteUnderAPlan(const std::string& folder) {
     File b(folder + "/b", File::Mode::kCreate);
     b.Write("never synced");
     a.Write(" last");
+    RemoveFile(folder + "/b");
   } catch (const Error& error) {
     std::printf("\nfailed with %d", error.number());
   }
@@ -55,6 +57,11 @@ TEST(FailureSeam, FailsThePlannedWriteOrCutsThePowerThere) {
   EXPECT_THAT(faulty.out, testing::EndsWith(fmt::format("\nfailed with {}", kDeviceError)))
       << faulty.err;
   EXPECT_EQ(folder.Read("a"), "synced");
+
+  const Finished kept = RunPlanned(folder, "unlink:1");
+  EXPECT_THAT(kept.out, testing::EndsWith(fmt::format("\nfailed with {}", kDeviceError)))
+      << kept.err;
+  EXPECT_EQ(folder.Read("b"), "never synced");
 }
 
 // A file is cut short after its sync, and synced again or not; the power goes at the next write.
