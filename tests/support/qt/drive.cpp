@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -224,6 +226,15 @@ void ExpectFitsScreen(QWidget& window) {
   };
   (void)QTest::qWaitFor([&] { return out_of_view().empty(); }, 2000);
   EXPECT_EQ(out_of_view(), "") << outer.objectName().toStdString() << " hides it";
+  // A form's content scrolls up and down where the screen is too short for it, but never sideways:
+  // its labels wrap and its fields narrow first.
+  for (const QScrollArea* content : outer.findChildren<QScrollArea*>("FormContent")) {
+    if (content->window() != &outer) continue;
+    const QScrollBar& bar = *content->horizontalScrollBar();
+    const auto sideways = [&bar] { return bar.isVisible() ? bar.maximum() : 0; };
+    (void)QTest::qWaitFor([&] { return sideways() == 0; }, 2000);
+    EXPECT_EQ(sideways(), 0) << outer.objectName().toStdString() << " scrolls sideways (px)";
+  }
 }
 
 }  // namespace qv::test

@@ -57,8 +57,8 @@ bool WaitFor(const std::function<bool()>& condition);
 // It is also seen to fit the screen, since every window that is pictured is one a user meets.
 void Screenshot(QWidget& window, std::string_view name);
 // Fails the test when the window, with its frame, reaches beyond the room its screen leaves for
-// windows, or when its OK or Cancel is out of view. Every window has to fit, at whatever scale the
-// test is run.
+// windows, when its OK or Cancel is out of view, or when its content scrolls sideways. Every window
+// has to fit, at whatever scale the test is run.
 void ExpectFitsScreen(QWidget& window);
 
 }  // namespace qv::test
