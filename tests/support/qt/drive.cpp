@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/forms/controls.h"
 #include "platform/system/directories.h"
@@ -108,6 +109,12 @@ QWidget* FindWindow(std::string_view name) {
     if (widget->objectName() == ToQt(name) && widget->isVisible()) return widget;
   }
   return nullptr;
+}
+
+void AwaitActive(QWidget& window) {
+  if (QWindow* shown = window.window()->windowHandle()) {
+    (void)QTest::qWaitForWindowActive(shown, 5000);
+  }
 }
 
 void Click(QWidget& window, std::string_view name) {
