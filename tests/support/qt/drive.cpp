@@ -205,6 +205,7 @@ bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(co
 
 void Screenshot(QWidget& window, std::string_view name) {
   ExpectFitsScreen(window);
+  ExpectNoSidewaysScroll(window);
   const QString folder = ToQt(Environment("QUORVEL_SCREENSHOTS"));
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
@@ -233,8 +234,10 @@ void ExpectFitsScreen(QWidget& window) {
   };
   (void)QTest::qWaitFor([&] { return out_of_view().empty(); }, 2000);
   EXPECT_EQ(out_of_view(), "") << outer.objectName().toStdString() << " hides it";
-  // A form's content scrolls up and down where the screen is too short for it, but never sideways:
-  // its labels wrap and its fields narrow first.
+}
+
+void ExpectNoSidewaysScroll(QWidget& window) {
+  QWidget& outer = *window.window();
   for (const QScrollArea* content : outer.findChildren<QScrollArea*>("FormContent")) {
     if (content->window() != &outer) continue;
     const QScrollBar& bar = *content->horizontalScrollBar();

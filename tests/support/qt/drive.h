@@ -61,8 +61,11 @@ bool WaitFor(const std::function<bool()>& condition);
 // It is also seen to fit the screen, since every window that is pictured is one a user meets.
 void Screenshot(QWidget& window, std::string_view name);
 // Fails the test when the window, with its frame, reaches beyond the room its screen leaves for
-// windows, when its OK or Cancel is out of view, or when its content scrolls sideways. Every window
-// has to fit, at whatever scale the test is run.
+// windows, or when its OK or Cancel is out of view. Every window has to fit, at whatever scale the
+// test is run.
 void ExpectFitsScreen(QWidget& window);
+// Fails the test when a form's content scrolls sideways. It may scroll up and down where the screen
+// is too short for it, but a window's labels wrap and its fields narrow before it is too wide.
+void ExpectNoSidewaysScroll(QWidget& window);
 
 }  // namespace qv::test
