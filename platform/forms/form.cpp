@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/strings.h"
@@ -64,6 +65,13 @@ QPoint FrameOffset(const QWidget& window) {
   if (FrameKnown(window)) return window.geometry().topLeft() - window.frameGeometry().topLeft();
   const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
   return {border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border};
+}
+
+// Where the window's own area stands, as it was last asked of the window system: the widget learns
+// of a move only when the window manager has made it, which may be after the window grows again.
+QPoint AskedPlace(const QWidget& window) {
+  const QWindow* shown = window.windowHandle();
+  return shown ? shown->geometry().topLeft() : window.geometry().topLeft();
 }
 
 QSize FrameAllowance(const QWidget& window) {
@@ -187,7 +195,7 @@ void Form::Fit() {
 void Form::KeepOnScreen() {
   const QRect room = screen()->availableGeometry();
   const QPoint offset = FrameOffset(*this);
-  const QRect framed(geometry().topLeft() - offset, FramedSize());
+  const QRect framed(AskedPlace(*this) - offset, FramedSize());
   const auto within = [](int place, int length, int first, int room_length) {
     return std::clamp(place, first, std::max(first, first + room_length - length));
   };
