@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/strings.h"
@@ -54,12 +55,29 @@ std::string ClickLabel(const QObject* control, std::string label) {
 
 }  // namespace
 
-// Before the window system has told, a title bar and borders.
-QSize FrameAllowance(const QWidget& window) {
-  const QSize known = window.frameGeometry().size() - window.size();
-  if (!known.isEmpty()) return known;
+// Whether the window system has told what frame it gives the window: until then a top-level
+// window's frame geometry is its own.
+bool FrameKnown(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+// Where the window's own area stands within its frame; before the window system has told, a title
+// bar and borders.
+QPoint FrameOffset(const QWidget& window) {
+  if (FrameKnown(window)) return window.geometry().topLeft() - window.frameGeometry().topLeft();
   const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-  return {2 * border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border};
+  return {border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border};
+}
+
+// Where the window's own area stands, as it was last asked of the window system: the widget learns
+// of a move only when the window manager has made it, which may be after the window grows again.
+QPoint AskedPlace(const QWidget& window) {
+  const QWindow* shown = window.windowHandle();
+  return shown ? shown->geometry().topLeft() : window.geometry().topLeft();
+}
+
+QSize FrameAllowance(const QWidget& window) {
+  if (FrameKnown(window)) return window.frameGeometry().size() - window.size();
+  const QPoint offset = FrameOffset(window);
+  return {2 * offset.x(), offset.y() + offset.x()};
 }
 
 Form::Form(Forms& forms, FormSpec spec)
@@ -171,16 +189,21 @@ void Form::Fit() {
   if (!child_frame_ && screen() && outer.isVisible()) KeepOnScreen();
 }
 
-// A window that has grown where it stands moves back within the screen.
+// A window that has grown where it stands moves back within the screen. Its frame may not be known
+// yet, when it grows just after it is shown: it is then placed from a guess, and Qt, which knows no
+// frame either, takes the place as that of the window's own area.
 void Form::KeepOnScreen() {
   const QRect room = screen()->availableGeometry();
-  const QRect framed(frameGeometry().topLeft(), FramedSize());
+  const QPoint offset = FrameOffset(*this);
+  const QRect framed(AskedPlace(*this) - offset, FramedSize());
   const auto within = [](int place, int length, int first, int room_length) {
     return std::clamp(place, first, std::max(first, first + room_length - length));
   };
   const QPoint place(within(framed.x(), framed.width(), room.x(), room.width()),
                      within(framed.y(), framed.height(), room.y(), room.height()));
-  if (place != framed.topLeft()) move(place);
+  if (place == framed.topLeft()) return;
+  const QPoint known_offset = geometry().topLeft() - pos();
+  move(place + offset - known_offset);
 }
 
 QSize Form::FramedSize() {

@@ -87,6 +87,7 @@ class Browse : public testing::Test, public ProgramFixture {
   QWidget& Opened() {
     QWidget* window = FindWindow("qvBrowse");
     if (!window) throw std::runtime_error("No browse window has opened.");
+    AwaitActive(*window);
     Press(*window, "SSDataGrid1", Qt::Key_Home);
     return *window;
   }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -382,11 +383,16 @@ TEST_F(FieldProperties, TheDateFunctionIsTakenAndGivesWayToAnIncrement) {
 TEST_F(FieldProperties, TheWindowKeepsItsSizeFromTabToTab) {
   EXPECT_FALSE(Edit("NAME", [](QWidget& dialog) {
     const QSize size = dialog.window()->size();
+    // At a scale such as 1.5 a size in Qt's pixels is rounded from the screen's: the same window
+    // may be a pixel shorter once the window manager has moved it.
+    const qreal scale = dialog.devicePixelRatioF();
+    const int rounding = scale == std::floor(scale) ? 0 : 1;
     for (int round = 0; round < 3; ++round) {
       for (const Qt::Key tab : {Qt::Key_F, Qt::Key_T, Qt::Key_B}) {
         Press(dialog, tab, Qt::AltModifier);
         QApplication::processEvents();
-        EXPECT_EQ(dialog.window()->size(), size);
+        EXPECT_NEAR(dialog.window()->width(), size.width(), rounding);
+        EXPECT_NEAR(dialog.window()->height(), size.height(), rounding);
       }
     }
     Press(dialog, Qt::Key_T, Qt::AltModifier);

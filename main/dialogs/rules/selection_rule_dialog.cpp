@@ -39,7 +39,8 @@ void SelectionRuleDialog::Arrange() {
   using namespace ui;
   for (QLineEdit* box : {Leftparen, RightParen}) box->setFixedWidth(3 * fontMetrics().height());
   Field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  Field->setMinimumContentsLength(16);
+  // It grows with the window; on a narrow screen it gives way, so that the row is no wider.
+  Field->setMinimumContentsLength(8);
   SetLayout(
       Column{
           Grid{{"And/Or:", "(", "Field:", "Comparision:", "Compared To:", ")"},

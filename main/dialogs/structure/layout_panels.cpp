@@ -32,12 +32,15 @@ QGroupBox* StructureDialog::TextPanel() {
   }
   SetItems(cmbDateFormat, {std::begin(kDateFormats), std::end(kDateFormats)});
   KeyFilter(txtImpliedDecimal, "0123456789");
-  return Named(
-      "vsText",
-      Group("Text File Options:",
-            Grid{{"Text Format:", Grow(cmbFormat), "Date Format:", Grow(cmbDateFormat)},
-                 {"Field Delimiter:", cmbDelimiter, "Date Delimiter:", cmbDateDelimiter},
-                 {"Surrounding Character:", cmbSurround, "Implied decimals", txtImpliedDecimal}}));
+  // On a narrow screen the captions wrap, so that the panel is no wider than the screen.
+  const auto caption = [](std::string_view text) { return Paragraph("", text); };
+  return Named("vsText",
+               Group("Text File Options:", Grid{{caption("Text Format:"), Grow(cmbFormat),
+                                                 caption("Date Format:"), Grow(cmbDateFormat)},
+                                                {caption("Field Delimiter:"), cmbDelimiter,
+                                                 caption("Date Delimiter:"), cmbDateDelimiter},
+                                                {caption("Surrounding Character:"), cmbSurround,
+                                                 caption("Implied decimals"), txtImpliedDecimal}}));
 }
 
 void StructureDialog::OnEntry(QComboBox* box, const Handler& handler, std::string label) {

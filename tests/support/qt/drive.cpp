@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/forms/controls.h"
 #include "platform/system/directories.h"
@@ -108,6 +111,12 @@ QWidget* FindWindow(std::string_view name) {
   return nullptr;
 }
 
+void AwaitActive(QWidget& window) {
+  if (QWindow* shown = window.window()->windowHandle()) {
+    (void)QTest::qWaitForWindowActive(shown, 5000);
+  }
+}
+
 void Click(QWidget& window, std::string_view name) {
   if (auto* item = window.findChild<QAction*>(ToQt(name))) {
     Activate(window);
@@ -196,6 +205,7 @@ bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(co
 
 void Screenshot(QWidget& window, std::string_view name) {
   ExpectFitsScreen(window);
+  ExpectNoSidewaysScroll(window);
   const QString folder = ToQt(Environment("QUORVEL_SCREENSHOTS"));
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
@@ -224,6 +234,17 @@ void ExpectFitsScreen(QWidget& window) {
   };
   (void)QTest::qWaitFor([&] { return out_of_view().empty(); }, 2000);
   EXPECT_EQ(out_of_view(), "") << outer.objectName().toStdString() << " hides it";
+}
+
+void ExpectNoSidewaysScroll(QWidget& window) {
+  QWidget& outer = *window.window();
+  for (const QScrollArea* content : outer.findChildren<QScrollArea*>("FormContent")) {
+    if (content->window() != &outer) continue;
+    const QScrollBar& bar = *content->horizontalScrollBar();
+    const auto sideways = [&bar] { return bar.isVisible() ? bar.maximum() : 0; };
+    (void)QTest::qWaitFor([&] { return sideways() == 0; }, 2000);
+    EXPECT_EQ(sideways(), 0) << outer.objectName().toStdString() << " scrolls sideways (px)";
+  }
 }
 
 }  // namespace qv::test

@@ -25,6 +25,10 @@ Control& Find(const QWidget& window, std::string_view name) {
 
 // A window of that name that is showing, child windows included; null when there is none.
 QWidget* FindWindow(std::string_view name);
+// Waits, up to 5 s, until the window system has made the window that was just shown active, as a
+// user waits to see it before typing: until then keys would go to the window that the window
+// system moves the focus from, and an edit that they began would end when the focus comes.
+void AwaitActive(QWidget& window);
 
 // A button, check box, option or menu item.
 void Click(QWidget& window, std::string_view name);
@@ -60,5 +64,8 @@ void Screenshot(QWidget& window, std::string_view name);
 // windows, or when its OK or Cancel is out of view. Every window has to fit, at whatever scale the
 // test is run.
 void ExpectFitsScreen(QWidget& window);
+// Fails the test when a form's content scrolls sideways. It may scroll up and down where the screen
+// is too short for it, but a window's labels wrap and its fields narrow before it is too wide.
+void ExpectNoSidewaysScroll(QWidget& window);
 
 }  // namespace qv::test
