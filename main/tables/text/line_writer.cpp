@@ -128,6 +128,32 @@ void LineWriter::Write(std::string_view line) {
   block_ += line_end_;
 }
 
+LineWriter::LineInPlace::LineInPlace(LineWriter& writer)
+    : writer_(writer), text_(writer.RoomForLine()), start_(text_.size()) {}
+
+LineWriter::LineInPlace::~LineInPlace() {
+  if (!kept_) text_.resize(start_);
+}
+
+void LineWriter::LineInPlace::Keep() {
+  if (writer_.code_page_) {
+    writer_.Write(text_);
+  } else {
+    text_ += writer_.line_end_;
+  }
+  kept_ = true;
+}
+
+// A full block leaves before a line is begun in it, as it does before Write adds one.
+std::string& LineWriter::RoomForLine() {
+  if (code_page_) {
+    unencoded_.clear();
+    return unencoded_;
+  }
+  if (block_.size() >= kMostHeldBack) Flush();
+  return block_;
+}
+
 bool LineWriter::WriteOut() {
   if (block_.size() >= kBlockSize) Flush();
   return block_.empty();

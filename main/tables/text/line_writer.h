@@ -42,6 +42,29 @@ class LineWriter {
   // Lines are held back, and leave in blocks when WriteOut finds enough of them, so that the file
   // ends where a record does.
   void Write(std::string_view line);
+
+  // Puts one line together where it is held back, which spares the copy that Write makes. The
+  // line is what is appended to text() while the guard lives; Keep ends it, and a guard that goes
+  // without Keep, as when the line is refused or its making throws, takes all of it back. In a
+  // file of a code page the line is made apart and encoded when it is kept. One at a time.
+  class LineInPlace {
+   public:
+    explicit LineInPlace(LineWriter& writer);
+    ~LineInPlace();
+    LineInPlace(const LineInPlace&) = delete;
+    LineInPlace& operator=(const LineInPlace&) = delete;
+
+    std::string& text() { return text_; }
+    // What has been appended so far, before any encoding.
+    std::string_view line() const { return std::string_view(text_).substr(start_); }
+    void Keep();
+
+   private:
+    LineWriter& writer_;
+    std::string& text_;
+    const size_t start_;
+    bool kept_ = false;
+  };
   // True when no line is held back.
   bool WriteOut();
   // Writes what is held back, and makes the file survive a crash.
@@ -54,6 +77,7 @@ class LineWriter {
   void ContinueExistingText(const Path& path, std::optional<int64_t> durable);
   void FinishLastLine(const File& existing, int64_t& size, std::optional<int64_t> durable);
   void NoteDurableLength();
+  std::string& RoomForLine();
   void Flush();
   void StartWriteBack(int64_t start);
 
@@ -61,6 +85,7 @@ class LineWriter {
   std::string note_;
   std::optional<std::string> repair_;
   std::string block_;
+  std::string unencoded_;     // a line in place, in a file of a code page
   int64_t written_back_ = 0;  // where the bytes end that the disk has been asked to take
   std::string_view line_end_;
   const CodePage* code_page_ = nullptr;

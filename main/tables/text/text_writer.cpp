@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -22,13 +23,23 @@ constexpr size_t kLongestLine = 65400;
   throw Error(kOverflow, fmt::format("Overflow: {} does not fit field '{}'.", number, field.Name));
 }
 
-// A mark of one byte, by far the commonest, is added as such rather than copied as a text.
-void AppendMark(std::string& line, const std::string& mark) {
-  if (mark.size() == 1) {
-    line.push_back(mark.front());
-  } else {
-    line += mark;
+// Into room that has been made for the bytes. A mark of one byte, by far the commonest, is put as
+// such rather than copied.
+char* Put(char* out, std::string_view bytes) {
+  if (bytes.size() == 1) {
+    *out = bytes.front();
+    return out + 1;
   }
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+size_t CountOf(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -138,7 +149,7 @@ void TextWriter::FormatText(const Value& value, std::string& text) const {
 
 // Sees that the value can neither end its line nor shift the columns after it.
 std::optional<Alteration::Kind> TextWriter::Defuse(Cell& cell) const {
-  cell.holds_surround = false;
+  cell.surrounds = 0;
   if (std::ranges::none_of(cell.text, [this](unsigned char byte) { return special_[byte]; })) {
     return std::nullopt;
   }
@@ -157,7 +168,7 @@ std::optional<Alteration::Kind> TextWriter::Defuse(Cell& cell) const {
     cell.text = ReplaceAll(cell.text, delimiter, {&filler, 1});
     changed = true;
   }
-  cell.holds_surround = surrounded && Contains(cell.text, surround);
+  if (surrounded) cell.surrounds = CountOf(cell.text, surround);
   return changed ? std::optional(Alteration::Kind::kHoldsDelimiter) : std::nullopt;
 }
 
@@ -175,52 +186,68 @@ std::optional<Alteration::Kind> TextWriter::Fit(int field, std::string& text) co
 }
 
 void TextWriter::WriteNamesLine() {
+  std::vector<Cell> names;
   for (const FieldHeaderEntry& field : fields()) {
-    if (&field != &fields().front()) line_ += description_.FieldDelimiter;
-    Cell name = {.kind = Cell::Kind::kText, .text = field.Name};
-    Defuse(name);
-    AppendItem(name);
+    names.push_back({.kind = Cell::Kind::kText, .text = field.Name});
+    Defuse(names.back());
   }
-  lines_.Write(line_);
+  LineWriter::LineInPlace line(lines_);
+  ComposeDelimited(line.text(), names);
+  line.Keep();
 }
 
+// The line is put together where the writer holds it back, and taken back whole when refused.
 void TextWriter::dvWriteExtRec() {
-  line_.clear();
+  LineWriter::LineInPlace line(lines_);
   if (fixed_) {
     ComposeFixed();
+    line.text() += line_;
   } else {
-    ComposeDelimited();
+    ComposeDelimited(line.text(), cells_);
   }
-  if (line_.size() > kLongestLine && Length(line_) > kLongestLine) {
+  if (line.line().size() > kLongestLine && Length(line.line()) > kLongestLine) {
     throw Error(kTextTooLong,
                 fmt::format("{} byte line length exceeded for file '{}'.  You must create a text "
                             "file with fewer or shorter fields.",
                             kLongestLine, description_.RealName));
   }
-  lines_.Write(line_);
+  line.Keep();
 }
 
-void TextWriter::ComposeDelimited() {
-  for (const Cell& cell : cells_) {
-    if (&cell != &cells_.front()) AppendMark(line_, description_.FieldDelimiter);
-    AppendItem(cell);
+// The room that the cells take is reckoned first, so that each byte is put in its place once.
+void TextWriter::ComposeDelimited(std::string& line, std::span<const Cell> cells) const {
+  const std::string_view delimiter = description_.FieldDelimiter;
+  size_t size = cells.empty() ? 0 : (cells.size() - 1) * delimiter.size();
+  for (const Cell& cell : cells) size += ItemSize(cell);
+  const size_t start = line.size();
+  line.resize(start + size);
+  char* out = line.data() + start;
+  for (const Cell& cell : cells) {
+    if (&cell != &cells.front()) out = Put(out, delimiter);
+    out = PutItem(out, cell);
   }
 }
 
-void TextWriter::AppendItem(const Cell& cell) {
-  const std::string& surround = description_.SurroundChar;
-  if (cell.kind != Cell::Kind::kText || surround.empty()) {
-    line_ += cell.text;
-    return;
-  }
+bool TextWriter::Surrounds(const Cell& cell) const {
+  return cell.kind == Cell::Kind::kText && !description_.SurroundChar.empty();
+}
+
+// A surround character inside a value is doubled.
+size_t TextWriter::ItemSize(const Cell& cell) const {
+  if (!Surrounds(cell)) return cell.text.size();
+  return cell.text.size() + (2 + cell.surrounds) * description_.SurroundChar.size();
+}
+
+char* TextWriter::PutItem(char* out, const Cell& cell) const {
+  if (!Surrounds(cell)) return Put(out, cell.text);
+  const std::string_view surround = description_.SurroundChar;
   std::string_view rest = cell.text;
-  AppendMark(line_, surround);
-  for (size_t at; cell.holds_surround && (at = rest.find(surround)) != rest.npos;) {
-    line_.append(rest.substr(0, at)).append(surround).append(surround);
+  out = Put(out, surround);
+  for (size_t at; cell.surrounds > 0 && (at = rest.find(surround)) != rest.npos;) {
+    out = Put(Put(Put(out, rest.substr(0, at)), surround), surround);
     rest.remove_prefix(at + surround.size());
   }
-  line_.append(rest);
-  AppendMark(line_, surround);
+  return Put(Put(out, rest), surround);
 }
 
 // Each field stands at its start position, even where that covers what came before it.

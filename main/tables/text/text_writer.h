@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +41,7 @@ class TextWriter final : public TransferTable {
 
     Kind kind;
     std::string text;
-    bool holds_surround = false;
+    size_t surrounds = 0;  // how often the surround character is in the text
   };
 
   void StartRecord(RecordState) override;
@@ -55,9 +56,11 @@ class TextWriter final : public TransferTable {
 
   void WriteNamesLine();
   void dvWriteExtRec();
-  void ComposeDelimited();
+  void ComposeDelimited(std::string& line, std::span<const Cell> cells) const;
   void ComposeFixed();
-  void AppendItem(const Cell& cell);
+  bool Surrounds(const Cell& cell) const;
+  size_t ItemSize(const Cell& cell) const;
+  char* PutItem(char* out, const Cell& cell) const;
 
   const bool fixed_;
   const DateMask dates_;
@@ -67,7 +70,7 @@ class TextWriter final : public TransferTable {
   std::vector<int> room_;            // in a fixed-length line, the width that each field has
   std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
   bool numbers_need_look_ = false;   // when one of them is a sign, a point, a digit or an E
-  std::string line_;
+  std::string line_;                 // a fixed-length line, which is put together apart
   std::string number_;
   std::optional<std::string> repair_;
 };

@@ -292,6 +292,33 @@ TEST_F(TextTableTest, WritesNothingOfALineBeyondTheLimit) {
   EXPECT_EQ(Written(), "");
 }
 
+// A line is put together where the file's lines wait to be written: one that is refused must
+// leave no byte of itself there, in a new file and in one of a code page, where it is made apart.
+TEST_F(TextTableTest, TakesBackALineBeyondTheLimitAndKeepsTheLinesAroundIt) {
+  Writer(two_fields);
+  tables.dvCloseFiles();
+  const struct {
+    const char *before, *after;
+  } cases[] = {
+      {"", "\"A\",\"B\"\r\n\"x\"\"y\",\"é,Ж\"\r\n\"z\",\"\"\r\n"},
+      {"A,B\r\n\xFC\r\n", "A,B\r\n\xFC\r\n\"x\"\"y\",\"\xE9,?\"\r\n\"z\",\"\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    home.Write("a.txt", c.before);
+    TransferTable& table = Open(row);
+    const auto write = [&](const Value& a, const Value& b) {
+      table.BeginAdd();
+      table.dvfvSet(0, a);
+      table.dvfvSet(1, b);
+      table.WriteRecord();
+    };
+    write("x\"y", "é,Ж");
+    EXPECT_THAT([&] { write("x", std::string(65400, 'y')); }, ThrowsNumber(kTextTooLong));
+    write("z", "");
+    EXPECT_EQ(Written(), c.after);
+  }
+}
+
 TEST_F(TextTableTest, ReportsAFullDiskAndLosesNothingToARetry) {
   TransferTable& table = Writer({{"a"}});
   AddRecord(table, {std::string(100, 'x')});
