@@ -367,9 +367,11 @@ class LibraryUpkeep : public testing::TestWithParam<UpkeepKind> {
   std::string Made() const { return GetParam().upkeep == Upkeep::kBackup ? copy_ : library_; }
 
   Finished CarryOutUnder(const std::string& plan) {
-    Command command{.arguments = {"/proc/self/exe", "--gtest_filter=EachKind/LibraryUpkeep.*/" +
-                                                        std::string(GetParam().label)}};
+    Command command{.arguments = {"/proc/self/exe", "--gtest_filter=UpkeepUnderASeam.*"}};
     command.environment["UPKEEP_LIBRARY"] = library_;
+    command.environment["UPKEEP"] = std::to_string(static_cast<int>(GetParam().upkeep));
+    // A power cut ends the process before its fixture's home is taken away.
+    command.environment["TMPDIR"] = folder_.path();
     if (plan.empty()) {
       command.environment["QUORVEL_FAIL_COUNTS"] = folder_ / "counts";
     } else {
@@ -385,8 +387,6 @@ class LibraryUpkeep : public testing::TestWithParam<UpkeepKind> {
 };
 
 TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
-  if (const char* file = std::getenv("UPKEEP_LIBRARY")) CarryOut(GetParam().upkeep, file);
-
   Restore();
   const std::string setups_before = SetupsIn(library_);
   Restore();
@@ -440,6 +440,15 @@ TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
   }
   std::printf("%s: %d cut points, %d libraries lost a setup, %d unreadable, %d false successes\n",
               GetParam().label, cuts, lost, unreadable, false_successes);
+}
+
+// The process that the sweep starts, without the sweep's fixture: each start would otherwise make
+// the library to be kept again, and leave its folder behind.
+TEST(UpkeepUnderASeam, CarriesOutTheUpkeepOnTheLibraryItIsGiven) {
+  const char* file = std::getenv("UPKEEP_LIBRARY");
+  const char* upkeep = std::getenv("UPKEEP");
+  if (!file || !upkeep) GTEST_SKIP() << "started by the sweep of the library's upkeep";
+  CarryOut(static_cast<Upkeep>(std::atoi(upkeep)), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, LibraryUpkeep,

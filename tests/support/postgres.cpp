@@ -44,9 +44,11 @@ Postgres::Postgres() {
   })) << server_->Err();
 }
 
+// Without CommLog=0 the driver that the system installs logs each connection in a file of its own
+// in /tmp, which every test then has to look through when it finds a file whose name lost its case.
 std::string Postgres::DataSource(const std::string& driver) const {
-  return fmt::format("[ODBC]\nDriver={}\nServer={}\nPort=5432\nDatabase=postgres\n", driver,
-                     folder_.path());
+  return fmt::format("[ODBC]\nDriver={}\nServer={}\nPort=5432\nDatabase=postgres\nCommLog=0\n",
+                     driver, folder_.path());
 }
 
 std::string Postgres::Psql(const std::string& statements) const {
