@@ -41,10 +41,10 @@ std::string RightsFromHost(Desk& desk, const BrowseRequest& request) {
   return rights;
 }
 
-bool AskWhetherToQuery(Desk& desk, const TableRow& table) {
+bool AskWhetherToQuery(Desk& desk, const Library& library, const TableRow& table) {
   if (table.destination_table || IsBlank(table.condition_id) ||
-      !desk.library.tblConditions.Find({{&ConditionRow::setup_id, table.setup_id},
-                                        {&ConditionRow::condition_id, table.condition_id}})) {
+      !library.tblConditions.Find({{&ConditionRow::setup_id, table.setup_id},
+                                   {&ConditionRow::condition_id, table.condition_id}})) {
     return false;
   }
   const Answer answer = desk.user.Ask({"Query has been defined for this table.  Execute query now?",
@@ -55,7 +55,8 @@ bool AskWhetherToQuery(Desk& desk, const TableRow& table) {
 
 void ShowTable(Desk& desk, OpenTables& tables, const BrowseRequest& request,
                std::string_view rights) {
-  RowCache rows = OpenRows(tables, request, AskWhetherToQuery(desk, request.table));
+  RowCache rows =
+      OpenRows(tables, request, AskWhetherToQuery(desk, tables.library(), request.table));
   if (request.mode == BrowseMode::kDesign) {
     return desk.forms
         .Open<BrowseWindow>(desk, tables, Caption(request.table), std::move(rows), rights)
@@ -76,7 +77,7 @@ std::optional<RowCache> OpenRangeInEffect(Desk& desk, OpenTables& tables, Browse
   const std::string_view range = Trim(table.wks_range);
   if ((range.empty() || range == "*") && IsBlank(table.wks_range_name)) return std::nullopt;
 
-  const bool query = AskWhetherToQuery(desk, table);
+  const bool query = AskWhetherToQuery(desk, tables.library(), table);
   table.table_id.clear();  // the fields that the library has may be those of another range
   std::optional<RowCache> rows;
   desk.services.Attempt("cmdBrowse", [&] { rows = OpenRows(tables, request, query); });
@@ -114,12 +115,13 @@ std::optional<std::string> BrowseIt(Desk& desk, OpenTables& tables, const Browse
 }
 
 void BrowseSetupTable(Desk& desk, OpenTables& tables, std::string_view table_id, BrowseMode mode) {
-  const TableRow table = desk.library.tblTables.Get({{&TableRow::table_id, table_id}});
+  const Library& library = tables.library();
+  const TableRow table = library.tblTables.Get({{&TableRow::table_id, table_id}});
   BrowseIt(desk, tables,
            {.table = table,
-            .fields = desk.library.FieldsOf(table),
+            .fields = library.FieldsOf(table),
             .mode = mode,
-            .rights = GetBrowseRights(desk.library, table)});
+            .rights = GetBrowseRights(library, table)});
 }
 
 }  // namespace qv

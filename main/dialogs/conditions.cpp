@@ -20,11 +20,11 @@ ComboFields FieldsFor(Library& library, const ConditionsRequest& request) {
 }  // namespace
 
 // After a failure the caller keeps the set that it had.
-std::string EditConditions(Desk& desk, const ConditionsRequest& request) {
+std::string EditConditions(Desk& desk, Library& library, const ConditionsRequest& request) {
   std::string id = request.condition_id;
   desk.services.Attempt("ConditionQueryList", [&] {
-    ConditionSet set(desk.library, request.setup_id, id, FieldsFor(desk.library, request));
-    ConditionsDialog(desk, request, set).Ask();
+    ConditionSet set(library, request.setup_id, id, FieldsFor(library, request));
+    ConditionsDialog(desk, library, request, set).Ask();
     id = set.stored_id();
   });
   return id;

@@ -27,6 +27,6 @@ struct ConditionsRequest {
 };
 
 // The id of the set afterwards; empty when it has no rules in the library.
-std::string EditConditions(Desk& desk, const ConditionsRequest& request);
+std::string EditConditions(Desk& desk, Library& library, const ConditionsRequest& request);
 
 }  // namespace qv

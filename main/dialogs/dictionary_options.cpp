@@ -6,12 +6,13 @@
 
 namespace qv {
 
-std::optional<DictExtrasRow> DictOptionsShow(Desk& desk, const DictExtrasRow& options,
-                                             std::string_view alias, bool global_only) {
-  DictionaryOptionsDialog dialog(desk, global_only ? std::nullopt : std::optional(options),
+std::optional<DictExtrasRow> DictOptionsShow(Desk& desk, Library& library,
+                                             const DictExtrasRow& options, std::string_view alias,
+                                             bool global_only) {
+  DictionaryOptionsDialog dialog(desk, library, global_only ? std::nullopt : std::optional(options),
                                  std::string(alias));
   if (!dialog.Ask()) return std::nullopt;
-  StoreDictionaryGlobals(desk.library, dialog.globals());
+  StoreDictionaryGlobals(library, dialog.globals());
   desk.frame().SetupAliasUpdate();
   return global_only ? options : dialog.table_options();
 }

@@ -5,14 +5,14 @@
 
 namespace qv {
 
-bool EditField(Desk& desk, const FieldRow& source_field) {
-  FieldDraft draft(desk.library, source_field);
-  return FieldDialog(desk, draft).Ask();
+bool EditField(Desk& desk, Library& library, const FieldRow& source_field) {
+  FieldDraft draft(library, source_field);
+  return FieldDialog(desk, library, draft).Ask();
 }
 
-bool AddCalculatedField(Desk& desk, const TableRow& source_table) {
-  FieldDraft draft(desk.library, source_table);
-  return FieldDialog(desk, draft).Ask();
+bool AddCalculatedField(Desk& desk, Library& library, const TableRow& source_table) {
+  FieldDraft draft(library, source_table);
+  return FieldDialog(desk, library, draft).Ask();
 }
 
 }  // namespace qv

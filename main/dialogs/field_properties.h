@@ -7,7 +7,7 @@
 
 namespace qv {
 
-bool EditField(Desk& desk, const FieldRow& source_field);
-bool AddCalculatedField(Desk& desk, const TableRow& source_table);
+bool EditField(Desk& desk, Library& library, const FieldRow& source_field);
+bool AddCalculatedField(Desk& desk, Library& library, const TableRow& source_table);
 
 }  // namespace qv

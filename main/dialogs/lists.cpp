@@ -32,7 +32,7 @@ class FieldList : public ListDialog {
 
 std::optional<DictionaryChoice> ChooseDictionaryTable(Desk& desk, OpenTables& tables,
                                                       bool importing) {
-  if (desk.library.TablesOf(kDictionaryId).empty()) {
+  if (tables.library().TablesOf(kDictionaryId).empty()) {
     desk.user.ShowMessage(
         "No tables have been defined in data dictionary!  As the developer, you must list the "
         "tables in your application which you wish to make available to the user.  You do this "

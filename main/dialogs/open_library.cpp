@@ -18,15 +18,15 @@ std::optional<Path> AskLibraryFile(Desk& desk, std::string title) {
                                      .must_exist = false});
 }
 
-bool OpenLibrary(Desk& desk, Run& run, const Path& file, const ui::Form* keep) {
+bool OpenLibrary(Desk& desk, Library& library, Run& run, const Path& file, const ui::Form* keep) {
   if (!IsLibrary(desk.services.engine, file)) return false;
   const std::string located = Locate(file);
   SetIniValue(desk.settings.gIniFile, "[DEFAULTS]", "LIBRARY", located);
   desk.CloseAllForms(keep);
-  desk.library.SyncSystemFiles();
-  desk.library.CloseSystemFiles();
-  desk.library.Open(located);
-  LibraryUpdates(desk.library);
+  library.SyncSystemFiles();
+  library.CloseSystemFiles();
+  library.Open(located);
+  LibraryUpdates(library);
   run.MarkLookupsStale();
   return true;
 }

@@ -18,6 +18,7 @@ std::optional<Path> AskLibraryFile(Desk& desk, std::string title = "Open Library
 
 // Closes the windows but `keep`, opens the file as the library and notes it in the INI file; the
 // next run reads its look-up lists. False, with nothing changed, when the file is not a library.
-bool OpenLibrary(Desk& desk, Run& run, const Path& file, const ui::Form* keep = nullptr);
+bool OpenLibrary(Desk& desk, Library& library, Run& run, const Path& file,
+                 const ui::Form* keep = nullptr);
 
 }  // namespace qv

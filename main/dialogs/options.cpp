@@ -7,10 +7,10 @@
 
 namespace qv {
 
-std::optional<bool> Configuration(Desk& desk, std::string_view setup_id, bool delete_after_update,
-                                  std::string_view source_connect) {
+std::optional<bool> Configuration(Desk& desk, Library& library, std::string_view setup_id,
+                                  bool delete_after_update, std::string_view source_connect) {
   ConfigurationDialog dialog(
-      desk, ReadSetupOptions(desk.library, setup_id, delete_after_update, source_connect));
+      desk, library, ReadSetupOptions(library, setup_id, delete_after_update, source_connect));
   if (!dialog.Ask()) return std::nullopt;
   return dialog.options().delete_after_update;
 }

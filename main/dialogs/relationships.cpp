@@ -7,12 +7,12 @@
 
 namespace qv {
 
-void EditRelationships(Desk& desk, std::string_view setup_id) {
-  RelationListDialog(desk, std::string(setup_id)).Ask();
+void EditRelationships(Desk& desk, Library& library, std::string_view setup_id) {
+  RelationListDialog(desk, library, std::string(setup_id)).Ask();
 }
 
-void EditRelation(Desk& desk, const RelationRow& relation) {
-  desk.services.Attempt("RelationActivate", [&] { RelationDialog(desk, relation).Ask(); });
+void EditRelation(Desk& desk, Library& library, const RelationRow& relation) {
+  desk.services.Attempt("RelationActivate", [&] { RelationDialog(desk, library, relation).Ask(); });
 }
 
 }  // namespace qv

@@ -10,9 +10,9 @@
 namespace qv {
 
 // The list of a setup's relations.
-void EditRelationships(Desk& desk, std::string_view setup_id);
+void EditRelationships(Desk& desk, Library& library, std::string_view setup_id);
 
 // One relation that is in the library, shown as given here and stored on OK.
-void EditRelation(Desk& desk, const RelationRow& relation);
+void EditRelation(Desk& desk, Library& library, const RelationRow& relation);
 
 }  // namespace qv

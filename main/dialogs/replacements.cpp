@@ -6,9 +6,9 @@
 
 namespace qv {
 
-void EditReplacements(Desk& desk, std::string_view setup_id) {
+void EditReplacements(Desk& desk, Library& library, std::string_view setup_id) {
   desk.services.Attempt("ReplacementFillCombo",
-                        [&] { ReplacementListDialog(desk, std::string(setup_id)).Ask(); });
+                        [&] { ReplacementListDialog(desk, library, std::string(setup_id)).Ask(); });
 }
 
 }  // namespace qv

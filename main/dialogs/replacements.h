@@ -8,6 +8,6 @@
 
 namespace qv {
 
-void EditReplacements(Desk& desk, std::string_view setup_id);
+void EditReplacements(Desk& desk, Library& library, std::string_view setup_id);
 
 }  // namespace qv

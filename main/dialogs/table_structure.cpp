@@ -25,8 +25,8 @@ bool TblStructureActivate(Desk& desk, OpenTables& tables, StructureRequest& requ
   if (!saved) return false;
 
   desk.services.Attempt("qvTableOK", [&] {
-    if (const auto relation = RelationToReview(desk.library, request))
-      EditRelation(desk, *relation);
+    if (const auto relation = RelationToReview(tables.library(), request))
+      EditRelation(desk, tables.library(), *relation);
     desk.frame().menusupdate();
   });
   return true;
@@ -35,7 +35,7 @@ bool TblStructureActivate(Desk& desk, OpenTables& tables, StructureRequest& requ
 bool ModifyTable(Desk& desk, OpenTables& tables, std::string_view table_id,
                  std::string_view destination_id, bool at_run_time) {
   std::optional<StructureRequest> request =
-      RequestToModify(desk.library, table_id, destination_id, at_run_time);
+      RequestToModify(tables.library(), table_id, destination_id, at_run_time);
   return request && TblStructureActivate(desk, tables, *request);
 }
 

@@ -64,7 +64,8 @@ void NewItem(MappingWindow& window, Side side, ItemKind kind) {
     return InsertTable(window, side);
   }
   const std::optional<Entry> source = window.list(Side::kSource).Selected();
-  if (source && AddCalculatedField(window.desk, window.TableOf(*source))) window.Refresh();
+  if (source && AddCalculatedField(window.desk, window.desk.library, window.TableOf(*source)))
+    window.Refresh();
 }
 
 void ModifyItem(MappingWindow& window, Side side, ItemKind kind) {
@@ -78,7 +79,7 @@ void ModifyItem(MappingWindow& window, Side side, ItemKind kind) {
                 destination ? destination->branch_data : "",
                 /*at_run_time=*/false);
   } else if (const std::optional<FieldRow> field = SourceFieldFor(window, side, *entry)) {
-    EditField(desk, *field);
+    EditField(desk, desk.library, *field);
   }
   // Also after Cancel: the dialogs that these open in turn store at once.
   window.Refresh();
@@ -113,19 +114,19 @@ void BrowseItem(MappingWindow& window, Side side) {
 void SetupConfiguration(MappingWindow& window) {
   const SetupRow setup = window.setup();
   const TableRow source = window.desk.library.FindTable(setup.source_table_id).value_or(TableRow{});
-  if (Configuration(window.desk, setup.setup_id, source.delete_after_update,
+  if (Configuration(window.desk, window.desk.library, setup.setup_id, source.delete_after_update,
                     source.database_connect)) {
     window.Refresh();
   }
 }
 
 void SetupRelationships(MappingWindow& window) {
-  EditRelationships(window.desk, window.setup().setup_id);
+  EditRelationships(window.desk, window.desk.library, window.setup().setup_id);
   window.Refresh();
 }
 
 void SetupReplacements(MappingWindow& window) {
-  EditReplacements(window.desk, window.setup().setup_id);
+  EditReplacements(window.desk, window.desk.library, window.setup().setup_id);
 }
 
 }  // namespace qv

@@ -188,7 +188,7 @@ void Relate(MappingWindow& window, const Entry& key, const Entry& other) {
     relation = RelateTables(desk.library, window.FieldOf(Side::kSource, key), related);
   };
   if (!desk.services.Step("LinkIt", relate, kRelating)) return;
-  EditRelation(desk, relation);
+  EditRelation(desk, desk.library, relation);
   window.Refresh();
 }
 

@@ -209,7 +209,7 @@ void OpenDialog::SetupDelete() {
 void OpenDialog::LibraryClick() {
   const std::optional<Path> file = AskLibraryFile(desk);
   if (file && !IsSameFile(*file, desk.library.gLibraryFile)) {
-    if (OpenLibrary(desk, run_, *file, this)) {
+    if (OpenLibrary(desk, desk.library, run_, *file, this)) {
       FillList();
     } else {
       desk.user.ShowMessage(ShownPath(*file) + " is not a valid library file.", Icon::kExclamation,
@@ -238,7 +238,7 @@ void OpenDialog::Newlibrary() {
   } catch (const Error& error) {
     return desk.user.ShowMessage(fmt::format("Unable to create new library.\r{}", error.what()));
   }
-  OpenLibrary(desk, run_, file, this);
+  OpenLibrary(desk, desk.library, run_, file, this);
   FillList();
 }
 

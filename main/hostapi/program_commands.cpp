@@ -36,7 +36,7 @@ void LibraryFile(Request& request) {
           "SEND LIBRARY option is available only from APP_START event.");
   const std::string path = request.message.NextText();
   Require(IsFile(path), 40014, fmt::format("Library path does not exist: '{}'", path));
-  Require(OpenLibrary(request.desk, request.runtime.run(), path), 40015,
+  Require(OpenLibrary(request.desk, request.desk.library, request.runtime.run(), path), 40015,
           fmt::format("Invalid library '{}.", path));
 }
 

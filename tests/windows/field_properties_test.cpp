@@ -72,7 +72,7 @@ class FieldProperties : public testing::Test, public StartedProgram {
 
   bool Edit(std::string_view alias, Action action) {
     script.Window(kDialog, std::move(action));
-    return EditField(desk(), Stored(alias));
+    return EditField(desk(), library(), Stored(alias));
   }
 
   // Makes, through the Conditions dialog, the condition set that NAME is "bob".
@@ -92,7 +92,7 @@ class FieldProperties : public testing::Test, public StartedProgram {
 
   bool Add(Action action) {
     script.Window(kDialog, std::move(action));
-    return AddCalculatedField(desk(), source);
+    return AddCalculatedField(desk(), library(), source);
   }
 
   Texts Run() {

@@ -102,7 +102,7 @@ class Options : public testing::Test, public StartedProgram {
   std::string NullsKey() { return ReadINI("DEFAULTS", "DisallowNulls", desk().settings.gIniFile); }
 
   std::optional<bool> OpenConfiguration(const std::string& connect = "") {
-    return Configuration(desk(), setup.id(), DeletesSource(), connect);
+    return Configuration(desk(), library(), setup.id(), DeletesSource(), connect);
   }
 
   Texts Records(const std::string& table_name) {
@@ -413,7 +413,7 @@ TEST_F(DictionaryOptions, ANewTableMayBeBrowsedAndTransferredAndTheKeyboardReach
     Press(dialog, Qt::Key_Space);  // Disable Title screen
     Press(dialog, Qt::Key_Return);
   });
-  const std::optional<DictExtrasRow> options = DictOptionsShow(desk(), defaults, "NEW");
+  const std::optional<DictExtrasRow> options = DictOptionsShow(desk(), library(), defaults, "NEW");
   ASSERT_TRUE(options);
   EXPECT_FALSE(options->browse_add);
   EXPECT_TRUE(options->browse_edit);
@@ -432,7 +432,7 @@ TEST_F(DictionaryOptions, ANewTableMayBeBrowsedAndTransferredAndTheKeyboardReach
     EXPECT_TRUE(WaitFor([] { return !FindWindow("HelpViewer"); }));
     Press(dialog, Qt::Key_Escape);
   });
-  EXPECT_FALSE(DictOptionsShow(desk(), defaults, "", /*global_only=*/true));
+  EXPECT_FALSE(DictOptionsShow(desk(), library(), defaults, "", /*global_only=*/true));
 }
 
 }  // namespace

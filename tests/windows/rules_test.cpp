@@ -177,7 +177,7 @@ class Rules : public testing::Test, public ProgramFixture {
       Accept(list);
       Cancel(list);
     });
-    EditRelationships(desk(), setup->id());
+    EditRelationships(desk(), library(), setup->id());
     ASSERT_TRUE(script.done());
   }
 
@@ -308,7 +308,7 @@ TEST_F(Rules, TheKindOfTheRelatedTableDecidesWhichTypesAreOffered) {
       EXPECT_EQ(shown, offered);
       Cancel(dialog);
     });
-    EditRelation(desk(), relation);
+    EditRelation(desk(), library(), relation);
   }
   EXPECT_TRUE(script.done());
 }
@@ -402,7 +402,7 @@ TEST_F(Rules, ARelationThatDoesNotAddUpIsRefusedAndTheDialogStays) {
     EXPECT_THAT(ItemsOf(dialog, "List2"), ElementsAre("CODE"));
     Cancel(dialog);
   });
-  EditRelation(desk(), setup->Relate(people, plain, "A"));
+  EditRelation(desk(), library(), setup->Relate(people, plain, "A"));
   EXPECT_TRUE(script.done());
 }
 
@@ -435,7 +435,7 @@ TEST_F(Rules, ARelationIsDeletedOnlyWhenNothingDependsOnItOrWhenItsTableIsGone) 
     EXPECT_FALSE(IsEnabled(list, "cmdOK"));
     Cancel(list);
   });
-  EditRelationships(desk(), setup->id());
+  EditRelationships(desk(), library(), setup->id());
   EXPECT_TRUE(script.done());
   EXPECT_THAT(library().tblRelationships.Where({{&RelationRow::setup_id, setup->id()}}), IsEmpty());
 }
@@ -538,9 +538,9 @@ TEST_F(Rules, ARuleThatDoesNotSuitItsFieldIsRefused) {
     Click(rules, "cmdInsert");
     Cancel(rules);
   });
-  EXPECT_EQ(
-      EditConditions(desk(), {.setup_id = setup->id(), .caption = "Relation Update Conditions"}),
-      "");
+  EXPECT_EQ(EditConditions(desk(), library(),
+                           {.setup_id = setup->id(), .caption = "Relation Update Conditions"}),
+            "");
   EXPECT_TRUE(script.done());
   EXPECT_THAT(Conditions(), IsEmpty());
 }
@@ -565,7 +565,7 @@ TEST_F(Rules, ParenthesesMustBalanceAndAnEmptyListLeavesNoSet) {
     Click(rules, "cmdAppend");
     Accept(rules);
   });
-  EXPECT_EQ(EditConditions(desk(), {.setup_id = setup->id(), .condition_id = id}), id);
+  EXPECT_EQ(EditConditions(desk(), library(), {.setup_id = setup->id(), .condition_id = id}), id);
   EXPECT_EQ(library().tblConditions.Where({{&ConditionRow::condition_id, id}}).size(), 2);
 
   script.Window("qvConditions", [&](QWidget& rules) {
@@ -574,7 +574,7 @@ TEST_F(Rules, ParenthesesMustBalanceAndAnEmptyListLeavesNoSet) {
     EXPECT_FALSE(IsEnabled(rules, "cmdModify"));
     Accept(rules);
   });
-  EXPECT_EQ(EditConditions(desk(), {.setup_id = setup->id(), .condition_id = id}), "");
+  EXPECT_EQ(EditConditions(desk(), library(), {.setup_id = setup->id(), .condition_id = id}), "");
   EXPECT_THAT(Conditions(), IsEmpty());
 }
 
@@ -605,7 +605,7 @@ TEST_F(Rules, AReplacementWithItsConditionsIsStoredAsTypedAndAppliedInTheRun) {
     Screenshot(list, "replacement_list");
     Accept(list);
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   ASSERT_TRUE(script.done());
 
   script.Window("qvConditions", [&](QWidget& list) {
@@ -619,7 +619,7 @@ TEST_F(Rules, AReplacementWithItsConditionsIsStoredAsTypedAndAppliedInTheRun) {
     Click(list, "cmdModify");
     Cancel(list);
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   const ReplacementRow rule = Replacements().at(0);
   EXPECT_EQ(rule.table_id + "|" + std::to_string(rule.field_order),
             "|" + std::to_string(setup->Field(people, "NAME").field_order));
@@ -642,7 +642,7 @@ TEST_F(Rules, AReplacementWithItsConditionsIsStoredAsTypedAndAppliedInTheRun) {
     Click(list, "cmdModify");
     Cancel(list);
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   EXPECT_TRUE(script.done());
   EXPECT_EQ(Replacements().at(0).condition_id, "");
   EXPECT_THAT(Conditions(), IsEmpty());
@@ -673,7 +673,7 @@ TEST_F(Rules, AReplacementForAWholeTableAndTheListsOwnChanges) {
     Click(list, "cmdInsert");
     Cancel(list);
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   ASSERT_TRUE(script.done());
   EXPECT_NE(library().Parameters().replace_id, counter);
   const ReplacementRow rule = Replacements().at(0);
@@ -688,7 +688,7 @@ TEST_F(Rules, AReplacementForAWholeTableAndTheListsOwnChanges) {
     Click(list, "cmdAppend");
     Cancel(list);
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   EXPECT_THAT(Replacements(), IsEmpty());
 }
 
@@ -752,14 +752,14 @@ TEST_F(Rules, TabGoesRoundEachDialogAndEscapeLeavesIt) {
     Keys(list, "\r");
     ExpectTabGoesRoundAndEscapes(list);
   });
-  EditRelationships(desk(), setup->id());
+  EditRelationships(desk(), library(), setup->id());
 
   script.Window("qvConditions", [&](QWidget& list) {
     script.Window("qvReplacements", ExpectTabGoesRoundAndEscapes);
     Keys(list, " ");
     ExpectTabGoesRoundAndEscapes(list);
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   EXPECT_TRUE(script.done());
   EXPECT_EQ(Stored(Relation()), "A||||");
   EXPECT_THAT(Conditions(), IsEmpty());
@@ -785,7 +785,7 @@ TEST_F(Rules, RulesAreSetByKeyboardAlone) {
     });
     Keys(list, "\r\x1b");
   });
-  EditRelationships(desk(), setup->id());
+  EditRelationships(desk(), library(), setup->id());
   ASSERT_TRUE(script.done());
   ASSERT_EQ(Conditions().size(), 1);
   EXPECT_EQ(Conditions()[0].field_value, "\"007\"");
@@ -800,7 +800,7 @@ TEST_F(Rules, RulesAreSetByKeyboardAlone) {
     Alt(list, 'i');
     Keys(list, "\b\r");
   });
-  EditReplacements(desk(), setup->id());
+  EditReplacements(desk(), library(), setup->id());
   ASSERT_TRUE(script.done());
   ASSERT_EQ(Replacements().size(), 1);
   const ReplacementRow rule = Replacements()[0];

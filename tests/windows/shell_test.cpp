@@ -251,10 +251,10 @@ TEST_F(Shell, AMissingLibraryIsAskedForUntilOneIsChosen) {
 TEST_F(Shell, OnlyALibraryIsSwitchedTo) {
   Start("[RUNWINDOW]");
   CreateLibrary(desk().services.engine, home / "other.mdb", "");
-  EXPECT_FALSE(OpenLibrary(desk(), runtime().run(), home / "SAMPLE.MDB"));
+  EXPECT_FALSE(OpenLibrary(desk(), library(), runtime().run(), home / "SAMPLE.MDB"));
   EXPECT_EQ(library().tblSetupHeader.All().size(), 1u);
 
-  EXPECT_TRUE(OpenLibrary(desk(), runtime().run(), home / "OTHER.MDB"));
+  EXPECT_TRUE(OpenLibrary(desk(), library(), runtime().run(), home / "OTHER.MDB"));
   Start("[RUNWINDOW]");
   script.Box("You must first create a new transfer Setup.");
   Click(main_window(), "cmdOk");

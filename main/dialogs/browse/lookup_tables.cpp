@@ -76,8 +76,9 @@ void BrowseLookupTable(Desk& desk, OpenTables& tables, Run& run, LookupTable tab
   desk.UnloadBlankForms();
   const Hourglass hourglass(desk.user);
   LookupWindow lookup = WindowFor(table);
-  lookup.query.open_database = [&desk] {
-    return desk.services.engine.OpenDatabase({desk.library.gLibraryFile.text()});
+  Library& library = tables.library();
+  lookup.query.open_database = [&desk, &library] {
+    return desk.services.engine.OpenDatabase({library.gLibraryFile.text()});
   };
   RowCache rows(std::make_unique<EngineRows>(std::move(lookup.query)));
 
@@ -86,8 +87,8 @@ void BrowseLookupTable(Desk& desk, OpenTables& tables, Run& run, LookupTable tab
   RecordGrid& grid = window.grid();
   grid.setColumnWidth(0, std::max(grid.columnWidth(0), lookup.first_column.pixels()));
   grid.horizontalHeader()->setStretchLastSection(true);
-  grid.on_written = [&desk, &run, table] {
-    if (table == LookupTable::kInstalledDrivers) return desk.library.LoadDrivers();
+  grid.on_written = [&library, &run, table] {
+    if (table == LookupTable::kInstalledDrivers) return library.LoadDrivers();
     run.MarkLookupsStale();
   };
   window.Show();

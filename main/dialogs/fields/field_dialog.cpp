@@ -90,11 +90,12 @@ std::string Digits(int number) { return number == 0 ? std::string() : std::to_st
 
 }  // namespace
 
-FieldDialog::FieldDialog(Desk& desk, FieldDraft& draft)
+FieldDialog::FieldDialog(Desk& desk, Library& library, FieldDraft& draft)
     : Dialog(desk, {.name = "qvFieldProperties",
                     .caption = "Field Properties",
                     .width = 8400_twips,
                     .height = 6300_twips}),
+      library_(library),
       draft_(draft) {
   Arrange();
   SetButtons(cmdOK, cmdCancel, "FieldPropertiesOK");
@@ -381,7 +382,7 @@ void FieldDialog::Form_Load() {
 
 void FieldDialog::FieldPropertyActivate() {
   const Hourglass hourglass(desk.user);
-  OutlineRefresh(desk.library, draft_.row.setup_id, Side::kSource, *outFields);
+  OutlineRefresh(library_, draft_.row.setup_id, Side::kSource, *outFields);
   tabPages->setCurrentIndex(0);
   SetHint(kPageTopics[0]);
   ShowValueOptions();
@@ -406,7 +407,7 @@ void FieldDialog::ShowValueOptions() {
     option->setEnabled(open);
   }
 
-  ui::SetText(FieldExpression, ShowExpression(desk.library, row));
+  ui::SetText(FieldExpression, ShowExpression(library_, row));
   ui::SetText(UserInputted, row.user_inputted);
   ui::SetText(CommandLine, row.command_line);
   ui::SetText(INISetting, row.ini_setting);
@@ -564,7 +565,7 @@ void FieldDialog::ForgetDateOrTimeFunction() {
                               IsDateOrTimeFunction(Mid(shown, 1, Length(shown) - 2));
   if (!shows_function) return;
   ui::SetText(FieldExpression,
-              draft_.row.calculated ? std::string() : ShowExpression(desk.library, draft_.row));
+              draft_.row.calculated ? std::string() : ShowExpression(library_, draft_.row));
   FieldExpression->setEnabled(!expression_locked_);
 }
 
@@ -579,14 +580,15 @@ void FieldDialog::ChooseUpdate(QRadioButton* option) {
 
 void FieldDialog::EditFieldConditions() {
   conditions_id_ = EditConditions(
-      desk, {.setup_id = draft_.row.setup_id,
-             .condition_id = conditions_id_,
-             .caption = "Field Update Conditions",
-             .instructions =
-                 "You may insert, modify, and delete conditions or rules that define whether the "
-                 "field on the field properties screen will be transferred to its linked "
-                 "destination during a transfer.  The condition(s) specified will be evaluated for "
-                 "every record in the source table."});
+      desk, library_,
+      {.setup_id = draft_.row.setup_id,
+       .condition_id = conditions_id_,
+       .caption = "Field Update Conditions",
+       .instructions =
+           "You may insert, modify, and delete conditions or rules that define whether the "
+           "field on the field properties screen will be transferred to its linked "
+           "destination during a transfer.  The condition(s) specified will be evaluated for "
+           "every record in the source table."});
   draft_.TakeConditions(conditions_id_);
   if (conditions_id_.empty()) {
     chkAlways->setChecked(true);

@@ -19,7 +19,7 @@ namespace qv {
 // OK saves the draft; Cancel discards the condition sets that were made meanwhile.
 class FieldDialog : public Dialog {
  public:
-  FieldDialog(Desk& desk, FieldDraft& draft);
+  FieldDialog(Desk& desk, Library& library, FieldDraft& draft);
 
  private:
   enum class Page { kBasic, kFormatting, kOther };
@@ -69,6 +69,7 @@ class FieldDialog : public Dialog {
   void ReserveHintRoom();
   void HintOnFocus(std::string_view topic, std::initializer_list<QWidget*> controls);
 
+  Library& library_;
   FieldDraft& draft_;
   bool expression_locked_ = false;  // the value box shows a physical field or an increment
   std::string conditions_id_;       // of the field's condition set, while it has one

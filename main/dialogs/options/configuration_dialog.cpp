@@ -12,8 +12,9 @@ constexpr int kConfigurationHelp = 104;
 
 }  // namespace
 
-ConfigurationDialog::ConfigurationDialog(Desk& desk, SetupOptions options)
+ConfigurationDialog::ConfigurationDialog(Desk& desk, Library& library, SetupOptions options)
     : Dialog(desk, {.name = "qvOptions", .caption = "Configuration Options", .width = 6600_twips}),
+      library_(library),
       options_(std::move(options)) {
   using namespace ui;
   SetLayout(Column{
@@ -98,7 +99,7 @@ void ConfigurationDialog::TakeOptions() {
 
 void ConfigurationDialog::Ok() {
   TakeOptions();
-  StoreSetupOptions(desk.library, options_);
+  StoreSetupOptions(library_, options_);
   if (HasFlag(tag, "OUTLINEREFRESH")) RefreshSetupWindow();
   Dialog::Ok();
 }

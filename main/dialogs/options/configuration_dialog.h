@@ -11,7 +11,7 @@ namespace qv {
 
 class ConfigurationDialog : public Dialog {
  public:
-  ConfigurationDialog(Desk& desk, SetupOptions options);
+  ConfigurationDialog(Desk& desk, Library& library, SetupOptions options);
 
   // As stored by OK.
   const SetupOptions& options() const { return options_; }
@@ -22,6 +22,7 @@ class ConfigurationDialog : public Dialog {
   void Ok() override;
   void RefreshSetupWindow();
 
+  Library& library_;
   SetupOptions options_;
 
   QCheckBox* chkReadOnly = ui::CheckBox("chkReadOnly", "Read-only at runtime");

@@ -33,9 +33,11 @@ bool IsPress(const QKeyEvent& key) {
 
 }  // namespace
 
-DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, std::optional<DictExtrasRow> table,
+DictionaryOptionsDialog::DictionaryOptionsDialog(Desk& desk, Library& library,
+                                                 std::optional<DictExtrasRow> table,
                                                  std::string alias)
     : Dialog(desk, {.name = "qvDictProperties", .caption = "Data Dictionary Options"}),
+      library_(library),
       global_only_(!table.has_value()),
       table_(std::move(table).value_or(DictExtrasRow())) {
   using namespace ui;
@@ -126,13 +128,13 @@ void DictionaryOptionsDialog::ShowTable() {
 }
 
 void DictionaryOptionsDialog::ShowGlobals() {
-  const DictionaryGlobals globals = ReadDictionaryGlobals(desk.library);
+  const DictionaryGlobals globals = ReadDictionaryGlobals(library_);
   ui::SetText(txtSetupAlias, globals.setup_alias);
   ui::SetText(txtAppTitle, globals.app_title);
   ui::SetText(txtMainTitle, globals.main_title);
   ui::SetText(txtSubTitle, globals.sub_title);
   chkDisableTitle->setChecked(globals.disable_title);
-  const std::string named = desk.library.Parameters().app_icon_path;
+  const std::string named = library_.Parameters().app_icon_path;
   if (!FindIcon(named)) ShowIcon(ProgramIcon());
 }
 
@@ -183,7 +185,7 @@ void DictionaryOptionsDialog::ShowIcon(const QIcon& icon) {
 }
 
 void DictionaryOptionsDialog::ChooseIcon() {
-  const Path stored = desk.library.Parameters().app_icon_path;
+  const Path stored = library_.Parameters().app_icon_path;
   const Path chosen =
       ui::FileDialog(desk.forms, {.title = "Open Icon File",
                                   .filter = "Icons (*.ICO)|*.ICO|All Files (*.*)|*.*",
@@ -193,14 +195,14 @@ void DictionaryOptionsDialog::ChooseIcon() {
           .value_or(stored);
   if (!FitsColumn(desk.user, schema::Parameters().def, "App_iconpath", chosen.text())) return;
   if (!FindIcon(chosen.text())) return;
-  StoreAppIcon(desk.library, chosen.text());
+  StoreAppIcon(library_, chosen.text());
 }
 
 void DictionaryOptionsDialog::DefaultIcon() {
   QApplication::setWindowIcon(ProgramIcon());
   if (desk.gMainForm) desk.gMainForm->setWindowIcon(ProgramIcon());
   ShowIcon(ProgramIcon());
-  StoreAppIcon(desk.library, "");
+  StoreAppIcon(library_, "");
 }
 
 }  // namespace qv

@@ -16,7 +16,8 @@ namespace qv {
 class DictionaryOptionsDialog : public Dialog {
  public:
   // Without a table, only the global options are offered.
-  DictionaryOptionsDialog(Desk& desk, std::optional<DictExtrasRow> table, std::string alias);
+  DictionaryOptionsDialog(Desk& desk, Library& library, std::optional<DictExtrasRow> table,
+                          std::string alias);
 
   // What OK left; the table's options are the caller's to store.
   const DictExtrasRow& table_options() const { return table_; }
@@ -40,6 +41,7 @@ class DictionaryOptionsDialog : public Dialog {
   void ChooseIcon();
   void DefaultIcon();
 
+  Library& library_;
   const bool global_only_;
   DictExtrasRow table_;
 

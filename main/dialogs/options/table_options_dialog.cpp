@@ -51,8 +51,8 @@ void TableOptionsDialog::Form_Load() {
 
 // The list holds the tables of both trees, sources first, without their fields.
 void TableOptionsDialog::RefreshFilesOutline() {
-  OutlineRefresh(desk.library, setup_id_, Side::kSource, *outSources);
-  OutlineRefresh(desk.library, setup_id_, Side::kDestination, *outDestinations);
+  OutlineRefresh(tables_.library(), setup_id_, Side::kSource, *outSources);
+  OutlineRefresh(tables_.library(), setup_id_, Side::kDestination, *outDestinations);
   outTables->Clear();
   for (const ui::Outline* tree : {outSources, outDestinations}) {
     for (const ui::Outline::Entry& entry : tree->Entries()) {
@@ -67,7 +67,7 @@ void TableOptionsDialog::RefreshFilesOutline() {
 std::optional<TableRow> TableOptionsDialog::SelectedTable(const ui::Outline& list) const {
   const std::optional<ui::Outline::Entry> entry = list.Selected();
   if (!entry) return std::nullopt;
-  const std::optional<TableRow> table = desk.library.FindTable(entry->branch_data);
+  const std::optional<TableRow> table = tables_.library().FindTable(entry->branch_data);
   if (!table || table->setup_id != setup_id_) return std::nullopt;
   return table;
 }

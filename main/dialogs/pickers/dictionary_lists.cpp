@@ -32,7 +32,7 @@ void DictionaryList::ShowEntries(std::vector<DictionaryEntry> entries, std::stri
 }
 
 TableRow DictionaryList::Table() const {
-  return desk.library.tblTables.Get({{&TableRow::table_id, entry().table_id}});
+  return tables_.library().tblTables.Get({{&TableRow::table_id, entry().table_id}});
 }
 
 // Choosing.
@@ -42,8 +42,8 @@ DictionaryTableList::DictionaryTableList(Desk& desk, OpenTables& tables, bool im
   Arrange(lblTablesCaption, ui::Column{ui::Stretch(), cmdBrowse});
   Handle("qvList_Activate", [&] {
     const Hourglass hourglass(desk.user);
-    desk.library.LoadDrivers();
-    ShowEntries(OfferedDictionaryTables(desk.library, importing));
+    tables_.library().LoadDrivers();
+    ShowEntries(OfferedDictionaryTables(tables_.library(), importing));
   });
 }
 
@@ -86,7 +86,7 @@ DataDictionaryList::DataDictionaryList(Desk& desk, OpenTables& tables)
 }
 
 void DataDictionaryList::ReadTables(std::string_view selected_id) {
-  ShowEntries(AllDictionaryTables(desk.library), selected_id);
+  ShowEntries(AllDictionaryTables(tables_.library()), selected_id);
   const bool has_tables = lstEntries->count() > 0;
   for (QWidget* control : std::initializer_list<QWidget*>{cmdModify, cmdDelete, cmdBrowse,
                                                           cmdOptions, chkDictionary}) {
@@ -100,9 +100,9 @@ void DataDictionaryList::Insert() {
       GetdbTable(desk, tables_, {}, {.purpose = TablePrompt::Purpose::kDictionary});
   if (!table) return;
   const std::optional<std::string> alias = UniqueTableAlias(
-      desk.library,
+      tables_.library(),
       {.setup_id = std::string(kDictionaryId), .default_alias = table->location.name});
-  if (alias) Define(*table, desk.library.NewTableId(), *alias, /*edit_mode=*/false);
+  if (alias) Define(*table, tables_.library().NewTableId(), *alias, /*edit_mode=*/false);
 }
 
 void DataDictionaryList::Modify() {
@@ -129,14 +129,15 @@ void DataDictionaryList::Define(const TableChoice& table, const std::string& tab
 }
 
 void DataDictionaryList::Delete() {
-  if (DeleteTable(desk.library, Table())) ReadTables();
+  if (DeleteTable(tables_.library(), Table())) ReadTables();
 }
 
 void DataDictionaryList::Options() {
   const DictionaryEntry table = entry();
   const std::optional<DictExtrasRow> options = DictOptionsShow(
-      desk, DictOptionsTags(desk.library, table.table_id, table.table_id), table.text);
-  if (options) DictOptionsUpdate(desk.library, table.table_id, *options);
+      desk, tables_.library(), DictOptionsTags(tables_.library(), table.table_id, table.table_id),
+      table.text);
+  if (options) DictOptionsUpdate(tables_.library(), table.table_id, *options);
 }
 
 void DataDictionaryList::Ok() {

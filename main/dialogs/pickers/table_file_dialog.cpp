@@ -36,7 +36,7 @@ const char* CaptionFor(Purpose purpose) {
 
 TableFileDialog::TableFileDialog(Desk& desk, OpenTables& tables, const TableChoice& current,
                                  const TablePrompt& prompt)
-    : FileDialog(desk, CaptionFor(prompt.purpose), FillFileTypes(desk.library)),
+    : FileDialog(desk, CaptionFor(prompt.purpose), FillFileTypes(tables.library())),
       tables_(tables),
       picker_(tables, current, prompt) {
   OnClick(cmdBrowse, [this] { BrowseData(); });
@@ -71,8 +71,9 @@ void TableFileDialog::BeginWhereLastLeft() {
 
 void TableFileDialog::BeginAtCurrentTable() {
   const TableLocation& table = picker_.current().location;
-  std::optional<DriverRow> driver = InstalledDriver(desk.library, picker_.current().driver_name);
-  if (!driver) driver = desk.library.DriverFor(table.connect).value_or(DriverRow());
+  std::optional<DriverRow> driver =
+      InstalledDriver(tables_.library(), picker_.current().driver_name);
+  if (!driver) driver = tables_.library().DriverFor(table.connect).value_or(DriverRow());
   if (driver->use_dir_for_db) {
     Begin(table.database, driver->driver_name, table.name);
   } else {
@@ -98,7 +99,7 @@ void TableFileDialog::TypeChosen() {
 
 // The library holds the setups, and a run that wrote into it could lose them.
 bool TableFileDialog::Offers(const Path& file) const {
-  return !IsDestination() || !IsSameFile(file, desk.library.gLibraryFile);
+  return !IsDestination() || !IsSameFile(file, tables_.library().gLibraryFile);
 }
 
 void TableFileDialog::Accept(const std::string& name) {

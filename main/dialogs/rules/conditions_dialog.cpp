@@ -9,8 +9,10 @@
 
 namespace qv {
 
-ConditionsDialog::ConditionsDialog(Desk& desk, const ConditionsRequest& request, ConditionSet& set)
+ConditionsDialog::ConditionsDialog(Desk& desk, Library& library, const ConditionsRequest& request,
+                                   ConditionSet& set)
     : RuleListDialog(desk, request.caption, request.instructions, 87),
+      library_(library),
       set_(set),
       is_query_(request.query.has_value()) {
   OnClick(
@@ -25,15 +27,14 @@ ConditionsDialog::ConditionsDialog(Desk& desk, const ConditionsRequest& request,
 }
 
 void ConditionsDialog::ShowRecordScope() {
-  const SetupRow setup = desk.library.FindSetup(set_.setup_id()).value_or(SetupRow());
+  const SetupRow setup = library_.FindSetup(set_.setup_id()).value_or(SetupRow());
   if (setup.from_row != 0) ui::SetText(FromRec, std::to_string(setup.from_row));
   if (setup.to_row != 0) ui::SetText(ToRec, std::to_string(setup.to_row));
   record_scope_->show();
 }
 
 void ConditionsDialog::SaveRecordScope() {
-  StoreRecordScope(desk.library, set_.setup_id(), IntVal(ui::Text(FromRec)),
-                   IntVal(ui::Text(ToRec)));
+  StoreRecordScope(library_, set_.setup_id(), IntVal(ui::Text(FromRec)), IntVal(ui::Text(ToRec)));
 }
 
 void ConditionsDialog::ConditionInsert(std::string caption, size_t position) {

@@ -13,7 +13,8 @@ namespace qv {
 class ConditionsDialog : public RuleListDialog {
  public:
   // The set is saved on OK.
-  ConditionsDialog(Desk& desk, const ConditionsRequest& request, ConditionSet& set);
+  ConditionsDialog(Desk& desk, Library& library, const ConditionsRequest& request,
+                   ConditionSet& set);
 
  private:
   void ShowRecordScope();
@@ -23,6 +24,7 @@ class ConditionsDialog : public RuleListDialog {
   void Remove();
   void Ok() override;
 
+  Library& library_;
   ConditionSet& set_;
   const bool is_query_;
 };

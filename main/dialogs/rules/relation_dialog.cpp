@@ -32,12 +32,13 @@ void RelationDialog::IndexList::showPopup() {
   QComboBox::showPopup();
 }
 
-RelationDialog::RelationDialog(Desk& desk, const RelationRow& relation)
+RelationDialog::RelationDialog(Desk& desk, Library& library, const RelationRow& relation)
     : Dialog(desk, {.name = "qvTblRelationships",
                     .caption = "Table Relationships",
                     .width = 8400_twips,
                     .height = 6600_twips}),
-      draft_(desk.library, relation) {
+      library_(library),
+      draft_(library, relation) {
   Arrange();
   SetButtons(cmdOK, cmdCancel, "RelationOK");
   OnHelp(cmdHelp, 80);
@@ -155,7 +156,7 @@ void RelationDialog::RelationActivate() {
 
   // A table that cannot be read leaves the dialog without indexes.
   desk.services.Attempt("RelationActivate", [this] {
-    EnterDefaultIndex(desk.library, draft_.to().location());
+    EnterDefaultIndex(library_, draft_.to().location());
     FillIndexList();
     draft_.DropLostIndex();
   });
@@ -230,7 +231,7 @@ void RelationDialog::AddTypedKey() {
 
 void RelationDialog::RelationFieldSelect() {
   const TableRow& table = draft_.from();
-  ComboFields fields = FieldsFillCombo(desk.library, table.setup_id, Side::kSource);
+  ComboFields fields = FieldsFillCombo(library_, table.setup_id, Side::kSource);
   std::erase_if(fields,
                 [&](const ComboField& field) { return field.row.table_id != table.table_id; });
   const std::optional<size_t> chosen = ChooseField(desk, LinesOf(fields));
@@ -248,7 +249,7 @@ void RelationDialog::RemoveKey() {
 }
 
 bool RelationDialog::OffersIndexFiles() const {
-  return draft_.related_exists() && InfFileRequired(desk.library, draft_.to().database_connect);
+  return draft_.related_exists() && InfFileRequired(library_, draft_.to().database_connect);
 }
 
 bool RelationDialog::AsksForIndexFile() const {
@@ -265,7 +266,7 @@ void RelationDialog::RelationIndexNew() {
   const TableLocation table = draft_.to().location();
   const std::optional<std::string> file =
       SelectIndexFile(desk, IndexDirectory(table),
-                      desk.library.DriverFor(table.connect).value_or(DriverRow{}).index_mask);
+                      library_.DriverFor(table.connect).value_or(DriverRow{}).index_mask);
   if (!file || !IndexINF(desk.services, table, *file)) return;
   FillIndexList();
   const std::vector<std::string> indexes = draft_.Targets();
@@ -285,14 +286,15 @@ void RelationDialog::RelationIndexDelete() {
 
 void RelationDialog::EditRelationConditions() {
   draft_.condition_id = EditConditions(
-      desk, {.setup_id = draft_.from().setup_id,
-             .condition_id = draft_.condition_id,
-             .caption = "Relation Update Conditions",
-             .instructions =
-                 "You may insert, modify, and delete conditions or rules that define whether a row "
-                 "will be transferred to the destination table.  The difference between this "
-                 "method and using a standard query is that you may include calculated fields as "
-                 "well as destination fields in the expression."});
+      desk, library_,
+      {.setup_id = draft_.from().setup_id,
+       .condition_id = draft_.condition_id,
+       .caption = "Relation Update Conditions",
+       .instructions =
+           "You may insert, modify, and delete conditions or rules that define whether a row "
+           "will be transferred to the destination table.  The difference between this "
+           "method and using a standard query is that you may include calculated fields as "
+           "well as destination fields in the expression."});
 }
 
 void RelationDialog::Ok() {

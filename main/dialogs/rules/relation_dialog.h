@@ -13,7 +13,7 @@ namespace qv {
 
 class RelationDialog : public Dialog {
  public:
-  RelationDialog(Desk& desk, const RelationRow& relation);
+  RelationDialog(Desk& desk, Library& library, const RelationRow& relation);
 
  private:
   // Qt does not tell when a list drops down.
@@ -48,6 +48,7 @@ class RelationDialog : public Dialog {
   void EditRelationConditions();
   void Ok() override;
 
+  Library& library_;
   RelationDraft draft_;
 
   QLabel* FromTable = ui::Label("FromTable");

@@ -8,11 +8,12 @@
 
 namespace qv {
 
-RelationListDialog::RelationListDialog(Desk& desk, std::string setup_id)
+RelationListDialog::RelationListDialog(Desk& desk, Library& library, std::string setup_id)
     : Dialog(desk, {.name = "qvTblRelDlg",
                     .caption = "Modify Table Relationships",
                     .width = 8100_twips,
                     .height = 4800_twips}),
+      library_(library),
       setup_id_(std::move(setup_id)) {
   using namespace ui;
   Description->setAlignment(Qt::AlignTop);
@@ -40,7 +41,7 @@ void RelationListDialog::Form_Load() {
 
 void RelationListDialog::RelDlgActivate(int selection) {
   const Hourglass hourglass(desk.user);
-  relations_ = ListRelations(desk.library, setup_id_);
+  relations_ = ListRelations(library_, setup_id_);
   std::vector<std::string> lines;
   for (const ListedRelation& relation : relations_) lines.push_back(relation.line);
   ui::SetItems(lstRelations, lines);
@@ -52,20 +53,20 @@ void RelationListDialog::RelDlgActivate(int selection) {
 
 void RelationListDialog::RelDlgDescription() {
   if (const RelationRow* relation = Selected()) {
-    ui::SetText(Description, RelationDraft(desk.library, *relation).RelationDescription());
+    ui::SetText(Description, RelationDraft(library_, *relation).RelationDescription());
   }
 }
 
 void RelationListDialog::Ok() {
   const RelationRow* relation = Selected();
   if (!relation) return;
-  EditRelation(desk, *relation);
+  EditRelation(desk, library_, *relation);
   RelDlgActivate(lstRelations->currentRow());
 }
 
 void RelationListDialog::Delete() {
   const RelationRow* relation = Selected();
-  if (relation && DeleteRelation(desk.library, *relation)) RelDlgActivate();
+  if (relation && DeleteRelation(library_, *relation)) RelDlgActivate();
 }
 
 const RelationRow* RelationListDialog::Selected() const {

@@ -13,7 +13,7 @@ namespace qv {
 
 class RelationListDialog : public Dialog {
  public:
-  RelationListDialog(Desk& desk, std::string setup_id);
+  RelationListDialog(Desk& desk, Library& library, std::string setup_id);
 
  private:
   void Form_Load() override;
@@ -25,6 +25,7 @@ class RelationListDialog : public Dialog {
   // Null when there is none.
   const RelationRow* Selected() const;
 
+  Library& library_;
   const std::string setup_id_;
   std::vector<ListedRelation> relations_;
 

@@ -11,10 +11,11 @@
 
 namespace qv {
 
-ReplacementDialog::ReplacementDialog(Desk& desk, ReplacementRow rule)
+ReplacementDialog::ReplacementDialog(Desk& desk, Library& library, ReplacementRow rule)
     : Dialog(desk, {.name = "qvReplacements", .caption = "Search/Replace", .width = 6900_twips}),
+      library_(library),
       rule_(std::move(rule)),
-      fields_(FieldsFillCombo(desk.library, rule_.setup_id, Side::kSource)) {
+      fields_(FieldsFillCombo(library_, rule_.setup_id, Side::kSource)) {
   using namespace ui;
   SetLayout(Column{
       Grid{{"Search For:", SearchFor},
@@ -67,14 +68,15 @@ void ReplacementDialog::SuitSearchIn() {
 // one takes the set along when it is saved.
 void ReplacementDialog::EditRuleConditions() {
   rule_.condition_id = EditConditions(
-      desk, {.setup_id = rule_.setup_id,
-             .condition_id = rule_.condition_id,
-             .caption = "Search/Replace Conditions",
-             .instructions =
-                 "You may insert, modify, and delete conditions or rules that define whether the "
-                 "given value will be replaced.  These conditions are evaluated for each row and "
-                 "field that matches the search for expression."});
-  StoreReplacementConditions(desk.library, rule_.replace_id, rule_.condition_id);
+      desk, library_,
+      {.setup_id = rule_.setup_id,
+       .condition_id = rule_.condition_id,
+       .caption = "Search/Replace Conditions",
+       .instructions =
+           "You may insert, modify, and delete conditions or rules that define whether the "
+           "given value will be replaced.  These conditions are evaluated for each row and "
+           "field that matches the search for expression."});
+  StoreReplacementConditions(library_, rule_.replace_id, rule_.condition_id);
 }
 
 // Each box is named after its column.
@@ -100,7 +102,7 @@ void ReplacementDialog::Ok() {
   rule_.match_case = chkMatchCase->isChecked();
   rule_.match_whole_field = chkMatchWholeField->isChecked();
 
-  StoreReplacement(desk.library, rule_);
+  StoreReplacement(library_, rule_);
   Dialog::Ok();
 }
 

@@ -11,7 +11,7 @@ namespace qv {
 class ReplacementDialog : public Dialog {
  public:
   // The rule has its id, but need not be in the library yet.
-  ReplacementDialog(Desk& desk, ReplacementRow rule);
+  ReplacementDialog(Desk& desk, Library& library, ReplacementRow rule);
 
  private:
   void Form_Load() override;
@@ -21,6 +21,7 @@ class ReplacementDialog : public Dialog {
   bool Fits(QLineEdit* box);
   void Ok() override;
 
+  Library& library_;
   ReplacementRow rule_;
   const ComboFields fields_;
   ComboFields tables_;  // the headings alone

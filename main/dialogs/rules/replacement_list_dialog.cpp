@@ -9,12 +9,13 @@
 
 namespace qv {
 
-ReplacementListDialog::ReplacementListDialog(Desk& desk, std::string setup_id)
+ReplacementListDialog::ReplacementListDialog(Desk& desk, Library& library, std::string setup_id)
     : RuleListDialog(desk, "Replacements",
                      "You may insert, modify, and delete search and replace settings that will be "
                      "executed for each record transferred.  Use this option to replace one string "
                      "of data with another.",
                      98),
+      library_(library),
       setup_id_(std::move(setup_id)) {
   ui::SetText(lblTitle,
               fmt::format("List of replacements for this {}:", desk.settings.gSetupAlias));
@@ -30,7 +31,7 @@ ReplacementListDialog::ReplacementListDialog(Desk& desk, std::string setup_id)
 }
 
 void ReplacementListDialog::ReplacementFillCombo(std::string_view selected_id) {
-  rules_ = ReplacementsOf(desk.library, setup_id_);
+  rules_ = ReplacementsOf(library_, setup_id_);
   std::vector<std::string> lines;
   size_t selected = 0;
   for (const ReplacementRow& rule : rules_) {
@@ -41,18 +42,17 @@ void ReplacementListDialog::ReplacementFillCombo(std::string_view selected_id) {
 }
 
 void ReplacementListDialog::ReplacementLoad(ReplacementRow rule) {
-  ReplacementDialog(desk, rule).Ask();
+  ReplacementDialog(desk, library_, rule).Ask();
   ReplacementFillCombo(rule.replace_id);
 }
 
 void ReplacementListDialog::Insert() {
-  ReplacementLoad({.setup_id = setup_id_,
-                   .replace_id = desk.library.NewReplaceId(),
-                   .match_whole_field = true});
+  ReplacementLoad(
+      {.setup_id = setup_id_, .replace_id = library_.NewReplaceId(), .match_whole_field = true});
 }
 
 void ReplacementListDialog::Delete() {
-  DeleteReplacement(desk.library, rules_.at(selection()));
+  DeleteReplacement(library_, rules_.at(selection()));
   ReplacementFillCombo();
 }
 

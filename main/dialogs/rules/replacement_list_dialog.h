@@ -12,7 +12,7 @@ namespace qv {
 
 class ReplacementListDialog : public RuleListDialog {
  public:
-  ReplacementListDialog(Desk& desk, std::string setup_id);
+  ReplacementListDialog(Desk& desk, Library& library, std::string setup_id);
 
  private:
   // Selects the rule of that id, or else the first.
@@ -21,6 +21,7 @@ class ReplacementListDialog : public RuleListDialog {
   void Insert();
   void Delete();
 
+  Library& library_;
   const std::string setup_id_;
   std::vector<ReplacementRow> rules_;
 };

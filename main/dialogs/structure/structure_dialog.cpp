@@ -44,7 +44,7 @@ StructureDialog::StructureDialog(Desk& desk, StructureDraft& draft)
       draft_(draft),
       request_(draft.request()),
       table_(draft.table),
-      options_(DictOptionsTags(desk.library, table_.table_id,
+      options_(DictOptionsTags(draft_.tables().library(), table_.table_id,
                                request_.IsDictionary() ? table_.table_id : table_.dict_table_id)) {
   Arrange();
   ConnectButtons();
@@ -123,7 +123,8 @@ bool StructureDialog::OffersPrimaryIndex() const {
 // What changes only with the table's place.
 void StructureDialog::ShowTable() {
   SetCaption(Title());
-  const std::optional<DriverRow> driver = desk.library.DriverFor(table_.database_connect);
+  const std::optional<DriverRow> driver =
+      draft_.tables().library().DriverFor(table_.database_connect);
   const bool in_directory = driver && driver->use_dir_for_db;
   ui::SetText(lblFileType, table_.connect_name);
   ui::SetText(lblDatabase,
@@ -183,9 +184,10 @@ void StructureDialog::Ok() {
     qvTableOK(draft_);
     return Dialog::Ok();
   }
-  table_.table_alias =
-      GetTableAlias(desk.library, table_.setup_id, table_.table_id, table_.table_alias);
-  qvTableOK(draft_, [this] { DictOptionsUpdate(desk.library, table_.table_id, options_); });
+  table_.table_alias = GetTableAlias(draft_.tables().library(), table_.setup_id, table_.table_id,
+                                     table_.table_alias);
+  qvTableOK(draft_,
+            [this] { DictOptionsUpdate(draft_.tables().library(), table_.table_id, options_); });
   Dialog::Ok();
 }
 
@@ -244,7 +246,7 @@ void StructureDialog::EditQuery() {
   if (!CommitEntries()) return;
   const TableRow& source = draft_.primary_source();
   draft_.SetQuery(EditConditions(
-      desk,
+      desk, draft_.tables().library(),
       {.setup_id = request_.setup_id,
        .condition_id = source.condition_id,
        .caption = "Query Conditions",
@@ -257,12 +259,14 @@ void StructureDialog::EditQuery() {
 
 void StructureDialog::EditOptions() {
   if (request_.IsDictionary()) {
-    options_ = DictOptionsShow(desk, options_, ui::Text(txtTableAlias)).value_or(options_);
+    options_ = DictOptionsShow(desk, draft_.tables().library(), options_, ui::Text(txtTableAlias))
+                   .value_or(options_);
     return;
   }
   const TableRow& source = draft_.primary_source();
   const std::optional<bool> delete_after =
-      Configuration(desk, request_.setup_id, source.delete_after_update, source.database_connect);
+      Configuration(desk, draft_.tables().library(), request_.setup_id, source.delete_after_update,
+                    source.database_connect);
   if (delete_after) draft_.SetDeleteAfterUpdate(*delete_after);
 }
 
