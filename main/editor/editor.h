@@ -9,8 +9,10 @@
 
 #include "main/dialogs/desk.h"
 #include "main/editor/menus.h"
+#include "main/library/library.h"
 #include "main/library/rows.h"
 #include "main/runtime/runtime.h"
+#include "main/tables/opening/open_tables.h"
 
 namespace qv {
 
@@ -26,13 +28,18 @@ struct ClipboardKey {
 
 struct Editor {
   Editor(Desk& desk, OpenTables& tables, Runtime& runtime, QMainWindow& bars)
-      : desk(desk), tables(tables), runtime(runtime), menus(*this, bars) {}
+      : desk(desk),
+        tables(tables),
+        library(tables.library()),
+        runtime(runtime),
+        menus(*this, bars) {}
 
   // The active Field Mapping window; null when there is none.
   MappingWindow* gSetupForm() const;
 
   Desk& desk;
   OpenTables& tables;  // where the setups' tables are opened, browsed and verified
+  Library& library;    // the setups that the editor's windows show and change: the tables' own
   Runtime& runtime;
   Menus menus;
   std::optional<ClipboardKey> gFieldClipboard;

@@ -44,16 +44,16 @@ void EditPaste(MappingWindow& window) {
         "Sorry, you may not copy fields from one {} to another.", desk.settings.gSetupAlias));
   }
   const auto field =
-      desk.library.tblSourceDetail.Find({{&FieldRow::setup_id, key->setup_id},
-                                         {&FieldRow::table_id, key->table_id},
-                                         {&FieldRow::field_alias, key->field_alias}});
+      window.editor.library.tblSourceDetail.Find({{&FieldRow::setup_id, key->setup_id},
+                                                  {&FieldRow::table_id, key->table_id},
+                                                  {&FieldRow::field_alias, key->field_alias}});
   if (field) return PasteField(window, *field);
   key.reset();
   window.editor.menus.DestnOutlineRefresh();
 }
 
 void PasteField(MappingWindow& window, const FieldRow& source_field) {
-  const FieldRow copy = AddCalculatedCopy(window.desk.library, source_field);
+  const FieldRow copy = AddCalculatedCopy(window.editor.library, source_field);
   window.Refresh();
   ui::Outline& list = window.list(Side::kSource);
   for (const ui::Outline::Entry& entry : list.Entries()) {

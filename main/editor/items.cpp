@@ -25,9 +25,10 @@ using Entry = ui::Outline::Entry;
 // The properties of a destination field are those of the source field that feeds it.
 std::optional<FieldRow> SourceFieldFor(MappingWindow& window, Side side, const Entry& entry) {
   if (side == Side::kSource) return window.FieldOf(side, entry);
-  return window.desk.library.tblSourceDetail.Find({{&FieldRow::setup_id, window.setup().setup_id},
-                                                   {&FieldRow::linked_table_id, entry.branch_data},
-                                                   {&FieldRow::linked_field_alias, entry.text}});
+  return window.editor.library.tblSourceDetail.Find(
+      {{&FieldRow::setup_id, window.setup().setup_id},
+       {&FieldRow::linked_table_id, entry.branch_data},
+       {&FieldRow::linked_field_alias, entry.text}});
 }
 
 bool DeleteField(MappingWindow& window, Side side, const Entry& entry) {
@@ -45,8 +46,8 @@ bool DeleteField(MappingWindow& window, Side side, const Entry& entry) {
 
   const Hourglass hourglass(desk.user);
   db::Transaction transaction(desk.services.engine);
-  SetupFieldRemove(desk.library, side, field);
-  SetupFieldOrderFix(desk.library, field.setup_id, side);
+  SetupFieldRemove(window.editor.library, side, field);
+  SetupFieldOrderFix(window.editor.library, field.setup_id, side);
   transaction.Commit();
   return true;
 }
@@ -64,7 +65,7 @@ void NewItem(MappingWindow& window, Side side, ItemKind kind) {
     return InsertTable(window, side);
   }
   const std::optional<Entry> source = window.list(Side::kSource).Selected();
-  if (source && AddCalculatedField(window.desk, window.desk.library, window.TableOf(*source)))
+  if (source && AddCalculatedField(window.desk, window.editor.library, window.TableOf(*source)))
     window.Refresh();
 }
 
@@ -79,7 +80,7 @@ void ModifyItem(MappingWindow& window, Side side, ItemKind kind) {
                 destination ? destination->branch_data : "",
                 /*at_run_time=*/false);
   } else if (const std::optional<FieldRow> field = SourceFieldFor(window, side, *entry)) {
-    EditField(desk, desk.library, *field);
+    EditField(desk, window.editor.library, *field);
   }
   // Also after Cancel: the dialogs that these open in turn store at once.
   window.Refresh();
@@ -94,15 +95,16 @@ void DeleteItem(MappingWindow& window, Side side) {
     // Or the entry could never be deleted.
     return window.grid().clearSelection();
   }
-  const bool deleted = entry->is_branch() ? DeleteTable(desk.library, window.TableOf(*entry))
-                                          : DeleteField(window, side, *entry);
+  const bool deleted = entry->is_branch()
+                           ? DeleteTable(window.editor.library, window.TableOf(*entry))
+                           : DeleteField(window, side, *entry);
   if (deleted) window.Refresh();
 }
 
 void BrowseItem(MappingWindow& window, Side side) {
   Desk& desk = window.desk;
   const std::optional<Entry> entry = window.list(side).Selected();
-  if (entry && desk.library.FindTable(entry->branch_data)) {
+  if (entry && window.editor.library.FindTable(entry->branch_data)) {
     return BrowseSetupTable(desk, window.editor.tables, entry->branch_data, BrowseMode::kDesign);
   }
   desk.user.ShowMessage(
@@ -113,20 +115,21 @@ void BrowseItem(MappingWindow& window, Side side) {
 
 void SetupConfiguration(MappingWindow& window) {
   const SetupRow setup = window.setup();
-  const TableRow source = window.desk.library.FindTable(setup.source_table_id).value_or(TableRow{});
-  if (Configuration(window.desk, window.desk.library, setup.setup_id, source.delete_after_update,
+  const TableRow source =
+      window.editor.library.FindTable(setup.source_table_id).value_or(TableRow{});
+  if (Configuration(window.desk, window.editor.library, setup.setup_id, source.delete_after_update,
                     source.database_connect)) {
     window.Refresh();
   }
 }
 
 void SetupRelationships(MappingWindow& window) {
-  EditRelationships(window.desk, window.desk.library, window.setup().setup_id);
+  EditRelationships(window.desk, window.editor.library, window.setup().setup_id);
   window.Refresh();
 }
 
 void SetupReplacements(MappingWindow& window) {
-  EditReplacements(window.desk, window.desk.library, window.setup().setup_id);
+  EditReplacements(window.desk, window.editor.library, window.setup().setup_id);
 }
 
 }  // namespace qv

@@ -86,7 +86,7 @@ std::string ShownAlias(MappingWindow& window, const std::string& table_id) {
 // never done without a word: an export would go on writing empty records where it went.
 bool MayReplaceTableLinks(MappingWindow& window, const Entry& source, const Entry& destination) {
   const std::vector<FieldRow> replaced = LinksReplacedByMatching(
-      window.desk.library, window.TableOf(source), window.TableOf(destination));
+      window.editor.library, window.TableOf(source), window.TableOf(destination));
   if (replaced.empty()) return true;
   std::vector<std::string> tables;
   for (const FieldRow& field : replaced) {
@@ -126,7 +126,8 @@ void LinkTables(MappingWindow& window, const Entry& source, const Entry& destina
   desk.services.Step(
       "LinkIt",
       [&] {
-        LinkMatchingFields(desk.library, window.TableOf(source), window.TableOf(destination));
+        LinkMatchingFields(window.editor.library, window.TableOf(source),
+                           window.TableOf(destination));
       },
       kLinkingTables);
 }
@@ -141,7 +142,7 @@ void LinkFields(MappingWindow& window, const Entry& source, const Entry& destina
   const FieldRow linked = window.FieldOf(Side::kSource, source);
   if (!MayReplaceFieldLink(window, linked, target)) return;
   desk.services.Step(
-      "LinkIt", [&] { LinkField(desk.library, linked, target); }, kLinkingFields);
+      "LinkIt", [&] { LinkField(window.editor.library, linked, target); }, kLinkingFields);
 }
 
 void Link(MappingWindow& window, const Entry& source, const Entry& destination, bool silent) {
@@ -151,7 +152,7 @@ void Link(MappingWindow& window, const Entry& source, const Entry& destination, 
   }
   if (!source.is_branch() && !MayShareDestination(window, source, destination)) return;
   const TableRow source_table = window.TableOf(source);
-  if (!IsReached(desk.library, source_table)) return AskForLookUp(desk.user, source_table);
+  if (!IsReached(window.editor.library, source_table)) return AskForLookUp(desk.user, source_table);
 
   if (source.is_branch()) {
     LinkTables(window, source, destination, silent);
@@ -176,7 +177,8 @@ void Relate(MappingWindow& window, const Entry& key, const Entry& other) {
   }
   const TableRow driving = window.TableOf(key);
   const TableRow related = window.TableOf(other);
-  if (!FindRelation(desk.library, driving.table_id, related) && !IsReached(desk.library, driving)) {
+  if (!FindRelation(window.editor.library, driving.table_id, related) &&
+      !IsReached(window.editor.library, driving)) {
     return desk.user.ShowMessage(fmt::format(
         "Please set relationship to table {} first.  Or, if using drag & drop, make sure you are "
         "dragging the field FROM the primary table field TO the secondary table.",
@@ -185,10 +187,10 @@ void Relate(MappingWindow& window, const Entry& key, const Entry& other) {
 
   RelationRow relation;
   const auto relate = [&] {
-    relation = RelateTables(desk.library, window.FieldOf(Side::kSource, key), related);
+    relation = RelateTables(window.editor.library, window.FieldOf(Side::kSource, key), related);
   };
   if (!desk.services.Step("LinkIt", relate, kRelating)) return;
-  EditRelation(desk, desk.library, relation);
+  EditRelation(desk, window.editor.library, relation);
   window.Refresh();
 }
 
@@ -233,7 +235,7 @@ void DeleteLink(MappingWindow& window) {
   const std::vector<FieldRow> selected = window.grid().SelectedLinks();
   if (selected.empty()) return desk.user.ShowMessage("Please highlight a link to delete.");
   const Hourglass hourglass(desk.user);
-  UnlinkFields(desk.library, selected);
+  UnlinkFields(window.editor.library, selected);
   window.RefreshLinks();
 }
 

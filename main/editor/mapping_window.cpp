@@ -114,16 +114,16 @@ bool MappingWindow::CanLinkSelection() const {
 }
 
 TableRow MappingWindow::TableOf(const Entry& entry) const {
-  return desk.library.tblTables.Get({{&TableRow::table_id, entry.branch_data}});
+  return editor.library.tblTables.Get({{&TableRow::table_id, entry.branch_data}});
 }
 
 FieldRow MappingWindow::FieldOf(Side side, const Entry& entry) const {
-  return desk.library.Detail(side).Get(
+  return editor.library.Detail(side).Get(
       {{&FieldRow::setup_id, setup_.setup_id}, {&FieldRow::field_order, IntVal(entry.data)}});
 }
 
 void MappingWindow::Refresh() {
-  setup_ = desk.library.FindSetup(setup_.setup_id).value_or(setup_);
+  setup_ = editor.library.FindSetup(setup_.setup_id).value_or(setup_);
   SetCaption("Field Mapping - " + setup_.setup_name);
   AddTag(tag, "SETUPID", setup_.setup_id);
   AddTag(tag, "UNSAVED", setup_.unsaved ? "-1" : "0");
@@ -137,7 +137,7 @@ void MappingWindow::Refresh() {
 }
 
 void MappingWindow::RefreshLinks() {
-  grdLinks->Fill(desk.library, setup_);
+  grdLinks->Fill(editor.library, setup_);
   unlinking_ = false;
   SetupButtons();
 }
@@ -212,7 +212,7 @@ void MappingWindow::Form_Load() {
 bool MappingWindow::Form_Unload() {
   bool agreed = true;
   desk.services.Attempt("SetupFormUnload", [&] {
-    if (!desk.library.FindSetup(setup_.setup_id)) return;
+    if (!editor.library.FindSetup(setup_.setup_id)) return;
     agreed = desk.host.EventCloseTransferSetup(identity());
     if (agreed && setup_.unsaved && !saving && editor.menus.item("mnuSaveAs").isEnabled()) {
       SetupSaveAs(*this, Libraries::kOnlyThis);
@@ -277,7 +277,7 @@ void MappingWindow::RefreshList(Side side) {
   const std::optional<Entry> before = outline.Selected();
   const int top = outline.verticalScrollBar()->value();
   desk.services.Step("OutlineRefresh: " + ui::Tag(&outline),
-                     [&] { OutlineRefresh(desk.library, setup_.setup_id, side, outline); });
+                     [&] { OutlineRefresh(editor.library, setup_.setup_id, side, outline); });
   if (!before) return;
   for (const Entry& entry : outline.Entries()) {
     if (entry.branch_data != before->branch_data || entry.level != before->level) continue;
@@ -339,7 +339,7 @@ void MappingWindow::TableExpand(Side side, const QTreeWidgetItem* table) {
   if (!found) return;
   const Entry& entry = *found;
   try {
-    SetTableExpanded(desk.library, entry.branch_data, entry.expanded);
+    SetTableExpanded(editor.library, entry.branch_data, entry.expanded);
   } catch (const Error&) {
     // A library that cannot be written to can still be looked at.
   }

@@ -75,7 +75,7 @@ class TableSequence {
 
  private:
   bool TakePrimarySource() {
-    const Library& library = desk_.library;
+    const Library& library = tables_.library();
     const SetupRow setup = library.tblSetupHeader.Get({{&SetupRow::setup_id, request_.setup_id}});
     request_.source =
         AsRequested(library.tblTables.Get({{&TableRow::table_id, setup.source_table_id}}));
@@ -104,10 +104,10 @@ class TableSequence {
     }
     if (!importing_ && !ChooseBase()) return false;
 
-    const auto alias = UniqueTableAlias(desk_.library, {.setup_id = request_.setup_id,
-                                                        .wanted = destination.alias,
-                                                        .default_alias = destination.alias,
-                                                        .other_alias = request_.source.alias});
+    const auto alias = UniqueTableAlias(tables_.library(), {.setup_id = request_.setup_id,
+                                                            .wanted = destination.alias,
+                                                            .default_alias = destination.alias,
+                                                            .other_alias = request_.source.alias});
     if (!alias) return false;
     destination.alias = *alias;
     Identify(destination);
@@ -144,8 +144,8 @@ class TableSequence {
   }
 
   void Identify(StructureTable& side) {
-    side.table_id = desk_.library.NewTableId();
-    side.alias = GetTableAlias(desk_.library, request_.setup_id, side.table_id, side.alias);
+    side.table_id = tables_.library().NewTableId();
+    side.alias = GetTableAlias(tables_.library(), request_.setup_id, side.table_id, side.alias);
   }
 
   bool AskHost() {
@@ -198,9 +198,8 @@ std::string UnusedName(const Desk& desk) {
 }
 
 // It takes the place of an unsaved setup that was left behind under the same name.
-void CompleteHeader(Desk& desk, const std::string& setup_id) {
-  NameNewSetup(desk.library, setup_id, UnusedName(desk),
-               Left(desk.settings.gVersion, kVersionLength));
+void CompleteHeader(Desk& desk, Library& library, const std::string& setup_id) {
+  NameNewSetup(library, setup_id, UnusedName(desk), Left(desk.settings.gVersion, kVersionLength));
 }
 
 bool SelectTable(ui::Outline& list, const std::string& table_id) {
@@ -226,7 +225,7 @@ void OfferToLinkAll(MappingWindow& window, const TableSequence& sequence) {
     if (!SelectTable(into_source ? sources : destinations, *inserted)) return;
     // A second source is reached only through a look-up relation, which the user sets first.
     const auto source = sources.Selected();
-    if (into_source && (!source || !IsReached(window.desk.library, window.TableOf(*source)))) {
+    if (into_source && (!source || !IsReached(window.editor.library, window.TableOf(*source)))) {
       return;
     }
   }
@@ -243,21 +242,21 @@ void SetupNew(Editor& editor) {
   const std::optional<bool> importing = IsToImport(desk);
   if (!importing) return;
 
-  const std::string setup_id = desk.library.NewSetupId();
+  const std::string setup_id = editor.library.NewSetupId();
   TableSequence sequence(desk, editor.tables, setup_id, *importing, Sides::kBoth);
   if (const auto edited = desk.EditingSetup(setup_id); !sequence.Run()) return;
-  if (!desk.library.FindSetup(setup_id)) {
+  if (!editor.library.FindSetup(setup_id)) {
     return desk.user.ShowMessage(fmt::format("Proc: qvSetupNew. Setupid '{}' not set.", setup_id),
                                  Icon::kExclamation, "Error");
   }
-  desk.services.Step("SetupNew", [&] { CompleteHeader(desk, setup_id); });
+  desk.services.Step("SetupNew", [&] { CompleteHeader(desk, editor.library, setup_id); });
   OfferToLinkAll(SetupLoad(editor, setup_id, "Loading Field Mappings..."), sequence);
 }
 
 void InsertTable(MappingWindow& window, Side side) {
   Desk& desk = window.desk;
   const SetupRow setup = window.setup();
-  if (!desk.library.FindSetup(setup.setup_id)) {
+  if (!window.editor.library.FindSetup(setup.setup_id)) {
     return desk.user.ShowMessage(
         fmt::format("Setupid '{} not found in qvSetupNew.", setup.setup_id), Icon::kExclamation,
         "Error");

@@ -53,15 +53,15 @@ std::string ObjectionToName(const std::string& name) {
 
 }  // namespace
 
-std::optional<SetupIdentity> OpenDialog::AskToOpen(Desk& desk, Run& run) {
-  OpenDialog dialog(desk, run, std::nullopt);
+std::optional<SetupIdentity> OpenDialog::AskToOpen(Desk& desk, Library& library, Run& run) {
+  OpenDialog dialog(desk, library, run, std::nullopt);
   if (!dialog.Ask()) return std::nullopt;
   return dialog.opened_;
 }
 
-std::optional<std::string> OpenDialog::AskToSave(Desk& desk, Run& run, const SetupIdentity& setup,
-                                                 Libraries libraries) {
-  OpenDialog dialog(desk, run, setup);
+std::optional<std::string> OpenDialog::AskToSave(Desk& desk, Library& library, Run& run,
+                                                 const SetupIdentity& setup, Libraries libraries) {
+  OpenDialog dialog(desk, library, run, setup);
   for (QPushButton* button : {dialog.cmdLibrary, dialog.cmdNewLibrary}) {
     button->setEnabled(libraries == Libraries::kAny);
   }
@@ -69,11 +69,12 @@ std::optional<std::string> OpenDialog::AskToSave(Desk& desk, Run& run, const Set
   return dialog.TypedName();
 }
 
-OpenDialog::OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved)
+OpenDialog::OpenDialog(Desk& desk, Library& library, Run& run, std::optional<SetupIdentity> saved)
     : Dialog(desk, {.name = "qvSetUpDlg",
                     .caption = CaptionFor(saved),
                     .width = 6900_twips,
                     .height = 3312_twips}),
+      library_(library),
       run_(run),
       saved_(std::move(saved)) {
   using namespace ui;
@@ -133,7 +134,7 @@ bool OpenDialog::AcceptToSave() {
   if (const std::string objection = ObjectionToName(name); !objection.empty()) {
     return refuse(objection, Icon::kExclamation);
   }
-  const auto namesake = desk.library.tblSetupHeader.Find({{&SetupRow::setup_name, name}});
+  const auto namesake = library_.tblSetupHeader.Find({{&SetupRow::setup_name, name}});
   if (!namesake) return true;
   if (IsBeingSaved(namesake->setup_id)) {
     return refuse(fmt::format("{}\r{} is already saved under this name.  There is no need to save "
@@ -174,11 +175,11 @@ bool OpenDialog::OpenCopy(const SetupIdentity& read_only) {
                   return ContainsNoCase(setup.name, stem);
                 });
   const auto name = [&] { return stem + std::to_string(number); };
-  while (desk.library.tblSetupHeader.Find({{&SetupRow::setup_name, name()}})) ++number;
+  while (library_.tblSetupHeader.Find({{&SetupRow::setup_name, name()}})) ++number;
 
-  const auto copy = SaveCopy(desk, desk.library.gLibraryFile, read_only, name());
+  const auto copy = SaveCopy(desk, library_, library_.gLibraryFile, read_only, name());
   if (!copy) return false;
-  MakeSetupWritable(desk.library, copy->id);
+  MakeSetupWritable(library_, copy->id);
   opened_ = *copy;
   return true;
 }
@@ -198,7 +199,7 @@ void OpenDialog::SetupDelete() {
                        .buttons = Buttons::kYesNo,
                        .default_button = 1};
     if (desk.user.Ask(question) != Answer::kYes || !CloseWindowOf(setup->id)) return;
-    desk.library.SetupDeleteRows(setup->id);
+    library_.SetupDeleteRows(setup->id);
     if (IsBeingSaved(setup->id)) return Cancel();
     FillList();
   }
@@ -208,8 +209,8 @@ void OpenDialog::SetupDelete() {
 
 void OpenDialog::LibraryClick() {
   const std::optional<Path> file = AskLibraryFile(desk);
-  if (file && !IsSameFile(*file, desk.library.gLibraryFile)) {
-    if (OpenLibrary(desk, desk.library, run_, *file, this)) {
+  if (file && !IsSameFile(*file, library_.gLibraryFile)) {
+    if (OpenLibrary(desk, library_, run_, *file, this)) {
       FillList();
     } else {
       desk.user.ShowMessage(ShownPath(*file) + " is not a valid library file.", Icon::kExclamation,
@@ -234,11 +235,11 @@ void OpenDialog::Newlibrary() {
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
   desk.user.SetStatusLine("Creating library...");
   try {
-    desk.library.CreateLike(file, desk.settings.gDbLanguage);
+    library_.CreateLike(file, desk.settings.gDbLanguage);
   } catch (const Error& error) {
     return desk.user.ShowMessage(fmt::format("Unable to create new library.\r{}", error.what()));
   }
-  OpenLibrary(desk, desk.library, run_, file, this);
+  OpenLibrary(desk, library_, run_, file, this);
   FillList();
 }
 
@@ -248,7 +249,7 @@ void OpenDialog::FillList() {
   for (const SetupIdentity& setup : listed_) names.push_back(setup.name);
   ui::SetItems(lstSetupNames, names);
   // As it stands: a name whose case is changed is another file here.
-  ui::SetText(lblLibrary, desk.library.gLibraryFile.text());
+  ui::SetText(lblLibrary, library_.gLibraryFile.text());
 }
 
 void OpenDialog::FocusName() {
@@ -268,12 +269,12 @@ std::optional<SetupIdentity> OpenDialog::NamedSetup() {
 }
 
 bool OpenDialog::IsReadOnly(const SetupIdentity& setup) const {
-  return desk.library.tblSetupHeader.Get({{&SetupRow::setup_id, setup.id}}).read_only;
+  return library_.tblSetupHeader.Get({{&SetupRow::setup_id, setup.id}}).read_only;
 }
 
 // Another library may use the same id for another setup.
 bool OpenDialog::IsBeingSaved(std::string_view setup_id) const {
-  return saved_ && saved_->id == setup_id && IsSameFile(first_library_, desk.library.gLibraryFile);
+  return saved_ && saved_->id == setup_id && IsSameFile(first_library_, library_.gLibraryFile);
 }
 
 bool OpenDialog::CloseWindowOf(std::string_view setup_id) {

@@ -23,13 +23,13 @@ class OpenDialog : public Dialog {
  public:
   // For a read-only setup the answer is a copy of it.
   // The engine is told when the dialog turns to another library.
-  static std::optional<SetupIdentity> AskToOpen(Desk& desk, Run& run);
+  static std::optional<SetupIdentity> AskToOpen(Desk& desk, Library& library, Run& run);
   // A setup that has the name already has not been deleted, but the user has agreed to lose it.
-  static std::optional<std::string> AskToSave(Desk& desk, Run& run, const SetupIdentity& setup,
-                                              Libraries libraries);
+  static std::optional<std::string> AskToSave(Desk& desk, Library& library, Run& run,
+                                              const SetupIdentity& setup, Libraries libraries);
 
  private:
-  OpenDialog(Desk& desk, Run& run, std::optional<SetupIdentity> saved);
+  OpenDialog(Desk& desk, Library& library, Run& run, std::optional<SetupIdentity> saved);
 
   void Form_Load() override;
   void Form_Activate() override { FocusName(); }
@@ -52,10 +52,11 @@ class OpenDialog : public Dialog {
   // False when the window refuses.
   bool CloseWindowOf(std::string_view setup_id);
 
+  Library& library_;
   Run& run_;
   const std::string& alias_ = desk.settings.gSetupAlias;
   const std::optional<SetupIdentity> saved_;  // none when a setup is to be opened
-  const Path first_library_ = desk.library.gLibraryFile;
+  const Path first_library_ = library_.gLibraryFile;
   std::vector<SetupIdentity> listed_;
   SetupIdentity opened_;
 

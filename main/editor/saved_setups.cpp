@@ -26,7 +26,7 @@ void NameInPlace(MappingWindow& window, const std::string& name) {
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
   desk.user.SetStatusLine(fmt::format("Saving '{}'...", Upper(setup.setup_name)));
   desk.host.EventSaveTransferSetup({setup.setup_id, name, setup.transfer_type});
-  NameSetup(desk.library, setup.setup_id, name);
+  NameSetup(window.editor.library, setup.setup_id, name);
   window.Refresh();
 }
 
@@ -35,7 +35,8 @@ void NameInPlace(MappingWindow& window, const std::string& name) {
 void SetupOpen(Editor& editor) {
   Desk& desk = editor.desk;
   desk.UnloadBlankForms();
-  const std::optional<SetupIdentity> setup = OpenDialog::AskToOpen(desk, editor.runtime.run());
+  const std::optional<SetupIdentity> setup =
+      OpenDialog::AskToOpen(desk, editor.library, editor.runtime.run());
   if (setup && desk.host.EventOpenTransferSetup(*setup)) OpenWindow(editor, setup->id);
 }
 
@@ -45,7 +46,7 @@ MappingWindow& SetupLoad(Editor& editor, std::string_view setup_id, std::string_
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
   desk.user.SetStatusLine(status);
   MappingWindow& window = desk.forms.Open<MappingWindow>(
-      editor, desk.library.tblSetupHeader.Get({{&SetupRow::setup_id, setup_id}}));
+      editor, editor.library.tblSetupHeader.Get({{&SetupRow::setup_id, setup_id}}));
   window.Show();
   return window;
 }
@@ -55,18 +56,19 @@ void SetupSaveAs(MappingWindow& window, Libraries libraries) {
   desk.UnloadBlankForms();
   const ScopedValue saving(window.saving, true);
   const SetupIdentity original = window.identity();
-  const Path library_file = desk.library.gLibraryFile;
-  const std::optional<std::string> name =
-      OpenDialog::AskToSave(desk, window.editor.runtime.run(), original, libraries);
+  const Path library_file = window.editor.library.gLibraryFile;
+  const std::optional<std::string> name = OpenDialog::AskToSave(
+      desk, window.editor.library, window.editor.runtime.run(), original, libraries);
   if (!name) return;
-  if (window.setup().unsaved && IsSameFile(library_file, desk.library.gLibraryFile)) {
+  if (window.setup().unsaved && IsSameFile(library_file, window.editor.library.gLibraryFile)) {
     NameInPlace(window, *name);
     // A look into another library has closed the window.
     if (!window.is_loaded()) OpenWindow(window.editor, original.id);
     return;
   }
 
-  const std::optional<SetupIdentity> copy = SaveCopy(desk, library_file, original, *name);
+  const std::optional<SetupIdentity> copy =
+      SaveCopy(desk, window.editor.library, library_file, original, *name);
   if (!copy) return;
   window.Unload();
   OpenWindow(window.editor, copy->id);
@@ -75,17 +77,17 @@ void SetupSaveAs(MappingWindow& window, Libraries libraries) {
       Icon::kInformation, "Save As Complete");
 }
 
-std::optional<SetupIdentity> SaveCopy(Desk& desk, const Path& library_file,
+std::optional<SetupIdentity> SaveCopy(Desk& desk, Library& library, const Path& library_file,
                                       const SetupIdentity& original, const std::string& name) {
   const Hourglass hourglass(desk.user);
   const ScopeExit ready([&] { desk.user.SetStatusLine("Ready"); });
   desk.user.SetStatusLine(fmt::format("Saving copy of {} as {}...", Upper(original.name), name));
   std::optional<std::string> id;
   desk.services.Step("CopySetup", [&] {
-    id = CopySetup(desk.library, {.library_file = library_file,
-                                  .source_id = original.id,
-                                  .source_name = original.name,
-                                  .new_name = name});
+    id = CopySetup(library, {.library_file = library_file,
+                             .source_id = original.id,
+                             .source_name = original.name,
+                             .new_name = name});
   });
   if (!id) return std::nullopt;
   const SetupIdentity copy{*id, name, original.transfer_type};

@@ -26,7 +26,7 @@ MappingWindow& SetupLoad(Editor& editor, std::string_view setup_id, std::string_
 // A copy gets a window in place of this one.
 void SetupSaveAs(MappingWindow& window, Libraries libraries = Libraries::kAny);
 // Copies a setup of that library into the open one, and tells the host. None after a message.
-std::optional<SetupIdentity> SaveCopy(Desk& desk, const Path& library_file,
+std::optional<SetupIdentity> SaveCopy(Desk& desk, Library& library, const Path& library_file,
                                       const SetupIdentity& original, const std::string& name);
 
 }  // namespace qv

@@ -22,10 +22,10 @@ bool TryToCompact(Desk& desk, OpenTables& tables) {
   desk.user.SetStatusLine("Compacting...");
   tables.dvCloseFiles();
   try {
-    desk.library.Compact();
+    tables.library().Compact();
     return true;
   } catch (const Error&) {
-    if (!desk.library.DbIsOpen()) throw;
+    if (!tables.library().DbIsOpen()) throw;
     return false;
   }
 }
@@ -62,7 +62,7 @@ void CompactLibrary(Editor& editor) {
 void OfferRepair(Editor& editor) {
   Desk& desk = editor.desk;
   editor.tables.dvCloseFiles();
-  desk.library.RepairLibrary(fmt::format(
+  editor.library.RepairLibrary(fmt::format(
       "This function will attempt to repair the currently active {} library.  If you have "
       "experienced a power failure, disk crash, etc. then it is possible for an open library to "
       "become corrupted.  If you think a corruption occurred, run this utility.  If you still "
