@@ -9,6 +9,8 @@
 #include "main/app/configuration.h"
 #include "main/common/ini.h"
 #include "main/dialogs/open_library.h"
+#include "main/library/library.h"
+#include "main/library/library_file.h"
 #include "platform/database/errors.h"
 #include "platform/system/file.h"
 #include "platform/system/text.h"
@@ -72,24 +74,24 @@ void AskToTryAgain(User& user, const Path& file) {
   if (!user.Confirm(question, "Notice", Icon::kExclamation)) throw Abandoned();
 }
 
-void RepairAndOpen(Desk& desk, const Path& file, const Error& error) {
-  desk.library.gLibraryFile = file;
-  if (!desk.library.RepairLibrary(fmt::format(
+void RepairAndOpen(Desk& desk, Library& library, const Path& file, const Error& error) {
+  library.gLibraryFile = file;
+  if (!library.RepairLibrary(fmt::format(
           "I am unable to open library file: {}. (Error: {})  Should I attempt to repair the "
           "library?",
           file.text(), error.what()))) {
     GiveUp(desk.user, "Sorry, cannot load application.", Icon::kInformation);
   }
-  if (TryToOpen(desk.library, file)) {
+  if (TryToOpen(library, file)) {
     GiveUp(desk.user,
            "I am still unable to open library file!  Verify path is correct or restore backup.",
            Icon::kExclamation);
   }
 }
 
-void Open(Desk& desk, LibraryChoice& choice) {
+void Open(Desk& desk, Library& library, LibraryChoice& choice) {
   while (true) {
-    const std::optional<Error> error = TryToOpen(desk.library, choice.file);
+    const std::optional<Error> error = TryToOpen(library, choice.file);
     if (!error) return;
     switch (error->number()) {
       case db::kInvalidPath:
@@ -101,17 +103,17 @@ void Open(Desk& desk, LibraryChoice& choice) {
         AskToTryAgain(desk.user, choice.file);
         break;
       default:
-        return RepairAndOpen(desk, choice.file, *error);
+        return RepairAndOpen(desk, library, choice.file, *error);
     }
   }
 }
 
-void RequireTables(Desk& desk) {
+void RequireTables(Desk& desk, const Library& library) {
   try {
-    desk.library.RequireTable("qvTables");
+    library.RequireTable("qvTables");
   } catch (const Error&) {
     GiveUp(desk.user,
-           Upper(desk.library.gLibraryFile.text()) +
+           Upper(library.gLibraryFile.text()) +
                "\rLibrary file is invalid.  Please check path and make sure correct file was "
                "specified.",
            Icon::kExclamation, "Error");
@@ -119,22 +121,22 @@ void RequireTables(Desk& desk) {
 }
 
 // A library that has lost some of its own tables is offered the repair that makes them again.
-void RequireSystemTables(Desk& desk) {
+void RequireSystemTables(Desk& desk, Library& library) {
   try {
-    desk.library.OpenSystemFiles();
+    library.OpenSystemFiles();
   } catch (const Error& error) {
     if (error.number() != db::kTableNotFound) throw;
-    RepairAndOpen(desk, desk.library.gLibraryFile, error);
+    RepairAndOpen(desk, library, library.gLibraryFile, error);
   }
 }
 
 }  // namespace
 
-void OpenFirstLibrary(Desk& desk) {
+void OpenFirstLibrary(Desk& desk, Library& library) {
   LibraryChoice choice = FindLibrary(desk);
-  Open(desk, choice);
-  RequireTables(desk);
-  RequireSystemTables(desk);
+  Open(desk, library, choice);
+  RequireTables(desk, library);
+  RequireSystemTables(desk, library);
   if (!choice.is_news) return;
   // Where the INI file may not be changed, the next start finds the same library again, or asks.
   try {

@@ -35,6 +35,7 @@ class Program {
   Desk& desk() { return desk_; }
   Runtime& runtime() { return runtime_; }
   OpenTables& tables() { return tables_; }
+  Library& library() { return library_; }
 
  private:
   void RequireDaemon();
@@ -58,7 +59,7 @@ class Program {
   Library library_{services_};
   OpenTables tables_{library_};
   Run run_{tables_};
-  Desk desk_{library_, forms_};
+  Desk desk_{services_, forms_};
 
   bool configured_ = false;  // the library is open and the INI file may be written
   bool started_ = false;

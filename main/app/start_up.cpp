@@ -39,9 +39,9 @@ void StartUp::Configure() {
                [&] { LogIn(); },
            });
   Stage(3, {[&] { ReadSettings(desk_.services); }});
-  Stage(4, {[&] { OpenFirstLibrary(desk_); }});
+  Stage(4, {[&] { OpenFirstLibrary(desk_, library_); }});
   // That is the one failure which cannot be ignored.
-  if (!desk_.library.DbIsOpen()) desk_.user.AbandonProgram();
+  if (!library_.DbIsOpen()) desk_.user.AbandonProgram();
 }
 
 void StartUp::qvMain() {
@@ -55,7 +55,7 @@ void StartUp::qvMain() {
            });
   Stage(4, {
                [&] { ChooseHelpFile(desk_.services); },
-               [&] { desk_.library.LoadDrivers(); },
+               [&] { library_.LoadDrivers(); },
                [&] { MoveDirectories(); },
                [&] { Ctl3dInit(settings_); },
                [&] { ChoiceWindow::qvChoice(desk_); },
@@ -69,7 +69,7 @@ void StartUp::qvMain() {
                [&] { SetIcon(); },
                [&] { desk_.frame().SetupAliasUpdate(); },
                [&] { desk_.user.StatusBox("OFF"); },
-               [&] { settings_.gDictDirections = ImportOrExport(desk_.library); },
+               [&] { settings_.gDictDirections = ImportOrExport(library_); },
                [&] { OpenSockets(); },
                [&] { GreetHost(); },
                [&] { NameApplication(); },
@@ -142,7 +142,7 @@ void StartUp::MoveDirectories() {
     const std::string_view from = Trim(items[0]);
     const std::string_view to = Trim(items.size() > 1 ? items[1] : "");
     if (from.empty() || to.empty()) return;
-    MoveDatabaseDirectory(desk_.library, from, to);
+    MoveDatabaseDirectory(library_, from, to);
     StrikeOut(key);
   }
 }
@@ -160,11 +160,11 @@ void StartUp::ShowMainWindow() {
 }
 
 void StartUp::UpgradeLibrary() {
-  if (!LibraryUpdates(desk_.library)) throw Abandoned();
+  if (!LibraryUpdates(library_)) throw Abandoned();
 }
 
 void StartUp::ReadTitles() {
-  const ParametersRow parameters = desk_.library.Parameters();
+  const ParametersRow parameters = library_.Parameters();
   AppSettings& titles = settings_.gAppSettings;
   settings_.gSetupAlias = parameters.SetupAlias();
   if (!parameters.app_title.empty()) titles.AppTitle = parameters.app_title;
@@ -181,7 +181,7 @@ void StartUp::CopyDictionary() {
   constexpr std::string_view kKey = "CopyDictionaryFrom";
   const std::string file = ReadINI("DEFAULTS", kKey, settings_.gIniFile);
   if (file.empty()) return;
-  if (!CopyDictionaryFrom(desk_.library, file)) throw Abandoned();
+  if (!CopyDictionaryFrom(library_, file)) throw Abandoned();
   StrikeOut(kKey);
 }
 
@@ -205,19 +205,19 @@ void StartUp::CopySetups() {
     const std::string target = copy.source_name == copy.new_name ? "" : " to " + copy.new_name;
     desk_.user.SetStatusLine(
         fmt::format("Copying {} {}{}...", settings_.gSetupAlias, copy.source_name, target));
-    if (!CopySetup(desk_.library, copy)) throw Abandoned();
+    if (!CopySetup(library_, copy)) throw Abandoned();
     StrikeOut(key);
     desk_.user.SetStatusLine("Ready");
   }
 }
 
 void StartUp::StrikeOut(std::string_view key) {
-  desk_.library.SyncSystemFiles();
+  library_.SyncSystemFiles();
   DeleteINI("DEFAULTS", key, settings_.gIniFile);
 }
 
 void StartUp::SetIcon() {
-  const Path named = desk_.library.Parameters().app_icon_path;
+  const Path named = library_.Parameters().app_icon_path;
   if (named.empty()) return;
   if (const std::optional<Path> file = IconFile(named, settings_.gAppPath)) {
     return QApplication::setWindowIcon(QIcon(ui::ToQt(file->text())));

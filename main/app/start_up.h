@@ -10,15 +10,19 @@
 #include "main/dialogs/desk.h"
 #include "main/hostapi/host_link.h"
 #include "main/runtime/runtime.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/database/engine.h"
 
 namespace qv {
+
+class Library;
 
 class StartUp {
  public:
   StartUp(Desk& desk, OpenTables& tables, Runtime& runtime, HostLink& host, const Launch& launch)
       : desk_(desk),
         tables_(tables),
+        library_(tables.library()),
         settings_(desk.settings),
         runtime_(runtime),
         host_(host),
@@ -60,6 +64,7 @@ class StartUp {
 
   Desk& desk_;
   OpenTables& tables_;
+  Library& library_;  // the tables' own
   Settings& settings_;
   Runtime& runtime_;
   HostLink& host_;

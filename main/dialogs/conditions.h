@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Library;
+
 // The table whose records a query selects, as the Table Structure dialog has it.
 struct QueryTable {
   std::string table_id;

@@ -9,15 +9,14 @@
 
 namespace qv {
 
-Desk::Desk(Library& library, ui::Forms& forms)
-    : services(library.services()),
+Desk::Desk(Services& services, ui::Forms& forms)
+    : services(services),
       settings(services.settings),
       user(services.user),
       host(services.host),
-      library(library),
       forms(forms) {
   forms.attempt = [this](std::string_view label, const ui::Form::Handler& handler) {
-    services.Attempt(label, handler);
+    this->services.Attempt(label, handler);
   };
 }
 

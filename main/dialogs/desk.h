@@ -1,5 +1,6 @@
-// What every window is given: the services, the library, the other windows, and the state that
-// they share. The open tables and the engine are given only to the windows that work on them.
+// What every window is given to be a window: the forms, the services, help, the other windows and
+// the setup being edited. The library, the open tables and the engine are not here: each is given
+// only to the windows that read or change setups, open tables or start a run.
 
 #pragma once
 
@@ -12,7 +13,6 @@
 
 #include "main/common/services.h"
 #include "main/dialogs/main_frame.h"
-#include "main/library/library.h"
 #include "platform/forms/form.h"
 #include "platform/forms/forms.h"
 #include "platform/system/guards.h"
@@ -26,7 +26,7 @@ class HelpViewer;
 // main/app owns the one instance. While it lives, a handler's failure goes to ErrorFunction.
 class Desk {
  public:
-  Desk(Library& library, ui::Forms& forms);
+  Desk(Services& services, ui::Forms& forms);
   ~Desk();
   Desk(const Desk&) = delete;
   Desk& operator=(const Desk&) = delete;
@@ -48,7 +48,6 @@ class Desk {
   Settings& settings;
   User& user;
   HostEvents& host;
-  Library& library;
   ui::Forms& forms;
 
   QPointer<ui::Form> gMainForm;   // the main window; in runtime mode the Transfer window

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Library;
+
 // Stores the global options on OK and answers the table's, which are the caller's to store with
 // DictOptionsUpdate. With `global_only` the table's are neither shown nor changed. None when
 // cancelled; an icon that was chosen meanwhile stays stored.

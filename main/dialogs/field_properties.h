@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class Library;
+
 bool EditField(Desk& desk, Library& library, const FieldRow& source_field);
 bool AddCalculatedField(Desk& desk, Library& library, const TableRow& source_table);
 

@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class Library;
 class Run;
 
 // The file dialog for a library, which starts in the home. None when cancelled.

@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class Library;
 class OpenTables;
 
 // Stores the options on OK, the choice of deleting source records with them where the primary

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Library;
+
 // The list of a setup's relations.
 void EditRelationships(Desk& desk, Library& library, std::string_view setup_id);
 

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Library;
+
 void EditReplacements(Desk& desk, Library& library, std::string_view setup_id);
 
 }  // namespace qv

@@ -244,7 +244,7 @@ void OpenDialog::Newlibrary() {
 }
 
 void OpenDialog::FillList() {
-  listed_ = QueryFileNames(desk);
+  listed_ = QueryFileNames(desk, library_);
   std::vector<std::string> names;
   for (const SetupIdentity& setup : listed_) names.push_back(setup.name);
   ui::SetItems(lstSetupNames, names);

@@ -10,6 +10,7 @@
 
 #include "main/dialogs/dialog.h"
 #include "main/editor/saved_setups.h"
+#include "main/library/library.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/path_label.h"
 #include "platform/system/path.h"

@@ -14,6 +14,7 @@ namespace qv {
 
 class Desk;
 struct Editor;
+class Library;
 class MappingWindow;
 
 // Whether the user may turn to another library meanwhile, which closes every window.

@@ -12,6 +12,7 @@
 #include "main/hostapi/request.h"
 #include "main/library/aliases.h"
 #include "main/runtime/design_mode.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/controls.h"
 #include "platform/system/file.h"
@@ -30,13 +31,13 @@ void Connect(Request& request) {
 }
 
 void LibraryFile(Request& request) {
-  if (request.IsRead()) return request.AddText(request.desk.library.gLibraryFile.text());
+  if (request.IsRead()) return request.AddText(request.tables.library().gLibraryFile.text());
   if (!request.IsWrite()) return;
   Require(request.During(kDuringAppStart), 40013,
           "SEND LIBRARY option is available only from APP_START event.");
   const std::string path = request.message.NextText();
   Require(IsFile(path), 40014, fmt::format("Library path does not exist: '{}'", path));
-  Require(OpenLibrary(request.desk, request.desk.library, request.runtime.run(), path), 40015,
+  Require(OpenLibrary(request.desk, request.tables.library(), request.runtime.run(), path), 40015,
           fmt::format("Invalid library '{}.", path));
 }
 
@@ -54,7 +55,7 @@ void DataReady(Request& request) {
 void AnswerDictTable(Request& request) {
   std::vector<std::string> items(5);
   for (std::string& item : items) item = request.message.NextText();
-  Require(!TableAliasID(request.desk.library, kDictionaryId, items[1]).empty(), 40078,
+  Require(!TableAliasID(request.tables.library(), kDictionaryId, items[1]).empty(), 40078,
           fmt::format("LinkedTableAlias '{}' is invalid.", items[1]));
   request.session.EventReply = Join(items, request.desk.settings.gApiDelimiter);
 }

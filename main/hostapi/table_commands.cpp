@@ -14,7 +14,7 @@ namespace qv {
 namespace {
 
 std::optional<TableRow> SelectedRow(const Request& request) {
-  const Library& library = request.desk.library;
+  const Library& library = request.tables.library();
   return library.FindTable(
       TableAliasID(library, request.desk.services.run.gRunSetupId, request.selected.table_alias));
 }
@@ -94,7 +94,7 @@ void ReadOrSet(Request& request) {
         request.During(kDuringTransferStart), property.not_settable,
         fmt::format("{} send option is available only from TRANSFERSTART event.", property.name));
     property.set(PromptEntry(request), row, request.NextValue());
-    SaveTable(request.desk.library, row);
+    SaveTable(request.tables.library(), row);
   }
 }
 
@@ -121,7 +121,7 @@ void AllowStructureChange(Request& request) {
 }
 
 TableRow PrimarySource(const Request& request) {
-  const Library& library = request.desk.library;
+  const Library& library = request.tables.library();
   const SetupRow setup =
       library.tblSetupHeader.Get({{&SetupRow::setup_id, request.desk.services.run.gRunSetupId}});
   return library.tblTables.Get({{&TableRow::table_id, setup.source_table_id}});
@@ -140,7 +140,7 @@ void Query(Request& request) {
     Require(DuringInitOrRow(request), 40012,
             "Recv QUERY option is available only from TRANSFERINIT (recommended), TRANSFERROW, or "
             "related events.");
-    request.AddText(ConditionQueryList(request.desk.library, PrimarySource(request)).shown);
+    request.AddText(ConditionQueryList(request.tables.library(), PrimarySource(request)).shown);
   }
 }
 

@@ -15,9 +15,10 @@ bool HasWindow(const Desk& desk, const SetupRow& setup) {
   });
 }
 
-std::vector<SetupIdentity> ListedSetups(Desk& desk, SetupList list, std::string_view last) {
+std::vector<SetupIdentity> ListedSetups(Desk& desk, const Library& library, SetupList list,
+                                        std::string_view last) {
   std::vector<SetupIdentity> listed;
-  for (const SetupRow& setup : desk.library.tblSetupHeader.All({&SetupRow::setup_name})) {
+  for (const SetupRow& setup : library.tblSetupHeader.All({&SetupRow::setup_name})) {
     if (setup.setup_name.empty() || setup.setup_name == kDictionaryName) continue;
     if (setup.unsaved && (list == SetupList::kOpenForm || !HasWindow(desk, setup))) continue;
     const SetupIdentity identity{setup.setup_id, setup.setup_name, setup.transfer_type};
@@ -30,13 +31,14 @@ std::vector<SetupIdentity> ListedSetups(Desk& desk, SetupList list, std::string_
 
 }  // namespace
 
-std::vector<SetupIdentity> QueryFileNames(Desk& desk) {
-  desk.services.Step("QueryFileNames", [&] { DeleteUnnamedSetups(desk.library); });
-  return ListedSetups(desk, SetupList::kOpenForm, "");
+std::vector<SetupIdentity> QueryFileNames(Desk& desk, Library& library) {
+  desk.services.Step("QueryFileNames", [&] { DeleteUnnamedSetups(library); });
+  return ListedSetups(desk, library, SetupList::kOpenForm, "");
 }
 
-std::vector<SetupIdentity> RunnableSetups(Desk& desk, std::string_view last) {
-  return ListedSetups(desk, SetupList::kRunForm, last);
+std::vector<SetupIdentity> RunnableSetups(Desk& desk, const Library& library,
+                                          std::string_view last) {
+  return ListedSetups(desk, library, SetupList::kRunForm, last);
 }
 
 }  // namespace qv

@@ -11,10 +11,13 @@
 
 namespace qv {
 
+class Library;
+
 // Those that have been saved. A header that has no name is deleted on the way.
-std::vector<SetupIdentity> QueryFileNames(Desk& desk);
+std::vector<SetupIdentity> QueryFileNames(Desk& desk, Library& library);
 
 // Those that have been saved or whose window is open, up to the one named `last`.
-std::vector<SetupIdentity> RunnableSetups(Desk& desk, std::string_view last);
+std::vector<SetupIdentity> RunnableSetups(Desk& desk, const Library& library,
+                                          std::string_view last);
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "main/dialogs/options.h"
 #include "main/runtime/runtime.h"
 #include "main/runtime/setup_names.h"
+#include "main/tables/opening/open_tables.h"
 #include "platform/forms/layout.h"
 #include "platform/system/text.h"
 
@@ -59,7 +60,7 @@ TransferWindow::TransferWindow(Desk& desk, OpenTables& tables, Runtime& runtime)
 void TransferWindow::SetupFileNames() {
   cmdOk->setEnabled(false);
   desk.services.Attempt("SetupFileNames", [this] {
-    const std::string title = desk.library.Parameters().runtime_title;
+    const std::string title = tables_.library().Parameters().runtime_title;
     if (!title.empty()) SetCaption(title);
     desk.host.EventFormLoad(*this);
     for (QPushButton* button : {cmdOptions, cmdHelp}) {
@@ -165,9 +166,9 @@ bool TransferWindow::Form_Unload() {
 // Makes the window ready for a choice.
 void TransferWindow::RuntimeStart() {
   if (runtime_.IsRunning()) return;
-  desk.settings.gSetupAlias = desk.library.Parameters().SetupAlias();
+  desk.settings.gSetupAlias = tables_.library().Parameters().SetupAlias();
   ui::SetText(lblSetup, desk.settings.gSetupAlias + ":");
-  ui::SetText(lblLibrary, desk.library.gLibraryFile.text());
+  ui::SetText(lblLibrary, tables_.library().gLibraryFile.text());
   desk.frame().EnableRunItem(true);
 
   ShowStatus("Ready");
@@ -204,7 +205,7 @@ void TransferWindow::FillList() {
 
   std::vector<std::string> names;
   std::vector<std::string> ids;
-  for (const SetupIdentity& setup : RunnableSetups(desk, default_run)) {
+  for (const SetupIdentity& setup : RunnableSetups(desk, tables_.library(), default_run)) {
     names.push_back(setup.name);
     ids.push_back(setup.id);
   }

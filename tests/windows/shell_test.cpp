@@ -156,7 +156,7 @@ TEST_F(Shell, TheListOffersSavedSetupsUpToTheDefault) {
   EXPECT_THAT(ItemsOf(window, "lstSetupFileNames"), ElementsAre("Alpha", "Beta"));
   EXPECT_EQ(TextOf(window, "lstSetupFileNames"), "Beta");
 
-  EXPECT_EQ(QueryFileNames(desk()).size(), 3u);
+  EXPECT_EQ(QueryFileNames(desk(), library()).size(), 3u);
   EXPECT_EQ(library().tblSetupHeader.All().size(), 5u) << "only the nameless one is deleted";
 }
 

@@ -16,6 +16,8 @@
 
 namespace qv {
 
+class Library;
+
 // OK saves the draft; Cancel discards the condition sets that were made meanwhile.
 class FieldDialog : public Dialog {
  public:

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Library;
+
 class ConfigurationDialog : public Dialog {
  public:
   ConfigurationDialog(Desk& desk, Library& library, SetupOptions options);

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class Library;
+
 class DictionaryOptionsDialog : public Dialog {
  public:
   // Without a table, only the global options are offered.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main/dialogs/dialog.h"
+#include "main/library/rows.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/outline.h"
 

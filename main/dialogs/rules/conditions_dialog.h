@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class Library;
+
 class ConditionsDialog : public RuleListDialog {
  public:
   // The set is saved on OK.

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Library;
+
 class RelationDialog : public Dialog {
  public:
   RelationDialog(Desk& desk, Library& library, const RelationRow& relation);

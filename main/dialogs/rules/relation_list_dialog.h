@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Library;
+
 class RelationListDialog : public Dialog {
  public:
   RelationListDialog(Desk& desk, Library& library, std::string setup_id);

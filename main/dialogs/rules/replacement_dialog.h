@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Library;
+
 class ReplacementDialog : public Dialog {
  public:
   // The rule has its id, but need not be in the library yet.

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "main/dialogs/rules/rule_list_dialog.h"
+#include "main/library/rows.h"
 
 namespace qv {
+
+class Library;
 
 class ReplacementListDialog : public RuleListDialog {
  public:

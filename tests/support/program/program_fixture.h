@@ -33,7 +33,7 @@ class ProgramFixture {
   Desk& desk() { return program_->desk(); }
   Runtime& runtime() { return program_->runtime(); }
   OpenTables& tables() { return program_->tables(); }
-  Library& library() { return desk().library; }
+  Library& library() { return program_->library(); }
   ui::Form& main_window() { return *desk().gMainForm; }
 
   // None while the program is running.
