@@ -1,4 +1,4 @@
-// What every window is given to be a window: the forms, the services, help, the other windows and
+// What every window is given to be a window: the forms, the services, help, the main window and
 // the setup being edited. The library, the open tables and the engine are not here: each is given
 // only to the windows that read or change setups, open tables or start a run.
 
@@ -50,8 +50,7 @@ class Desk {
   HostEvents& host;
   ui::Forms& forms;
 
-  QPointer<ui::Form> gMainForm;   // the main window; in runtime mode the Transfer window
-  QPointer<ui::Form> gSetupForm;  // the active Field Mapping window
+  QPointer<ui::Form> gMainForm;  // the main window; in runtime mode the Transfer window
 
   // The setup that is being edited: that of the active Field Mapping window, which sets it when it
   // becomes active and clears it when it goes; empty when none is.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "main/dialogs/desk.h"
 #include "main/editor/menus.h"
@@ -13,6 +14,7 @@
 #include "main/library/rows.h"
 #include "main/runtime/runtime.h"
 #include "main/tables/opening/open_tables.h"
+#include "platform/forms/form.h"
 
 namespace qv {
 
@@ -36,6 +38,8 @@ struct Editor {
 
   // The active Field Mapping window; null when there is none.
   MappingWindow* gSetupForm() const;
+  // Set by a Field Mapping window when it becomes active, and cleared when it goes.
+  QPointer<ui::Form> setup_form;
 
   Desk& desk;
   OpenTables& tables;  // where the setups' tables are opened, browsed and verified

@@ -56,7 +56,7 @@ bool OutlineSearch(ui::Outline& list, std::string_view typed) {
 }  // namespace
 
 MappingWindow* Editor::gSetupForm() const {
-  return dynamic_cast<MappingWindow*>(desk.gSetupForm.data());
+  return dynamic_cast<MappingWindow*>(setup_form.data());
 }
 
 // No least size but what the layout needs: Place makes the window roomy where there is room.
@@ -202,7 +202,7 @@ void MappingWindow::ConnectLinks() {
 void MappingWindow::Form_Load() {
   const Hourglass hourglass(desk.user);
   Place();
-  desk.gSetupForm = this;
+  editor.setup_form = this;
   desk.EditSetup(setup_.setup_id);
   Refresh();
   source_.list->setFocus();
@@ -219,8 +219,8 @@ bool MappingWindow::Form_Unload() {
     }
     if (agreed && !editor.runtime.IsRunning()) editor.tables.dvCloseFiles();
   });
-  if (agreed && desk.gSetupForm == this) {
-    desk.gSetupForm = nullptr;
+  if (agreed && editor.setup_form == this) {
+    editor.setup_form = nullptr;
     desk.EditSetup({});
     editor.menus.menusupdate();
   }
@@ -255,7 +255,7 @@ bool MappingWindow::Form_KeyDown(QKeyEvent& key) {
 
 // In the middle, and a step below the setup that was active.
 void MappingWindow::Place() {
-  const int top = desk.gSetupForm ? desk.gSetupForm->frame().y() + kCascadeStep : kFirstTop;
+  const int top = editor.setup_form ? editor.setup_form->frame().y() + kCascadeStep : kFirstTop;
   FormCenterOn(*desk.gMainForm);
   const QSize room = frame().parentWidget()->size();
   const QSize free = room - QSize(2 * kFirstTop, top + kFirstTop);
@@ -264,7 +264,7 @@ void MappingWindow::Place() {
 }
 
 void MappingWindow::SetupActivate() {
-  desk.gSetupForm = this;
+  editor.setup_form = this;
   desk.EditSetup(setup_.setup_id);
   if (editor.runtime.IsBusy()) return;
   desk.services.ChooseRunSetup({});
