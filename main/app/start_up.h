@@ -15,8 +15,6 @@
 
 namespace qv {
 
-class Library;
-
 class StartUp {
  public:
   StartUp(Desk& desk, OpenTables& tables, Runtime& runtime, HostLink& host, const Launch& launch)
