@@ -19,7 +19,7 @@ class LibraryWrites {
  public:
   static LibraryTables& Tables(Library& library) { return library.tables_; }
   // Null while the library is closed.
-  static db::Database* Database(Library& library) { return library.gLibraryDb.get(); }
+  static db::Database* Database(const Library& library) { return library.gLibraryDb.get(); }
   static void ChangeParameters(Library& library,
                                const std::function<void(ParametersRow&)>& change) {
     library.ChangeParameters(change);
