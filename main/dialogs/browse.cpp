@@ -31,6 +31,14 @@ void RequireHostForItsData(Desk& desk, const TableRow& table) {
   throw Abandoned();
 }
 
+// A setup may read the tables of the library's own file, but only the library writes them: not a
+// user in a grid, whatever a host or the dictionary allows.
+bool IsInLibraryFile(const Desk& desk, const TableRow& table) {
+  const TableDescription description(table);
+  return description.kind().in_engine && !description.IsHostSupplied() &&
+         IsSameFile(description.DatabaseName, desk.library.gLibraryFile);
+}
+
 std::string RightsFromHost(Desk& desk, const BrowseRequest& request) {
   const TableRow& table = request.table;
   const bool dictionary = !IsBlank(table.dict_table_id);
@@ -38,7 +46,7 @@ std::string RightsFromHost(Desk& desk, const BrowseRequest& request) {
   if (!desk.host.EventBrowseTable(table.setup_id, table.table_alias, dictionary, rights)) {
     throw Abandoned();
   }
-  return rights;
+  return IsInLibraryFile(desk, table) ? "" : rights;
 }
 
 bool AskWhetherToQuery(Desk& desk, const TableRow& table) {

@@ -488,5 +488,22 @@ TEST_F(Browse, OfADriverOnlyWhetherItIsInstalledCanBeChanged) {
             "dBase IV\n");
 }
 
+// A setup may read a table of the library's file, but only the library writes its tables.
+TEST_F(Browse, ATableInTheLibrarysFileIsShownOnly) {
+  const auto states = [&] {
+    return OutputOf({"sqlite3", library().gLibraryFile.text(),
+                     "select group_concat(State_code || Name) from qvState"});
+  };
+  const std::string before = states();
+  QWidget& window = Open(DatabaseTable(library().gLibraryFile.text(), "qvState"), "AED");
+  EXPECT_EQ(TextOf(window, "lblKeys"), "Read only");
+  Keys(window, "XX\r");
+  Press(window, Qt::Key_Insert);
+  Keys(window, "YY\tYonder\r");
+  Press(window, Qt::Key_Delete);
+  window.close();
+  EXPECT_EQ(states(), before);
+}
+
 }  // namespace
 }  // namespace qv::test
