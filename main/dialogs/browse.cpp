@@ -8,6 +8,7 @@
 #include "main/dialogs/browse/browse_window.h"
 #include "main/dialogs/browse/open_rows.h"
 #include "main/tables/browse/browse_rights.h"
+#include "main/tables/table/same_table.h"
 #include "main/tables/table/table_description.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
@@ -31,14 +32,6 @@ void RequireHostForItsData(Desk& desk, const TableRow& table) {
   throw Abandoned();
 }
 
-// A setup may read the tables of the library's own file, but only the library writes them: not a
-// user in a grid, whatever a host or the dictionary allows.
-bool IsInLibraryFile(const Desk& desk, const TableRow& table) {
-  const TableDescription description(table);
-  return description.kind().in_engine && !description.IsHostSupplied() &&
-         IsSameFile(description.DatabaseName, desk.library.gLibraryFile);
-}
-
 std::string RightsFromHost(Desk& desk, const BrowseRequest& request) {
   const TableRow& table = request.table;
   const bool dictionary = !IsBlank(table.dict_table_id);
@@ -46,7 +39,9 @@ std::string RightsFromHost(Desk& desk, const BrowseRequest& request) {
   if (!desk.host.EventBrowseTable(table.setup_id, table.table_alias, dictionary, rights)) {
     throw Abandoned();
   }
-  return IsInLibraryFile(desk, table) ? "" : rights;
+  // Only the library writes its tables: not a user in a grid, whatever a host or the dictionary
+  // allows.
+  return IsInLibraryFile(desk.library, table) ? "" : rights;
 }
 
 bool AskWhetherToQuery(Desk& desk, const TableRow& table) {
