@@ -17,9 +17,9 @@
 
 namespace qv {
 
-// Text matches without regard to case, and empty text, 0 and false also match a null.
 struct LibraryTables;
 
+// Text matches without regard to case, and empty text, 0 and false also match a null.
 template <class Row>
 struct Match {
   Member<Row> member;
