@@ -202,6 +202,15 @@ struct UpkeepKind {
 
 void PrintTo(const UpkeepKind& kind, std::ostream* out) { *out << kind.label; }
 
+// Under the sanitizers each process costs several times as much, and what they look for is a fault
+// of memory on the paths that a cut takes, for which a third of the points will do; the release
+// build tries them all.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kMostCutsOfAKind = 10;
+#else
+constexpr int kMostCutsOfAKind = 30;
+#endif
+
 constexpr char kSucceeded[] = "\nsaid it succeeded";
 constexpr char kFailed[] = "\nsaid it failed";
 
@@ -405,7 +414,7 @@ TEST_P(LibraryUpkeep, ACutLeavesEverySetupAndNeverSaysItSucceeded) {
   int unreadable = 0;
   int lost = 0;
   int false_successes = 0;
-  for (const std::string& plan : PlansBetween(begun, ended, 30)) {
+  for (const std::string& plan : PlansBetween(begun, ended, kMostCutsOfAKind)) {
     SCOPED_TRACE(plan);
     Restore();
     const Finished finished = CarryOutUnder(plan);

@@ -8,6 +8,7 @@
 #include "main/dialogs/browse/browse_window.h"
 #include "main/dialogs/browse/open_rows.h"
 #include "main/tables/browse/browse_rights.h"
+#include "main/tables/table/same_table.h"
 #include "main/tables/table/table_description.h"
 #include "platform/database/table_kinds.h"
 #include "platform/system/file.h"
@@ -31,14 +32,16 @@ void RequireHostForItsData(Desk& desk, const TableRow& table) {
   throw Abandoned();
 }
 
-std::string RightsFromHost(Desk& desk, const BrowseRequest& request) {
+std::string RightsFromHost(Desk& desk, const Library& library, const BrowseRequest& request) {
   const TableRow& table = request.table;
   const bool dictionary = !IsBlank(table.dict_table_id);
   std::string rights = request.rights;
   if (!desk.host.EventBrowseTable(table.setup_id, table.table_alias, dictionary, rights)) {
     throw Abandoned();
   }
-  return rights;
+  // Only the library writes its tables: not a user in a grid, whatever a host or the dictionary
+  // allows.
+  return IsInLibraryFile(library, table) ? "" : rights;
 }
 
 bool AskWhetherToQuery(Desk& desk, const Library& library, const TableRow& table) {
@@ -104,7 +107,7 @@ std::optional<std::string> BrowseIt(Desk& desk, OpenTables& tables, const Browse
   std::optional<std::string> range;
   desk.services.Attempt("cmdBrowse", [&] {
     RequireHostForItsData(desk, request.table);
-    const std::string rights = RightsFromHost(desk, request);
+    const std::string rights = RightsFromHost(desk, tables.library(), request);
     if (request.pick_range && db::KindOf(request.table.database_connect).holds_cells) {
       range = PickRange(desk, tables, request);
     } else {

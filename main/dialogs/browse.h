@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/dialogs/desk.h"
+#include "main/library/lookup_entries.h"
 #include "main/library/rows.h"
 
 namespace qv {
@@ -35,15 +36,6 @@ std::optional<std::string> BrowseIt(Desk& desk, OpenTables& tables, const Browse
 
 // A table of a setup, or of the dictionary, with its fields and its rights.
 void BrowseSetupTable(Desk& desk, OpenTables& tables, std::string_view table_id, BrowseMode mode);
-
-enum class LookupTable {
-  kInstalledDrivers,
-  kUserFunctions,
-  kStates,
-  kNamePrefixes,
-  kNameSuffixes,
-  kLastNamePrefixes,
-};
 
 void BrowseLookupTable(Desk& desk, OpenTables& tables, Run& run, LookupTable table);
 

@@ -129,6 +129,28 @@ bool WritesOverSource(RunContext& run, const RelationRow& relation) {
   });
 }
 
+// The library holds the setups, and only it writes its tables: a run neither writes into its file
+// nor deletes what it read from there, whatever the setup or a host asks.
+void RefuseWritesToLibrary(RunContext& run) {
+  const auto refuse = [&](const TableRow& table, std::string_view why) {
+    RefuseRun(run.services.user,
+              fmt::format("{}\rThis is the library, which holds the setups.  {}",
+                          table.database_name, why),
+              Icon::kExclamation);
+  };
+  for (const RelationRow& relation : run.relations) {
+    if (EqualsNoCase(relation.update_type, "L")) continue;
+    const TableRow related = run.tables.OverriddenRow(relation.table_id2);
+    if (IsInLibraryFile(run.library, related)) refuse(related, "It may not be a destination.");
+  }
+  const TableRow source = run.tables.OverriddenRow(run.setup.source_table_id);
+  const bool deletes =
+      run.tables.overrides.record_delete.value_or(TableDescription(source).DeleteAfterUpdate);
+  if (deletes && IsInLibraryFile(run.library, source)) {
+    refuse(source, "What a transfer reads from it is not deleted.");
+  }
+}
+
 void CheckRelation(RunContext& run, const RelationRow& relation) {
   if (WritesOverSource(run, relation)) {
     RefuseRun(run.services.user,
@@ -169,6 +191,7 @@ TransferTable& PrepareTransfer(RunContext& run, Overwrites& overwrites) {
   FindPrimarySource(run);
   LoadRelations(run);
   CheckWorksheets(run);
+  RefuseWritesToLibrary(run);
   for (const RelationRow& relation : run.relations) CheckRelation(run, relation);
   try {
     run.fields.FillSrcDestnArrays(run.library, run.setup.setup_id);

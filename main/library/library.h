@@ -21,8 +21,8 @@ namespace qv {
 // Every table of the library. Only main/library writes them (library_writes.h); the folders above
 // read them through Library, and change them through the operations of main/library.
 struct LibraryTables {
-  // `database` is the owner's pointer, which is null while the library is closed.
-  LibraryTables(db::Engine& engine, const std::shared_ptr<db::Database>& database);
+  LibraryTables(const LibraryTables&) = delete;
+  LibraryTables& operator=(const LibraryTables&) = delete;
 
   LibraryTable<FieldRow>& Detail(Side side) {
     return side == Side::kSource ? tblSourceDetail : tblDestnDetail;
@@ -45,6 +45,12 @@ struct LibraryTables {
   LibraryTable<WordRow> tblPrefix;
   LibraryTable<WordRow> tblSuffix;
   LibraryTable<WordRow> tblLastNamePrefix;
+
+ private:
+  friend class Library;
+
+  // `database` is the owner's pointer, which is null while the library is closed.
+  LibraryTables(db::Engine& engine, const std::shared_ptr<db::Database>& database);
 };
 
 class Library {

@@ -13,6 +13,7 @@
 
 #include "main/common/settings.h"
 #include "main/library/library_table.h"
+#include "main/library/library_writes.h"
 #include "main/library/schema.h"
 #include "main/library/shipped_rows.h"
 #include "platform/database/errors.h"
@@ -78,7 +79,7 @@ bool HoldsShippedRows(std::string_view table) {
 template <class Row>
 void AddRows(db::Engine& engine, const DatabasePointer& database, const TableSchema<Row>& table,
              const std::vector<Row>& rows) {
-  LibraryTable(engine, database, table).AddAll(rows);
+  LibraryWrites::TableOf(engine, database, table).AddAll(rows);
 }
 
 // A new library holds these; the other tables only hold the rows of setups.

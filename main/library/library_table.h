@@ -17,6 +17,8 @@
 
 namespace qv {
 
+struct LibraryTables;
+
 // Text matches without regard to case, and empty text, 0 and false also match a null.
 template <class Row>
 struct Match {
@@ -30,16 +32,17 @@ struct Match {
 //
 // A table that an older library lacks reads as empty. Every change is all or nothing.
 // Every failure is the engine's Error; a text too long for its column is refused, never cut.
+//
+// Only the library makes its tables, and none is copied: the folders above see them through const
+// views, and a copy of a view would be a table that they could write.
 template <class Row>
 class LibraryTable {
  public:
   using Filter = std::initializer_list<Match<Row>>;
   using Order = std::initializer_list<Member<Row>>;
 
-  // `database` is the owner's pointer, which is null while the library is closed.
-  LibraryTable(db::Engine& engine, const std::shared_ptr<db::Database>& database,
-               const TableSchema<Row>& schema)
-      : engine_(engine), database_(database), schema_(schema) {}
+  LibraryTable(const LibraryTable&) = delete;
+  LibraryTable& operator=(const LibraryTable&) = delete;
 
   const std::string& name() const { return schema_.def.name; }
 
@@ -61,7 +64,14 @@ class LibraryTable {
   void DeleteWhere(Filter filter);
 
  private:
+  friend struct LibraryTables;
+  friend class LibraryWrites;
   class Cursor;
+
+  // `database` is the owner's pointer, which is null while the library is closed.
+  LibraryTable(db::Engine& engine, const std::shared_ptr<db::Database>& database,
+               const TableSchema<Row>& schema)
+      : engine_(engine), database_(database), schema_(schema) {}
 
   db::Engine& engine_;
   const std::shared_ptr<db::Database>& database_;

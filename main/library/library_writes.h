@@ -10,6 +10,7 @@
 #endif
 
 #include <functional>
+#include <memory>
 
 #include "main/library/library.h"
 
@@ -19,7 +20,15 @@ class LibraryWrites {
  public:
   static LibraryTables& Tables(Library& library) { return library.tables_; }
   // Null while the library is closed.
-  static db::Database* Database(Library& library) { return library.gLibraryDb.get(); }
+  static db::Database* Database(const Library& library) { return library.gLibraryDb.get(); }
+  // A table of another library file than the open one, such as a new library while it is filled.
+  // `database` must outlive it.
+  template <class Row>
+  static LibraryTable<Row> TableOf(db::Engine& engine,
+                                   const std::shared_ptr<db::Database>& database,
+                                   const TableSchema<Row>& schema) {
+    return LibraryTable<Row>(engine, database, schema);
+  }
   static void ChangeParameters(Library& library,
                                const std::function<void(ParametersRow&)>& change) {
     library.ChangeParameters(change);

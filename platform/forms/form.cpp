@@ -53,6 +53,23 @@ std::string ClickLabel(const QObject* control, std::string label) {
   return label.empty() ? FromQt(control->objectName()) + "_Click" : label;
 }
 
+// A dialog of a fixed size has a title and a close button only: a window manager left to its own
+// decorations would offer to maximise it too, which it cannot.
+Qt::WindowFlags WindowFlags(Frame frame) {
+  switch (frame) {
+    case Frame::kDialog:
+      return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    case Frame::kSizableDialog:
+      return Qt::Dialog;
+    case Frame::kWindow:
+    case Frame::kChild:
+    case Frame::kBareChild:
+      break;
+  }
+  return Qt::Widget;
+}
+
 }  // namespace
 
 // Whether the window system has told what frame it gives the window: until then a top-level
@@ -81,9 +98,7 @@ QSize FrameAllowance(const QWidget& window) {
 }
 
 Form::Form(Forms& forms, FormSpec spec)
-    : QWidget(nullptr, spec.frame == Frame::kDialog || spec.frame == Frame::kSizableDialog
-                           ? Qt::Dialog
-                           : Qt::Widget),
+    : QWidget(nullptr, WindowFlags(spec.frame)),
       tag(std::move(spec.tag)),
       forms_(forms),
       frame_kind_(spec.frame),

@@ -18,6 +18,7 @@
 
 #include "platform/system/file.h"
 #include "platform/worksheets/conversion.h"
+#include "tests/support/command.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/main/test_rows.h"
 #include "tests/support/program/program_fixture.h"
@@ -438,6 +439,70 @@ TEST_F(Browse, TheLookUpListsAreEditedAndLetTheLibraryBeCompacted) {
   desk().CloseAllForms();
   EXPECT_EQ(std::ranges::count(library().gDrivers, "dBase IV", &DriverRow::driver_name), 0);
   EXPECT_NO_THROW(library().Compact());
+}
+
+// The window changes a list through the library, so that the file holds the entry for any reader
+// and the next run takes names apart with it.
+TEST_F(Browse, AnEntryTypedIntoALookUpListIsInTheLibraryFileAndTheNextRunUsesIt) {
+  SetupBuilder setup(library(), "NAMES");
+  const std::vector<db::FieldDef> names = {{"Name", db::FieldType::kText, 30}};
+  const TableRow from =
+      setup.AddSource(TextTable(home.Write("in.txt", "Name\nLudwig zur Linde\n")), names);
+  const TableRow to = setup.AddDestination(TextTable(home.Write("out.txt", "")), names);
+  setup.LinkSameNames(from, to);
+  setup.Relate(from, to, "O");
+  setup.Format(from, "Name", [](FieldRow& name) { name.special_function = "PARSELASTNAME()"; });
+  const auto last_name = [&] {
+    script.Box("Overwrite file now?", Answer::kYes).Box("Transfer COMPLETE.");
+    runtime().ProcessCommandline("[RUN(NAMES)]");
+    EXPECT_TRUE(script.done());
+    return ReadFile(home / "out.txt");
+  };
+  EXPECT_EQ(last_name(), "\"NAME\"\r\n\"Linde\"\r\n");
+
+  BrowseLookupTable(desk(), tables(), runtime().run(), LookupTable::kLastNamePrefixes);
+  QWidget& window = Opened();
+  Press(window, Qt::Key_Insert);
+  Keys(window, "Zur\r");
+  window.close();
+  EXPECT_EQ(OutputOf({"sqlite3", library().gLibraryFile.text(),
+                      "select LastNamePrefix from qvLastNamePrefix where LastNamePrefix = 'Zur'"}),
+            "Zur\n");
+  EXPECT_EQ(last_name(), "\"NAME\"\r\n\"zur Linde\"\r\n");
+}
+
+// A driver is known by its name to its data types and to the file types of the tables.
+TEST_F(Browse, OfADriverOnlyWhetherItIsInstalledCanBeChanged) {
+  BrowseLookupTable(desk(), tables(), runtime().run(), LookupTable::kInstalledDrivers);
+  QWidget& window = Opened();
+  EXPECT_EQ(TextOf(window, "lblKeys"), "F2 or typing edits");
+  const Texts drivers = Cells(window, 0);
+  ClickCell(window, std::ranges::find(drivers, "dBase IV") - drivers.begin(), 0);
+  Keys(window, "Renamed\r");
+  Press(window, Qt::Key_F2);
+  Keys(window, "x\r");
+  EXPECT_THAT(Cells(window, 0), testing::Contains("dBase IV"));
+  window.close();
+  EXPECT_EQ(OutputOf({"sqlite3", library().gLibraryFile.text(),
+                      "select drivername from qvDrivers where drivername = 'dBase IV'"}),
+            "dBase IV\n");
+}
+
+// A setup may read a table of the library's file, but only the library writes its tables.
+TEST_F(Browse, ATableInTheLibrarysFileIsShownOnly) {
+  const auto states = [&] {
+    return OutputOf({"sqlite3", library().gLibraryFile.text(),
+                     "select group_concat(State_code || Name) from qvState"});
+  };
+  const std::string before = states();
+  QWidget& window = Open(DatabaseTable(library().gLibraryFile.text(), "qvState"), "AED");
+  EXPECT_EQ(TextOf(window, "lblKeys"), "Read only");
+  Keys(window, "XX\r");
+  Press(window, Qt::Key_Insert);
+  Keys(window, "YY\tYonder\r");
+  Press(window, Qt::Key_Delete);
+  window.close();
+  EXPECT_EQ(states(), before);
 }
 
 }  // namespace

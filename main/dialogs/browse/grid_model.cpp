@@ -37,8 +37,8 @@ std::string CurrencyText(const std::string& text, int decimals) {
 
 GridModel::GridModel(RowCache rows, std::string_view rights)
     : rows_(std::move(rows)),
-      engine_rows_(dynamic_cast<EngineRows*>(&rows_.source())),
-      rights_(engine_rows_ && engine_rows_->updatable() ? Upper(rights) : "") {
+      editable_(dynamic_cast<EditableRows*>(&rows_.source())),
+      rights_(editable_ && editable_->updatable() ? Upper(rights) : "") {
   ShowChanges();
 }
 
@@ -83,7 +83,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& cell) const {
   const Qt::ItemFlags shown = QAbstractTableModel::flags(cell);
   if (!cell.isValid() || (draft_ && cell.row() != draft_row())) return shown;
   const FieldHeaderEntry& column = ColumnOf(cell);
-  if (column.Type == db::FieldType::kLongBinary || column.Attributes & db::kAutoIncrement) {
+  if (column.Type == db::FieldType::kLongBinary || column.Attributes & db::kAutoIncrement ||
+      (editable_ && !editable_->MayChange(cell.column()))) {
     return shown;
   }
   const bool allowed = cell.row() == record_count_ || (MayEdit() && rows_.Find(cell.row()));
@@ -127,18 +128,18 @@ void GridModel::FindEnd() { Fetch(kMostRows, kMostRows); }
 std::string GridModel::WholeText(const QModelIndex& cell) {
   const std::string shown = Text(cell);
   const bool may_be_cut = !TypedText(cell) && shown.ends_with("...");
-  return may_be_cut ? engine_rows_->WholeText(Seen(cell.row()), cell.column()) : shown;
+  return may_be_cut ? editable_->WholeText(Seen(cell.row()), cell.column()) : shown;
 }
 
 void GridModel::SaveDraft() {
   rows_.MarkStale();
-  if (draft_) engine_rows_->Save(*draft_);
+  if (draft_) editable_->Save(*draft_);
   DropDraft();
 }
 
 void GridModel::Delete(int row) {
   rows_.MarkStale();
-  engine_rows_->Delete(Seen(row));
+  editable_->Delete(Seen(row));
   ShowChanges();
 }
 
@@ -148,7 +149,7 @@ const FieldHeaderEntry& GridModel::ColumnOf(const QModelIndex& cell) const {
 
 // A text file gives text, whatever the type of the field.
 bool GridModel::IsYesNo(const QModelIndex& cell) const {
-  return engine_rows_ && ColumnOf(cell).Type == db::FieldType::kYesNo;
+  return editable_ && ColumnOf(cell).Type == db::FieldType::kYesNo;
 }
 
 std::optional<std::string> GridModel::TypedText(const QModelIndex& cell) const {
@@ -161,7 +162,7 @@ std::optional<std::string> GridModel::TypedText(const QModelIndex& cell) const {
 // The value itself is left alone: it is edited and saved as it is stored.
 std::string GridModel::DisplayedText(const QModelIndex& cell) const {
   const FieldHeaderEntry& column = ColumnOf(cell);
-  if (!engine_rows_ || column.Type != db::FieldType::kCurrency) return Text(cell);
+  if (!editable_ || column.Type != db::FieldType::kCurrency) return Text(cell);
   return CurrencyText(Text(cell), column.Decimals > 0 ? column.Decimals : kCurrencyDecimals);
 }
 

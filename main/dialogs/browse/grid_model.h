@@ -8,7 +8,7 @@
 
 #include <QAbstractTableModel>
 
-#include "main/tables/browse/engine_rows.h"
+#include "main/tables/browse/editable_rows.h"
 #include "main/tables/browse/row_cache.h"
 #include "platform/system/text.h"
 
@@ -28,7 +28,7 @@ class GridModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& cell) const override;
   bool setData(const QModelIndex& cell, const QVariant& value, int role) override;
 
-  bool is_engine_table() const { return engine_rows_ != nullptr; }
+  bool is_editable() const { return editable_ != nullptr; }
   bool MayAdd() const { return Contains(rights_, "A"); }
   bool MayEdit() const { return Contains(rights_, "E"); }
   bool MayDelete() const { return Contains(rights_, "D"); }
@@ -61,7 +61,7 @@ class GridModel : public QAbstractTableModel {
   void ShowChanges();
 
   RowCache rows_;
-  EngineRows* const engine_rows_;
+  EditableRows* const editable_;  // null for the rows of a file, which are shown only
   const std::string rights_;
   int record_count_ = 0;
   bool lettered_columns_ = false;

@@ -1,4 +1,5 @@
-// Browsing the library's own lists: drivers, functions, states and the parts of names.
+// Browsing the library's own lists: drivers, functions, states and the parts of names. The library
+// reads and changes them (LookupRows); the window names their columns.
 
 #include <algorithm>
 #include <memory>
@@ -11,7 +12,7 @@
 #include "main/dialogs/browse.h"
 #include "main/dialogs/browse/browse_window.h"
 #include "main/engine/run.h"
-#include "main/tables/browse/engine_rows.h"
+#include "main/tables/browse/lookup_rows.h"
 
 namespace qv {
 namespace {
@@ -20,7 +21,7 @@ struct LookupWindow {
   LookupTable table;
   std::string caption;
   ui::Twips width;
-  RowQuery query;
+  std::vector<std::string> captions;  // of the list's columns
   std::string rights = "AED";
   ui::Twips first_column;  // the least
 };
@@ -30,41 +31,28 @@ LookupWindow WindowFor(LookupTable table) {
       {.table = LookupTable::kInstalledDrivers,
        .caption = "Installed Drivers",
        .width = 3312_twips,
-       .query = {.table = "qvDrivers",
-                 .columns = {{"drivername", "Driver Name"}, {"installed", "Installed?"}}},
+       .captions = {"Driver Name", "Installed?"},
        .rights = "E"},
       {.table = LookupTable::kUserFunctions,
        .caption = "User-Defined Functions",
        .width = 4815_twips,
-       .query = {.table = "qvFunctions",
-                 .columns = {{"FunctionName", "Function Name"},
-                             {"NumofParameters", "Number of Parameters"}},
-                 .where = {"builtin = false or builtin is null"},
-                 .presets = {{"builtin", false}}}},
+       .captions = {"Function Name", "Number of Parameters"}},
       {.table = LookupTable::kStates,
        .caption = "States",
        .width = 4140_twips,
-       .query = {.table = "qvState",
-                 .columns = {{"Name", "State Name"}, {"State_code", "State Code"}},
-                 .order_by = "Name"}},
+       .captions = {"State Name", "State Code"}},
       {.table = LookupTable::kNamePrefixes,
        .caption = "Name Prefixes",
        .width = 3030_twips,
-       .query = {.table = "qvPrefix",
-                 .columns = {{"prefix", "Name Prefix"}},
-                 .order_by = "prefix"}},
+       .captions = {"Name Prefix"}},
       {.table = LookupTable::kNameSuffixes,
        .caption = "Name Suffixes",
        .width = 3030_twips,
-       .query = {.table = "qvSuffix",
-                 .columns = {{"suffix", "Name Suffix"}},
-                 .order_by = "suffix"}},
+       .captions = {"Name Suffix"}},
       {.table = LookupTable::kLastNamePrefixes,
        .caption = "Last Name Prefixes",
        .width = 3030_twips,
-       .query = {.table = "qvLastNamePrefix",
-                 .columns = {{"LastNamePrefix", "Last Name Prefix"}},
-                 .order_by = "LastNamePrefix"},
+       .captions = {"Last Name Prefix"},
        .first_column = 2550_twips},
   };
   return *std::ranges::find(windows, table, &LookupWindow::table);
@@ -76,20 +64,16 @@ void BrowseLookupTable(Desk& desk, OpenTables& tables, Run& run, LookupTable tab
   desk.UnloadBlankForms();
   const Hourglass hourglass(desk.user);
   LookupWindow lookup = WindowFor(table);
-  Library& library = tables.library();
-  lookup.query.open_database = [&desk, &library] {
-    return desk.services.engine.OpenDatabase({library.gLibraryFile.text()});
-  };
-  RowCache rows(std::make_unique<EngineRows>(std::move(lookup.query)));
+  RowCache rows(std::make_unique<LookupRows>(tables.library(), table, lookup.captions));
 
   auto& window = desk.forms.Open<BrowseWindow>(desk, tables, lookup.caption, std::move(rows),
                                                lookup.rights, lookup.width);
   RecordGrid& grid = window.grid();
   grid.setColumnWidth(0, std::max(grid.columnWidth(0), lookup.first_column.pixels()));
   grid.horizontalHeader()->setStretchLastSection(true);
-  grid.on_written = [&library, &run, table] {
-    if (table == LookupTable::kInstalledDrivers) return library.LoadDrivers();
-    run.MarkLookupsStale();
+  // The library reads its drivers again itself; the run's copies of the other lists are its own.
+  grid.on_written = [&run, table] {
+    if (table != LookupTable::kInstalledDrivers) run.MarkLookupsStale();
   };
   window.Show();
 }

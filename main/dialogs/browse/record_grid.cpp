@@ -132,8 +132,8 @@ void RecordGrid::Browse(RowCache rows, std::string_view rights) {
   model_ = std::move(model);
   closing_ = tables_.WhenClosing([this] { model_->Release(); });
 
-  lblRecordNumber->setHidden(!model_->is_engine_table());
-  lblKeys->setHidden(!model_->is_engine_table());
+  lblRecordNumber->setHidden(!model_->is_editable());
+  lblKeys->setHidden(!model_->is_editable());
   ui::SetText(lblKeys, KeyHints(*model_));
   setTabKeyNavigation(model_->MayAdd() || model_->MayEdit());
   fitted_to_rows_ = false;

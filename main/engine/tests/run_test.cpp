@@ -206,6 +206,31 @@ TEST(Run, ASetupThatCannotRunLeavesItsDestinationAlone) {
   }
 }
 
+// The library holds the setups, and only it writes its own tables.
+TEST(Run, NothingIsWrittenIntoTheLibrarysFileOrDeletedFromIt) {
+  const Fields kStates = {Text("State_code", 2), Text("Name", 40)};
+  const struct {
+    bool destination;  // else the primary source, to be deleted from
+    const char* refusal;
+  } kCases[] = {{true, "It may not be a destination."},
+                {false, "What a transfer reads from it is not deleted."}};
+  for (const auto& [destination, refusal] : kCases) {
+    RunFixture f;
+    const std::size_t states = f.library.tblState.All().size();
+    TableRow in_library = DatabaseTable(f.library.gLibraryFile.text(), "qvState");
+    if (destination) {
+      f.Connect(f.TextSource(kStates, "ZZ,Zembla\n"), f.setup.AddDestination(in_library, kStates),
+                "O");
+    } else {
+      in_library.delete_after_update = true;
+      f.Connect(f.setup.AddSource(in_library, kStates), f.TextDestination(kStates));
+    }
+    EXPECT_FALSE(f.Go()) << refusal;
+    EXPECT_THAT(f.user.shown, ElementsAre(HasSubstr(refusal)));
+    EXPECT_EQ(f.library.tblState.All().size(), states) << refusal;
+  }
+}
+
 TEST_F(RunTest, ALostPrimarySourceAndAMissingFileAreMadeGoodInTheLibrary) {
   const TableRow source = Import("1,Ann\n");
   setup.ChangeHeader([](SetupRow& header) { header.source_table_id = ""; });

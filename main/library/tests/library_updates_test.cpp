@@ -158,8 +158,14 @@ TEST_F(LibraryUpdatesTest, AnUpgradeThatBreaksOffIsDoneInFullTheNextTime) {
 }
 
 // The status line tells of every table that is about to be rebuilt, so that the upgrade is killed
-// within each step that changes columns, and so after each of the others.
+// within each step that changes columns, and so after each of the others. Under the sanitizers,
+// where each upgrade costs several times as much, within every third.
 TEST_F(LibraryUpdatesTest, AnUpgradeKilledAnywhereGoesOnTheNextTimeWithNothingLost) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kEvery = 3;
+#else
+  constexpr int kEvery = 1;
+#endif
   test::MakeOldest(library);
   library.CloseSystemFiles();
   const std::string oldest = ReadFile(file);
@@ -173,7 +179,7 @@ TEST_F(LibraryUpdatesTest, AnUpgradeKilledAnywhereGoesOnTheNextTimeWithNothingLo
   library.CloseSystemFiles();
   const std::string upgraded = Dump(file);
 
-  for (int kill_at = 1;; ++kill_at) {
+  for (int kill_at = 1;; kill_at += kEvery) {
     SCOPED_TRACE(kill_at);
     ReplaceFile(file, oldest);
     RemoveFile(backup);

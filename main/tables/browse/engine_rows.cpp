@@ -21,7 +21,7 @@ std::unique_ptr<db::Table> OpenCursor(db::Database& database, const RowQuery& qu
 
 }  // namespace
 
-EngineRows::EngineRows(RowQuery query) : RowSource(query.columns), query_(std::move(query)) {}
+EngineRows::EngineRows(RowQuery query) : EditableRows(query.columns), query_(std::move(query)) {}
 
 void EngineRows::Open() {
   if (cursor_) return;

@@ -1,4 +1,4 @@
-// The rows of an engine table, which are the only ones that a grid can change.
+// The rows of a table that the engine opens, of any kind that it has a driver for.
 
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main/tables/browse/row_source.h"
+#include "main/tables/browse/editable_rows.h"
 #include "platform/database/database.h"
 #include "platform/database/table.h"
 #include "platform/system/error.h"
@@ -26,39 +26,17 @@ struct RowQuery {
   std::map<std::string, Value> presets;  // for the fields of a new record that are not shown
 };
 
-// A record as the user saw it. Its number alone could by now be another record's.
-struct SeenRow {
-  int64_t number = 0;
-  ShownRow cells;
-};
-
-// What the user has typed into one row and not yet saved.
-struct RowDraft {
-  std::optional<SeenRow> row;        // none for a new record
-  std::map<int, std::string> texts;  // by column; an empty one is a null
-};
-
-// A text that its field cannot store as it is.
-struct RefusedValue : Error {
-  RefusedValue(const Error& error, int column) : Error(error), column(column) {}
-
-  int column;
-};
-
-class EngineRows final : public RowSource {
+class EngineRows final : public EditableRows {
  public:
   explicit EngineRows(RowQuery query);
 
   std::vector<ShownRow> ReadPage(int64_t page) override;
   void Close() override;
 
-  bool updatable() const { return updatable_; }
-
-  // These throw db::kDataChanged when the row is no longer what the user saw. A failure writes
-  // nothing.
-  std::string WholeText(const SeenRow& row, int column);
-  void Save(const RowDraft& draft);
-  void Delete(const SeenRow& row);
+  bool updatable() const override { return updatable_; }
+  std::string WholeText(const SeenRow& row, int column) override;
+  void Save(const RowDraft& draft) override;
+  void Delete(const SeenRow& row) override;
 
  private:
   void Open();

@@ -20,4 +20,10 @@ bool IsSameTable(const TableLocation& a, const TableLocation& b) {
          EqualsNoCase(EngineName(a), EngineName(b));
 }
 
+bool IsInLibraryFile(const Library& library, const TableRow& table) {
+  const TableDescription description(table);
+  return description.kind().in_engine && !description.IsHostSupplied() &&
+         IsSameFile(description.DatabaseName, library.gLibraryFile);
+}
+
 }  // namespace qv

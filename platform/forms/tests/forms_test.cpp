@@ -193,6 +193,11 @@ TEST_F(FormsTest, ADialogIsFixedToWhatFitsTheScreen) {
     form.Show();
     ExpectFitsScreen(form);
     EXPECT_EQ(form.minimumSize() == form.maximumSize(), fixed);
+    // What cannot be resized names its decorations, without the one that would maximise it.
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_EQ(
+        flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint),
+        fixed);
   }
   Sample small(forms);
   small.Show();
