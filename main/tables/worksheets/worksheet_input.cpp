@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/database/table_kinds.h"
+#include "platform/system/file.h"
 #include "platform/system/text.h"
 #include "platform/worksheets/cell_range.h"
 
@@ -81,7 +82,7 @@ std::optional<wks::FileType> WorksheetType(User& user, std::string_view connect)
 
 Error WithFileName(const Error& error, const TableDescription& table) {
   return Error(error.number(),
-               fmt::format("{} (File: {})", error.what(), FilePath(table.location()).text()));
+               fmt::format("{} (File: {})", error.what(), ShownPath(FilePath(table.location()))));
 }
 
 WorksheetInput OpenWksInput(Services& services, const TableDescription& table) {

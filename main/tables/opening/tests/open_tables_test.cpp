@@ -296,6 +296,17 @@ TEST_F(WorksheetTest, ReadsTheChosenBlockByName) {
   EXPECT_THAT(user.shown.back(), HasSubstr("a.xls)"));
 }
 
+// The library keeps a worksheet's place in capitals; a notice names the file as it is on disk.
+TEST_F(WorksheetTest, AFaultNamesTheFileAsItIsOnDisk) {
+  home.Write("Sums.xls", "no worksheet");
+  row = setup.AddSource(DatabaseTable(Upper(home.path()), "SUMS.XLS", "EXT;EXCEL"),
+                        {{"Sum", kDouble, 8}});
+  EXPECT_THAT(dvTabledefsfield(tables, TableDescription(row)), IsEmpty());
+  ASSERT_FALSE(user.shown.empty());
+  EXPECT_THAT(user.shown.back(),
+              HasSubstr("(File: " + (Path(home.path()) / "Sums.xls").text() + ")"));
+}
+
 class HostTableTest : public HostEvents, public TablesTest {
  protected:
   HostTableTest() : TablesTest(this) {}
