@@ -23,7 +23,9 @@ constexpr char kSettings[] =
 }  // namespace
 
 Session::Session(const std::string& file, int open_flags)
-    : connection_(file, open_flags),
+    : file_(file),
+      open_flags_(open_flags & ~SQLITE_OPEN_CREATE),
+      connection_(file, open_flags),
       checkpoints_(connection_.handle()),
       read_only_(sqlite3_db_readonly(connection_.handle(), "main") != 0) {
   sqlite3_busy_timeout(connection_.handle(), kOpenWaitMs);
@@ -47,7 +49,10 @@ void Session::Commit() {
     RequireTransactionIntact();
     if (started_ == 1) FreeLocks();
     connection_.Run(started_ == 1 ? "COMMIT" : "RELEASE level");
-    if (--started_ == 0) ++commits_;
+    if (--started_ == 0) {
+      ++commits_;
+      for (auto& [name, table] : tables_) table.committed_writes = table.writes;
+    }
   }
   if (--depth_ == 0) read_lock_.Reset();
 }
@@ -57,7 +62,10 @@ void Session::Rollback() {
   if (started_ < depth_--) return;
   --started_;
   FreeLocks();
-  for (auto& [name, table] : tables_) ++table.revision;
+  for (auto& [name, table] : tables_) {
+    ++table.revision;
+    Wrote(table);
+  }
   if (InSqliteTransaction()) {
     connection_.Run(started_ == 0 ? "ROLLBACK" : "ROLLBACK TO level; RELEASE level");
   }
@@ -84,6 +92,17 @@ void Session::BeforeLookUp() {
 
 void Session::CacheForIndexes() {
   if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -12000");
+}
+
+std::unique_ptr<Connection> Session::OpenReader() const {
+  if (exclusive_) return nullptr;
+  try {
+    auto reader = std::make_unique<Connection>(file_, open_flags_);
+    sqlite3_busy_timeout(reader->handle(), kWriteWaitMs);
+    return reader;
+  } catch (const Error&) {
+    return nullptr;
+  }
 }
 
 void Session::FreeLocks() {
