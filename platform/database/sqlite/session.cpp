@@ -20,6 +20,13 @@ constexpr char kSettings[] =
     "PRAGMA synchronous = NORMAL;"
     "PRAGMA secure_delete = OFF; PRAGMA legacy_alter_table = ON;";
 
+// True when the name no longer leads to the file that the connection has open.
+bool HasMoved(const Connection& connection) {
+  int moved = 0;
+  sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+  return moved != 0;
+}
+
 }  // namespace
 
 Session::Session(const std::string& file, int open_flags)
@@ -98,6 +105,8 @@ std::unique_ptr<Connection> Session::OpenReader() const {
   if (exclusive_) return nullptr;
   try {
     auto reader = std::make_unique<Connection>(file_, open_flags_);
+    // A file put in the place of ours since it was opened would be another's records.
+    if (HasMoved(connection_) || HasMoved(*reader)) return nullptr;
     sqlite3_busy_timeout(reader->handle(), kWriteWaitMs);
     return reader;
   } catch (const Error&) {

@@ -121,6 +121,19 @@ TEST_F(WalkAheadTest, WalksAFileOpenedExclusively) {
             Expected([](int k) { return fmt::format("note {}", k); }));
 }
 
+// The records are those of the file that the walk began in, even where another has taken its name.
+TEST_F(WalkAheadTest, ReadsTheFileItOpenedWhenAnotherTakesItsPlace) {
+  Numbers({file_});
+  const auto walk = database_->OpenTable("t");
+  const std::string other = folder_ / "other.mdb";
+  Sqlite(other,
+         "create table t (k integer primary key, note text); insert into t select value, "
+         "'other' from generate_series(1, 5000);");
+  ASSERT_EQ(std::rename(other.c_str(), file_.c_str()), 0);
+  EXPECT_EQ(Visit(*walk, [](int64_t) {}),
+            Expected([](int k) { return fmt::format("note {}", k); }));
+}
+
 // A page that cannot be read, well ahead of where the walk began, fails the move that reaches it,
 // after every record before it, and again when the move is tried again.
 TEST_F(WalkAheadTest, AFailureAheadReachesTheMoveThatMeetsIt) {
