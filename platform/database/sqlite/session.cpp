@@ -101,8 +101,10 @@ void Session::CacheForIndexes() {
   if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -12000");
 }
 
-std::unique_ptr<Connection> Session::OpenReader() const {
-  if (exclusive_) return nullptr;
+// Without a log, the reader's lock would keep a commit of ours waiting, and a write of ours that
+// outgrows the cache would keep the reader out until the commit, while we wait for what it reads.
+std::unique_ptr<Connection> Session::OpenReader() {
+  if (exclusive_ || connection_.Ask("PRAGMA journal_mode") != Value("wal")) return nullptr;
   try {
     auto reader = std::make_unique<Connection>(file_, open_flags_);
     // A file put in the place of ours since it was opened would be another's records.

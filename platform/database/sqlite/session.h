@@ -60,8 +60,9 @@ class Session {
   }
 
   // A second connection to the file, for a thread that reads what is committed while this one goes
-  // on; none where the file is locked to this connection alone, or cannot be opened again.
-  std::unique_ptr<Connection> OpenReader() const;
+  // on; none where the file has no write-ahead log, is locked to this connection alone, or cannot
+  // be opened again.
+  std::unique_ptr<Connection> OpenReader();
 
   // A level of a transaction reaches SQLite only with its first write. A commit that fails leaves
   // its level open.

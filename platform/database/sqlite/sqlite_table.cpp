@@ -175,6 +175,7 @@ class SqliteTable final : public Table, private OpenCursor {
 
   void EraseRecord() override { writer_.Erase(key_); }
 
+  // What is read ahead holds a lock only while a batch is read.
   void Park() override { stream_.Reset(); }
 
   void PassOver(const RecordKey& key) override {

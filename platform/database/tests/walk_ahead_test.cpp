@@ -121,6 +121,27 @@ TEST_F(WalkAheadTest, WalksAFileOpenedExclusively) {
             Expected([](int k) { return fmt::format("note {}", k); }));
 }
 
+// In a file without a log, a reader and a writer keep each other out: here the writes outgrow the
+// cache, and their connection holds the file until it commits.
+TEST_F(WalkAheadTest, WritesAnotherTableOfAFileWithoutALogWhileItWalks) {
+  Sqlite(file_, fmt::format("create table t (k integer primary key, note text); insert into t "
+                            "select value, 'note ' || value from generate_series(1, {});"
+                            "create table big (k integer primary key, text text);",
+                            kCount));
+  database_ = engine_.OpenDatabase({file_});
+  const auto walk = database_->OpenTable("t");
+  const auto big = database_->OpenTable("big");
+  Transaction transaction(engine_);
+  EXPECT_EQ(Visit(*walk,
+                  [&](int64_t k) {
+                    Add(*big, {k, std::string(10000, 'x')});
+                  }),
+            Expected([](int k) { return fmt::format("note {}", k); }));
+  transaction.Commit();
+  EXPECT_EQ(Sqlite(file_, "pragma journal_mode; select count(*) from big"),
+            fmt::format("delete\n{}\n", kCount));
+}
+
 // The records are those of the file that the walk began in, even where another has taken its name.
 TEST_F(WalkAheadTest, ReadsTheFileItOpenedWhenAnotherTakesItsPlace) {
   Numbers({file_});
