@@ -50,9 +50,9 @@ std::string Follows(std::span<const Term> order, int parameter = 1) {
 // A walk in the order of the rowids streams from one statement, which resumes after the last rowid
 // when a commit has reset it. Beyond its first records it is read ahead on a thread (RowsAhead),
 // for as long as this session writes nothing to the table; at the first write the cursor reads on
-// by itself again, from the last record it gave, and so sees the table as its session has it. In
-// any other order an edit can move a record, so the keys that lie
-// ahead are listed first; that waits for the walk's second step, which most seeks never take.
+// by itself again, from the last record it gave, and so sees the table as its session has it.
+// In any other order an edit can move a record, so the keys that lie ahead are listed first; that
+// waits for the walk's second step, which most seeks never take.
 class SqliteTable final : public Table, private OpenCursor {
  public:
   SqliteTable(Session& session, Layout layout)

@@ -113,6 +113,18 @@ TEST_F(WalkAheadTest, ReadsWhatItsSessionHasNotCommittedAndMovesEveryRecord) {
   EXPECT_EQ(Sqlite(file_, "select count(*) from t"), "0\n");
 }
 
+// Between its batches the reading holds no lock, so that the log can be copied back whole while a
+// walk that has read ahead waits for its next record.
+TEST_F(WalkAheadTest, LetsTheLogBeCopiedBackWhileItWaits) {
+  Numbers({file_});
+  const auto walk = database_->OpenTable("t");
+  for (int k = 1; k < 1000; ++k) ASSERT_TRUE(walk->MoveNext());
+  Add(*database_->OpenTable("t"), {kCount + 1, "added"});
+  EXPECT_NO_THROW(database_->CopyLogBack());
+  EXPECT_EQ(FileSize(file_ + "-wal"), 0);
+  EXPECT_EQ(walk->Get("k"), Value(1000));
+}
+
 // A file that is locked to its session alone cannot be read by another connection.
 TEST_F(WalkAheadTest, WalksAFileOpenedExclusively) {
   Numbers({.name = file_, .exclusive = true});
