@@ -31,8 +31,18 @@ class ReadAhead {
   };
   // Must not throw.
   using Fill = std::function<Filled(Item&)>;
+  using Pause = std::function<void()>;
 
-  explicit ReadAhead(Fill fill) : fill_(std::move(fill)) {}
+  struct Options {
+    size_t items_without_thread = 256;  // after a stop, before the thread starts
+    Pause pause = [] {};                // must not throw
+  };
+
+  explicit ReadAhead(Fill fill) : ReadAhead(std::move(fill), Options()) {}
+  ReadAhead(Fill fill, Options options)
+      : fill_(std::move(fill)),
+        pause_(std::move(options.pause)),
+        items_without_thread_(options.items_without_thread) {}
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead() { Stop(); }
@@ -41,6 +51,7 @@ class ReadAhead {
   Item& Next() {
     if (!thread_.joinable() && !StartsNow()) {
       fill_(alone_);
+      pause_();
       return alone_;
     }
     if (taken_ == 0 || next_item_ == current().count) TakeBatch();
@@ -64,7 +75,6 @@ class ReadAhead {
   }
 
  private:
-  static constexpr size_t kItemsWithoutThread = 256;
   static constexpr size_t kBatches = 3;
   static constexpr size_t kFirstItems = 16;
   static constexpr size_t kMostItems = 256;
@@ -79,7 +89,7 @@ class ReadAhead {
 
   // Without a thread, too, each item is filled when it is asked for.
   bool StartsNow() {
-    if (threadless_ || ++filled_alone_ <= kItemsWithoutThread) return false;
+    if (threadless_ || ++filled_alone_ <= items_without_thread_) return false;
     try {
       thread_ = std::thread([this] { Produce(); });
       return true;
@@ -118,6 +128,7 @@ class ReadAhead {
         bytes += filled.bytes;
         last = filled.last;
       }
+      pause_();
       {
         const std::lock_guard lock(mutex_);
         ++filled_;
@@ -127,6 +138,8 @@ class ReadAhead {
   }
 
   const Fill fill_;
+  const Pause pause_;
+  const size_t items_without_thread_;
   std::array<Batch, kBatches> batches_;
   Item alone_;
   size_t filled_alone_ = 0;

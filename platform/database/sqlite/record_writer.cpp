@@ -28,6 +28,7 @@ void RecordWriter::Insert(std::span<const Value> values, const std::vector<bool>
   }
   RefuseNullKey(values);
   session_.BeforeWrite();
+  session_.Wrote(state_);
   if (!layout_.indexes.empty()) session_.CacheForIndexes();
   const std::optional<int64_t> rowid = UnusedRowid();
   choice_.back() = static_cast<char>(rowid.has_value());
@@ -52,6 +53,7 @@ void RecordWriter::Replace(RecordKey& key, std::span<const Value> values,
   if (choice_.find(true) == std::string::npos) return;
   RefuseNullKey(values);
   session_.BeforeWrite();
+  session_.Wrote(state_);
 
   Statement& update = Prepared(updates_, &RecordWriter::UpdateText);
   update.Bind(BindChosen(update, values), key);
@@ -62,6 +64,7 @@ void RecordWriter::Replace(RecordKey& key, std::span<const Value> values,
 
 void RecordWriter::Erase(const RecordKey& key) {
   session_.BeforeWrite();
+  session_.Wrote(state_);
   if (!erase_) {
     erase_ = Statement(session_.connection(),
                        fmt::format("DELETE FROM {} WHERE {}", layout_.name, KeyEquals(layout_)));

@@ -20,10 +20,19 @@ constexpr char kSettings[] =
     "PRAGMA synchronous = NORMAL;"
     "PRAGMA secure_delete = OFF; PRAGMA legacy_alter_table = ON;";
 
+// True when the name no longer leads to the file that the connection has open.
+bool HasMoved(const Connection& connection) {
+  int moved = 0;
+  sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+  return moved != 0;
+}
+
 }  // namespace
 
 Session::Session(const std::string& file, int open_flags)
-    : connection_(file, open_flags),
+    : file_(file),
+      open_flags_(open_flags & ~SQLITE_OPEN_CREATE),
+      connection_(file, open_flags),
       checkpoints_(connection_.handle()),
       read_only_(sqlite3_db_readonly(connection_.handle(), "main") != 0) {
   sqlite3_busy_timeout(connection_.handle(), kOpenWaitMs);
@@ -47,7 +56,10 @@ void Session::Commit() {
     RequireTransactionIntact();
     if (started_ == 1) FreeLocks();
     connection_.Run(started_ == 1 ? "COMMIT" : "RELEASE level");
-    if (--started_ == 0) ++commits_;
+    if (--started_ == 0) {
+      ++commits_;
+      for (auto& [name, table] : tables_) table.committed_writes = table.writes;
+    }
   }
   if (--depth_ == 0) read_lock_.Reset();
 }
@@ -57,7 +69,10 @@ void Session::Rollback() {
   if (started_ < depth_--) return;
   --started_;
   FreeLocks();
-  for (auto& [name, table] : tables_) ++table.revision;
+  for (auto& [name, table] : tables_) {
+    ++table.revision;
+    Wrote(table);
+  }
   if (InSqliteTransaction()) {
     connection_.Run(started_ == 0 ? "ROLLBACK" : "ROLLBACK TO level; RELEASE level");
   }
@@ -84,6 +99,21 @@ void Session::BeforeLookUp() {
 
 void Session::CacheForIndexes() {
   if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -12000");
+}
+
+// Without a log, the reader's lock would keep a commit of ours waiting, and a write of ours that
+// outgrows the cache would keep the reader out until the commit, while we wait for what it reads.
+std::unique_ptr<Connection> Session::OpenReader() {
+  if (exclusive_ || connection_.Ask("PRAGMA journal_mode") != Value("wal")) return nullptr;
+  try {
+    auto reader = std::make_unique<Connection>(file_, open_flags_);
+    // A file put in the place of ours since it was opened would be another's records.
+    if (HasMoved(connection_) || HasMoved(*reader)) return nullptr;
+    sqlite3_busy_timeout(reader->handle(), kWriteWaitMs);
+    return reader;
+  } catch (const Error&) {
+    return nullptr;
+  }
 }
 
 void Session::FreeLocks() {

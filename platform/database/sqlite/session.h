@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct TableState {
   int64_t revision = 0;  // changes when records come or go
   // SQLite would give this rowid out again, and a cursor would take the new record for the old.
   std::optional<int64_t> highest_erased;
+  // Every add, edit and delete, and every rollback, counts; another connection sees only the
+  // records as they were at the last that was committed.
+  int64_t writes = 0;
+  int64_t committed_writes = 0;
 };
 
 class Session {
@@ -44,9 +49,20 @@ class Session {
   bool read_only() const { return read_only_; }
   void LockExclusively() {
     connection_.Run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+    exclusive_ = true;
   }
   void RefuseWrites() { read_only_ = true; }
   TableState& StateOf(const std::string& table) { return tables_[table]; }
+  // Counts a write to the table; outside a transaction it is committed at once.
+  void Wrote(TableState& table) {
+    ++table.writes;
+    if (started_ == 0) table.committed_writes = table.writes;
+  }
+
+  // A second connection to the file, for a thread that reads what is committed while this one goes
+  // on; none where the file has no write-ahead log, is locked to this connection alone, or cannot
+  // be opened again.
+  std::unique_ptr<Connection> OpenReader();
 
   // A level of a transaction reaches SQLite only with its first write. A commit that fails leaves
   // its level open.
@@ -76,9 +92,12 @@ class Session {
   void RequireTransactionIntact() const;
   void BorrowWriteAheadLog();
 
+  const std::string file_;
+  const int open_flags_;
   Connection connection_;
   Checkpoints checkpoints_;
   bool read_only_;
+  bool exclusive_ = false;
   Statement read_lock_;
   std::map<std::string, TableState> tables_;
   int depth_ = 0;

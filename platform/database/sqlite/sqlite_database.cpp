@@ -119,6 +119,7 @@ class SqliteDatabase final : public Database {
     if (layout.is_view) throw ReadOnly(layout.def.name);
     TableState& state = session_.StateOf(layout.def.name);
     session_.BeforeWrite();
+    session_.Wrote(state);
     if (layout.has_rowid && !state.cursors.empty()) {
       state.highest_erased = std::max(state.highest_erased, HighestRowid(connection(), layout));
     }

@@ -3,16 +3,21 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/database/errors.h"
 #include "platform/database/row_spool.h"
 #include "platform/database/sqlite/index_seeker.h"
 #include "platform/database/sqlite/record_writer.h"
+#include "platform/database/sqlite/rows_ahead.h"
 #include "platform/system/guards.h"
 #include "platform/system/number.h"
 
@@ -43,8 +48,11 @@ std::string Follows(std::span<const Term> order, int parameter = 1) {
 }
 
 // A walk in the order of the rowids streams from one statement, which resumes after the last rowid
-// when a commit has reset it. In any other order an edit can move a record, so the keys that lie
-// ahead are listed first; that waits for the walk's second step, which most seeks never take.
+// when a commit has reset it. Beyond its first records it is read ahead on a thread (RowsAhead),
+// for as long as this session writes nothing to the table; at the first write the cursor reads on
+// by itself again, from the last record it gave, and so sees the table as its session has it.
+// In any other order an edit can move a record, so the keys that lie ahead are listed first; that
+// waits for the walk's second step, which most seeks never take.
 class SqliteTable final : public Table, private OpenCursor {
  public:
   SqliteTable(Session& session, Layout layout)
@@ -167,6 +175,7 @@ class SqliteTable final : public Table, private OpenCursor {
 
   void EraseRecord() override { writer_.Erase(key_); }
 
+  // What is read ahead holds a lock only while a batch is read.
   void Park() override { stream_.Reset(); }
 
   void PassOver(const RecordKey& key) override {
@@ -201,6 +210,7 @@ class SqliteTable final : public Table, private OpenCursor {
   }
 
   void EndWalk() {
+    ahead_.reset();
     Park();
     walk_ = Walk::kOver;
     place_.clear();
@@ -209,11 +219,16 @@ class SqliteTable final : public Table, private OpenCursor {
     whole_list_revision_.reset();
   }
 
+  // The records after one rowid, up to another.
+  std::string StreamText() const {
+    return fmt::format("{0} WHERE {1} > ? AND {1} <= ? ORDER BY {1}", SelectRecords(layout_),
+                       KeyColumns(layout_));
+  }
+
   bool StepStream() {
-    if (!stream_) {
-      stream_ = Prepare("{0} WHERE {1} > ? AND {1} <= ? ORDER BY {1}", SelectRecords(layout_),
-                        KeyColumns(layout_));
-    }
+    if (ahead_ && state_.writes != ahead_writes_) ahead_.reset();
+    if (ahead_) return TakeAhead();
+    if (!stream_) stream_ = Statement(session_.connection(), StreamText());
     if (!stream_.IsUnderWay()) {
       session_.BeforeLookUp();
       stream_.Bind(0, Value(streamed_rowid_));
@@ -223,6 +238,39 @@ class SqliteTable final : public Table, private OpenCursor {
     Load(stream_);
     streamed_rowid_ = key_[0].integer();
     if (++streamed_ < kRecordsWithoutLock) Park();
+    if (streamed_ == kRecordsWithoutLock) BeginReadingAhead();
+    return true;
+  }
+
+  // Another connection sees the table as this one does only while nothing of it waits for a commit.
+  void BeginReadingAhead() {
+    if (state_.writes != state_.committed_writes) return;
+    std::unique_ptr<Connection> reader = session_.OpenReader();
+    if (!reader) return;
+    std::vector<FieldType> types;
+    for (const FieldDef& field : layout_.def.fields) types.push_back(field.type);
+    ahead_.emplace(std::move(reader), StreamText(), std::move(types), key_.size(), streamed_rowid_,
+                   last_rowid_);
+    ahead_writes_ = state_.writes;
+    Park();
+  }
+
+  // What failed is read again by the cursor itself, should the caller try again.
+  bool TakeAhead() {
+    RowsAhead::Row& row = ahead_->Next();
+    if (row.error) {
+      const std::exception_ptr error = row.error;
+      ahead_.reset();
+      std::rethrow_exception(error);
+    }
+    if (!row.found) {
+      ahead_.reset();
+      return false;
+    }
+    record().swap(row.fields);
+    key_.swap(row.key);
+    streamed_rowid_ = key_[0].integer();
+    ++streamed_;
     return true;
   }
 
@@ -263,6 +311,7 @@ class SqliteTable final : public Table, private OpenCursor {
   }
 
   void ListRest() {
+    ahead_.reset();
     if (walk_ == Walk::kStreaming) {
       List(KeyColumns(layout_) + " > ? AND " + KeyColumns(layout_) + " <= ?",
            {streamed_rowid_, last_rowid_});
@@ -316,6 +365,8 @@ class SqliteTable final : public Table, private OpenCursor {
   int64_t streamed_ = 0;
   int64_t streamed_rowid_ = 0;
   int64_t last_rowid_ = kHighestRowid;
+  std::optional<RowsAhead> ahead_;
+  int64_t ahead_writes_ = 0;  // of the table when the reading ahead began
   // Once begun: a value for each term of the order.
   std::vector<Value> place_;
   // Once listed.
