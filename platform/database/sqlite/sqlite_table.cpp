@@ -227,7 +227,7 @@ class SqliteTable final : public Table, private OpenCursor {
 
   bool StepStream() {
     if (ahead_ && state_.writes != ahead_writes_) ahead_.reset();
-    if (ahead_) return TakeAhead();
+    if (ahead_) return TakeAhead(*ahead_);
     if (!stream_) stream_ = Statement(session_.connection(), StreamText());
     if (!stream_.IsUnderWay()) {
       session_.BeforeLookUp();
@@ -256,8 +256,8 @@ class SqliteTable final : public Table, private OpenCursor {
   }
 
   // What failed is read again by the cursor itself, should the caller try again.
-  bool TakeAhead() {
-    RowsAhead::Row& row = ahead_->Next();
+  bool TakeAhead(RowsAhead& ahead) {
+    RowsAhead::Row& row = ahead.Next();
     if (row.error) {
       const std::exception_ptr error = row.error;
       ahead_.reset();
