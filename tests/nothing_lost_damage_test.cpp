@@ -538,20 +538,11 @@ TEST_P(NothingLost, ARunThatFindsTheLibraryLockedFailsOrCompletesWhole) {
   for (const Lock& lock : {Lock{"", false}, Lock{"pragma locking_mode = exclusive;", true}}) {
     SCOPED_TRACE(lock.pragma);
     Prepare(Operation::kMove);
-    const std::string locker = fmt::format(
-        "import sqlite3, sys, time\n"
-        "connection = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-        "connection.executescript('{} begin exclusive; delete from qvDeletedTables;')\n"
-        "print('locked', flush=True)\n"
-        "time.sleep(60)\n",
-        lock.pragma);
-    Child holder(Command{{kPython, "-c", locker, library()}});
-    Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
-    ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+    HeldDatabase holder(library(), lock.pragma, "delete from qvDeletedTables;");
+    ASSERT_TRUE(holder.Holds()) << holder.Why();
     const Finished finished = test::Run(RunOf(Operation::kMove));
     if (lock.fails) ExpectFailed(finished);
-    holder.Signal(SIGKILL);
-    holder.Wait();
+    holder.Release();
     ExpectNothingLost(Operation::kMove, finished);
   }
 }

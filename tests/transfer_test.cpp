@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <functional>
@@ -201,22 +200,13 @@ TEST_F(Transfers, ADescriptionThatCannotBeWrittenFailsTheRun) {
 
 TEST_F(Transfers, ADestinationDatabaseThatAnotherProgramHoldsIsReportedAsLocked) {
   WritePeople(3);
-  constexpr char kLocker[] = R"(
-import sqlite3, sys, time
-connection = sqlite3.connect(sys.argv[1], isolation_level=None)
-connection.executescript('pragma locking_mode = exclusive; begin exclusive; delete from People;')
-print('locked', flush=True)
-time.sleep(60)
-)";
-  Child holder(Command{{kPython, "-c", kLocker, home / "data.mdb"}});
-  Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
-  ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+  HeldDatabase holder(home / "data.mdb", "pragma locking_mode = exclusive;", "delete from People;");
+  ASSERT_TRUE(holder.Holds()) << holder.Why();
   const Finished finished = Start("[HIDE][RUN(IN)][CLOSE]");
   EXPECT_NE(finished.status, 0);
   EXPECT_THAT(finished.err, Not(HasSubstr("choose another")));
   EXPECT_THAT(finished.err, HasSubstr("locked by another user"));
-  holder.Signal(SIGKILL);
-  holder.Wait();
+  holder.Release();
   EXPECT_EQ(Start("[HIDE][RUN(IN)][CLOSE]").status, 0);
   EXPECT_EQ(Query("select count(*) from People"), "3\n");
 }

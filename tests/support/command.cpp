@@ -65,6 +65,18 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
   return pointers;
 }
 
+Command HoldingCommand(const std::string& file, std::string_view pragmas,
+                       std::string_view statements) {
+  const std::string holder = fmt::format(
+      "import sqlite3, sys, time\n"
+      "connection = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+      "connection.executescript('{} begin exclusive; {}')\n"
+      "print('locked', flush=True)\n"
+      "time.sleep(60)\n",
+      pragmas, statements);
+  return {.arguments = {kPython, "-c", holder, file}};
+}
+
 }  // namespace
 
 Child::Child(const Command& command) : out_(MemoryStream()), err_(MemoryStream()) {
@@ -161,6 +173,17 @@ Command InPython(std::vector<std::string> arguments) {
   command.environment["ASAN_OPTIONS"] = std::string(options ? options : "") + ":detect_leaks=0";
 #endif
   return command;
+}
+
+HeldDatabase::HeldDatabase(const std::string& file, std::string_view pragmas,
+                           std::string_view statements)
+    : holder_(HoldingCommand(file, pragmas, statements)) {
+  Eventually([&] { return holder_.Out().ends_with('\n') || !holder_.IsRunning(); });
+}
+
+void HeldDatabase::Release() {
+  holder_.Signal(SIGKILL);
+  holder_.Wait();
 }
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv::test {
@@ -63,6 +64,23 @@ bool Eventually(const std::function<bool()>& condition,
 
 // The interpreter that sees the readers installed as Debian packages.
 inline constexpr char kPython[] = "/usr/bin/python3";
+
+// Another program that holds a SQLite file in an exclusive transaction, in which it has carried out
+// `statements` after `pragmas`, until it is released. Made once it holds the lock, or has ended
+// without it: `Holds` tells which, and `Why` what it wrote.
+class HeldDatabase {
+ public:
+  explicit HeldDatabase(const std::string& file, std::string_view pragmas = "",
+                        std::string_view statements = "");
+
+  bool Holds() const { return holder_.Out() == "locked\n"; }
+  std::string Why() const { return holder_.Err(); }
+  // Kills the holder and waits until it has gone.
+  void Release();
+
+ private:
+  Child holder_;
+};
 
 // The command with these libraries loaded into its program before the program's own.
 Command Preloading(Command command, const std::vector<std::string>& libraries);

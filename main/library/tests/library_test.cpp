@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -315,20 +314,11 @@ TEST_F(LibraryTest, TellsALibraryFromOtherFiles) {
 TEST_F(LibraryTest, ALibraryThatAnotherProgramHoldsIsNoOtherFile) {
   const Path held = home / "held.mdb";
   CreateLibrary(services.engine, held, "");
-  constexpr char kLocker[] = R"(
-import sqlite3, sys, time
-connection = sqlite3.connect(sys.argv[1], isolation_level=None)
-connection.executescript('pragma locking_mode = exclusive; begin exclusive;')
-print('locked', flush=True)
-time.sleep(60)
-)";
-  test::Child holder(test::Command{{test::kPython, "-c", kLocker, held.text()}});
-  test::Eventually([&] { return holder.Out().ends_with('\n') || !holder.IsRunning(); });
-  ASSERT_EQ(holder.Out(), "locked\n") << holder.Err();
+  test::HeldDatabase holder(held.text(), "pragma locking_mode = exclusive;");
+  ASSERT_TRUE(holder.Holds()) << holder.Why();
   EXPECT_THAT([&] { IsLibrary(services.engine, held); },
               ThrowsMessage<Error>(HasSubstr("exclusively by another user")));
-  holder.Signal(SIGKILL);
-  holder.Wait();
+  holder.Release();
   EXPECT_TRUE(IsLibrary(services.engine, held));
 }
 
