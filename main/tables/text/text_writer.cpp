@@ -34,7 +34,16 @@ char* Put(char* out, std::string_view bytes) {
   return out + bytes.size();
 }
 
+// The delimiter and the surround character, and the line ends, which a fixed-length line has too.
+std::string SpecialBytes(const TableDescription& description) {
+  if (description.AsciiFormat == TextFormat::kFixedLength) return "\r\n";
+  return description.FieldDelimiter + description.SurroundChar + "\r\n";
+}
+
+constexpr ByteSet kLineBreaks("\r\n");
+
 size_t CountOf(std::string_view text, std::string_view part) {
+  if (part.size() == 1) return std::ranges::count(text, part.front());
   size_t count = 0;
   for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size())) {
     ++count;
@@ -50,6 +59,8 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       dates_(description.DateFormat),
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()),
+      special_(SpecialBytes(description)),
+      may_not_fit_(fixed_ || lines_.code_page() != nullptr),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
     const bool text = field.Type == db::FieldType::kDate || field.Type == db::FieldType::kText ||
@@ -63,10 +74,9 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
                            [this](int field) { return fields()[field].StartPos; });
   if (fixed_) FindRoom();
 
-  const std::string marks = fixed_ ? "" : description.FieldDelimiter + description.SurroundChar;
-  for (const unsigned char byte : marks + "\r\n") special_[byte] = true;
-  numbers_need_look_ = std::ranges::any_of(std::string_view("0123456789+-.Ee"),
-                                           [this](unsigned char byte) { return special_[byte]; });
+  numbers_need_look_ =
+      std::ranges::any_of(std::string_view("0123456789+-.Ee"),
+                          [this](unsigned char byte) { return special_.Contains(byte); });
 
   if (description.FirstRowFields && lines_.began_empty()) WriteNamesLine();
 }
@@ -104,7 +114,8 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
     FormatText(value, cell.text);
     defused = Defuse(cell);
   }
-  const std::optional<Alteration::Kind> fitted = Fit(field, cell.text);
+  const std::optional<Alteration::Kind> fitted =
+      may_not_fit_ ? Fit(field, cell.text) : std::nullopt;
   if (fitted || defused) return Alteration{fitted ? *fitted : *defused, cell.text};
   if (rounded) return Alteration{Alteration::Kind::kRounded, cell.text};
   return std::nullopt;
@@ -138,6 +149,13 @@ bool TextWriter::FormatNumber(int position, const Value& value, std::string& tex
 }
 
 void TextWriter::FormatText(const Value& value, std::string& text) const {
+  // A text is copied without the blanks that end it, rather than copied and then cut.
+  if (value.IsText()) {
+    const std::string& given = value.text();
+    text.clear();
+    text.append(given.data(), given.find_last_not_of(' ') + 1);
+    return;
+  }
   text.clear();
   if (value.IsDate()) {
     dates_.AppendTo(text, value.date());
@@ -150,19 +168,16 @@ void TextWriter::FormatText(const Value& value, std::string& text) const {
 // Sees that the value can neither end its line nor shift the columns after it.
 std::optional<Alteration::Kind> TextWriter::Defuse(Cell& cell) const {
   cell.surrounds = 0;
-  if (std::ranges::none_of(cell.text, [this](unsigned char byte) { return special_[byte]; })) {
-    return std::nullopt;
-  }
+  if (!special_.AnyIn(cell.text)) return std::nullopt;
   const std::string& delimiter = description_.FieldDelimiter;
   const std::string& surround = description_.SurroundChar;
   const bool surrounded = cell.kind == Cell::Kind::kText && !surround.empty();
   const char filler = Contains(delimiter, " ") ? '_' : ' ';
 
-  bool changed = false;
-  for (char& c : cell.text) {
-    if (c != '\r' && c != '\n') continue;
-    c = filler;
-    changed = true;
+  bool changed = kLineBreaks.AnyIn(cell.text);
+  if (changed) {
+    std::ranges::replace_if(
+        cell.text, [](char c) { return c == '\r' || c == '\n'; }, filler);
   }
   if (!fixed_ && !surrounded && Contains(cell.text, delimiter)) {
     cell.text = ReplaceAll(cell.text, delimiter, {&filler, 1});

@@ -12,6 +12,7 @@
 
 #include "main/tables/table/transfer_table.h"
 #include "main/tables/text/line_writer.h"
+#include "platform/system/byte_set.h"
 #include "platform/system/date_time.h"
 
 namespace qv {
@@ -66,11 +67,12 @@ class TextWriter final : public TransferTable {
   const DateMask dates_;
   LineWriter lines_;
   std::vector<Cell> cells_;
-  std::vector<int> gHeaderOrder;     // the fields by their start positions
-  std::vector<int> room_;            // in a fixed-length line, the width that each field has
-  std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
-  bool numbers_need_look_ = false;   // when one of them is a sign, a point, a digit or an E
-  std::string line_;                 // a fixed-length line, which is put together apart
+  std::vector<int> gHeaderOrder;    // the fields by their start positions
+  std::vector<int> room_;           // in a fixed-length line, the width that each field has
+  const ByteSet special_;           // the bytes that make a value worth a closer look
+  bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
+  const bool may_not_fit_;          // a fixed width or a code page may change a value
+  std::string line_;                // a fixed-length line, which is put together apart
   std::string number_;
   std::optional<std::string> repair_;
 };
