@@ -42,9 +42,13 @@ std::string SpecialBytes(const TableDescription& description) {
 
 constexpr ByteSet kLineBreaks("\r\n");
 
+// A mark of one byte is looked for as such, by the library's fastest search.
 size_t CountOf(std::string_view text, std::string_view part) {
-  if (part.size() == 1) return std::ranges::count(text, part.front());
   size_t count = 0;
+  if (part.size() == 1) {
+    for (size_t at = text.find(part[0]); at != text.npos; at = text.find(part[0], at + 1)) ++count;
+    return count;
+  }
   for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size())) {
     ++count;
   }
@@ -61,6 +65,7 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       gHeaderOrder(fields().size()),
       special_(SpecialBytes(description)),
       may_not_fit_(fixed_ || lines_.code_page() != nullptr),
+      filler_(Contains(description.FieldDelimiter, " ") ? '_' : ' '),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
     const bool text = field.Type == db::FieldType::kDate || field.Type == db::FieldType::kText ||
@@ -165,14 +170,11 @@ void TextWriter::FormatText(const Value& value, std::string& text) const {
   while (text.ends_with(' ')) text.pop_back();
 }
 
-// Sees that the value can neither end its line nor shift the columns after it.
-std::optional<Alteration::Kind> TextWriter::Defuse(Cell& cell) const {
-  cell.surrounds = 0;
-  if (!special_.AnyIn(cell.text)) return std::nullopt;
+std::optional<Alteration::Kind> TextWriter::DefuseMarks(Cell& cell) const {
   const std::string& delimiter = description_.FieldDelimiter;
   const std::string& surround = description_.SurroundChar;
   const bool surrounded = cell.kind == Cell::Kind::kText && !surround.empty();
-  const char filler = Contains(delimiter, " ") ? '_' : ' ';
+  const char filler = filler_;
 
   bool changed = kLineBreaks.AnyIn(cell.text);
   if (changed) {
@@ -237,9 +239,16 @@ void TextWriter::ComposeDelimited(std::string& line, std::span<const Cell> cells
   const size_t start = line.size();
   line.resize(start + size);
   char* out = line.data() + start;
+  const std::string_view surround = description_.SurroundChar;
   for (const Cell& cell : cells) {
     if (&cell != &cells.front()) out = Put(out, delimiter);
-    out = PutItem(out, cell);
+    if (!Surrounds(cell)) {
+      out = Put(out, cell.text);
+    } else if (cell.surrounds == 0) {
+      out = Put(Put(Put(out, surround), cell.text), surround);
+    } else {
+      out = PutDoubled(out, cell);
+    }
   }
 }
 
@@ -253,12 +262,11 @@ size_t TextWriter::ItemSize(const Cell& cell) const {
   return cell.text.size() + (2 + cell.surrounds) * description_.SurroundChar.size();
 }
 
-char* TextWriter::PutItem(char* out, const Cell& cell) const {
-  if (!Surrounds(cell)) return Put(out, cell.text);
+char* TextWriter::PutDoubled(char* out, const Cell& cell) const {
   const std::string_view surround = description_.SurroundChar;
   std::string_view rest = cell.text;
   out = Put(out, surround);
-  for (size_t at; cell.surrounds > 0 && (at = rest.find(surround)) != rest.npos;) {
+  for (size_t at; (at = rest.find(surround)) != rest.npos;) {
     out = Put(Put(Put(out, rest.substr(0, at)), surround), surround);
     rest.remove_prefix(at + surround.size());
   }

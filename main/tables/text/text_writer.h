@@ -52,7 +52,14 @@ class TextWriter final : public TransferTable {
   void FindRoom();
   bool FormatNumber(int field, const Value& value, std::string& text);
   void FormatText(const Value& value, std::string& text) const;
-  std::optional<Alteration::Kind> Defuse(Cell& cell) const;
+  // Sees that the value can neither end its line nor shift the columns after it. Most values hold
+  // none of the bytes that could, and pass at a glance.
+  std::optional<Alteration::Kind> Defuse(Cell& cell) const {
+    cell.surrounds = 0;
+    if (!special_.AnyIn(cell.text)) return std::nullopt;
+    return DefuseMarks(cell);
+  }
+  std::optional<Alteration::Kind> DefuseMarks(Cell& cell) const;
   std::optional<Alteration::Kind> Fit(int field, std::string& text) const;
 
   void WriteNamesLine();
@@ -61,7 +68,7 @@ class TextWriter final : public TransferTable {
   void ComposeFixed();
   bool Surrounds(const Cell& cell) const;
   size_t ItemSize(const Cell& cell) const;
-  char* PutItem(char* out, const Cell& cell) const;
+  char* PutDoubled(char* out, const Cell& cell) const;
 
   const bool fixed_;
   const DateMask dates_;
@@ -72,6 +79,7 @@ class TextWriter final : public TransferTable {
   const ByteSet special_;           // the bytes that make a value worth a closer look
   bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
   const bool may_not_fit_;          // a fixed width or a code page may change a value
+  const char filler_;               // what stands for a mark where no surround character is
   std::string line_;                // a fixed-length line, which is put together apart
   std::string number_;
   std::optional<std::string> repair_;
