@@ -153,14 +153,7 @@ bool TextWriter::FormatNumber(int position, const Value& value, std::string& tex
   return rounded;
 }
 
-void TextWriter::FormatText(const Value& value, std::string& text) const {
-  // A text is copied without the blanks that end it, rather than copied and then cut.
-  if (value.IsText()) {
-    const std::string& given = value.text();
-    text.clear();
-    text.append(given.data(), given.find_last_not_of(' ') + 1);
-    return;
-  }
+void TextWriter::FormatOther(const Value& value, std::string& text) const {
   text.clear();
   if (value.IsDate()) {
     dates_.AppendTo(text, value.date());

@@ -51,7 +51,14 @@ class TextWriter final : public TransferTable {
 
   void FindRoom();
   bool FormatNumber(int field, const Value& value, std::string& text);
-  void FormatText(const Value& value, std::string& text) const;
+  // A text is copied without the blanks that end it, rather than copied and then cut.
+  void FormatText(const Value& value, std::string& text) const {
+    if (!value.IsText()) return FormatOther(value, text);
+    const std::string& given = value.text();
+    text.clear();
+    text.append(given.data(), given.find_last_not_of(' ') + 1);
+  }
+  void FormatOther(const Value& value, std::string& text) const;
   // Sees that the value can neither end its line nor shift the columns after it. Most values hold
   // none of the bytes that could, and pass at a glance.
   std::optional<Alteration::Kind> Defuse(Cell& cell) const {
