@@ -8,6 +8,7 @@
 
 #include "main/engine/value_formats.h"
 #include "main/engine/value_type.h"
+#include "platform/system/byte_set.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -20,9 +21,9 @@ constexpr int kWriteStage = 5;
 // A time of day alone is no date to put into a date format.
 bool HasDay(DateTime date) { return date.DatePart() != DateTime(); }
 
-bool HasLineBreak(std::string_view text) {
-  return text.find('\n') != text.npos || text.find('\r') != text.npos;
-}
+constexpr ByteSet kLineBreaks("\r\n");
+
+bool HasLineBreak(std::string_view text) { return kLineBreaks.AnyIn(text); }
 
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();

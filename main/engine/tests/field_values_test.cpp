@@ -237,6 +237,25 @@ TEST_F(FieldValuesTest, ATextFileGetsDatesInItsFormatAndNoLineBreaks) {
                                         StartsWith("1,Line break removed")));
 }
 
+// A text that fits its field is stored as it is, unless a line break stands anywhere in it.
+TEST_F(FieldValuesTest, ALineBreakIsTakenOutOfATextWhereverItStands) {
+  const Fields fields = {Text("Note")};
+  const TableRow source =
+      TableSource("S", fields,
+                  {"abcdefghijklmnopqrstuvwxyz0123\r", "abcdefghijklmnopq\nrstuvwxyz",
+                   "no line break in these 33 bytes.", "a\nb"});
+  Connect(source, TextDestination(fields));
+  ASSERT_TRUE(Go());
+  EXPECT_EQ(home.Read("out.txt"),
+            "abcdefghijklmnopqrstuvwxyz0123\r\n"
+            "abcdefghijklmnopqrstuvwxyz\r\n"
+            "no line break in these 33 bytes.\r\n"
+            "ab\r\n");
+  EXPECT_THAT(Exceptions(),
+              ElementsAre(StartsWith("1,Line break removed"), StartsWith("2,Line break removed"),
+                          StartsWith("4,Line break removed")));
+}
+
 TEST_F(FieldValuesTest, ANumberWithMoreDecimalsThanItsTextFieldIsRoundedAndLogged) {
   const TableRow source = TextSource({Typed("N", kDouble)}, "444.555\n1.15\n");
   const TableRow file = TextDestination({Typed("N", kDouble)});

@@ -34,8 +34,21 @@ char* Put(char* out, std::string_view bytes) {
   return out + bytes.size();
 }
 
+// The delimiter and the surround character, and the line ends, which a fixed-length line has too.
+std::string SpecialBytes(const TableDescription& description) {
+  if (description.AsciiFormat == TextFormat::kFixedLength) return "\r\n";
+  return description.FieldDelimiter + description.SurroundChar + "\r\n";
+}
+
+constexpr ByteSet kLineBreaks("\r\n");
+
+// A mark of one byte is looked for as such, by the library's fastest search.
 size_t CountOf(std::string_view text, std::string_view part) {
   size_t count = 0;
+  if (part.size() == 1) {
+    for (size_t at = text.find(part[0]); at != text.npos; at = text.find(part[0], at + 1)) ++count;
+    return count;
+  }
   for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size())) {
     ++count;
   }
@@ -50,6 +63,9 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       dates_(description.DateFormat),
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()),
+      special_(SpecialBytes(description)),
+      may_not_fit_(fixed_ || lines_.code_page() != nullptr),
+      filler_(Contains(description.FieldDelimiter, " ") ? '_' : ' '),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
     const bool text = field.Type == db::FieldType::kDate || field.Type == db::FieldType::kText ||
@@ -63,10 +79,9 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
                            [this](int field) { return fields()[field].StartPos; });
   if (fixed_) FindRoom();
 
-  const std::string marks = fixed_ ? "" : description.FieldDelimiter + description.SurroundChar;
-  for (const unsigned char byte : marks + "\r\n") special_[byte] = true;
-  numbers_need_look_ = std::ranges::any_of(std::string_view("0123456789+-.Ee"),
-                                           [this](unsigned char byte) { return special_[byte]; });
+  numbers_need_look_ =
+      std::ranges::any_of(std::string_view("0123456789+-.Ee"),
+                          [this](unsigned char byte) { return special_.Contains(byte); });
 
   if (description.FirstRowFields && lines_.began_empty()) WriteNamesLine();
 }
@@ -104,7 +119,8 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
     FormatText(value, cell.text);
     defused = Defuse(cell);
   }
-  const std::optional<Alteration::Kind> fitted = Fit(field, cell.text);
+  const std::optional<Alteration::Kind> fitted =
+      may_not_fit_ ? Fit(field, cell.text) : std::nullopt;
   if (fitted || defused) return Alteration{fitted ? *fitted : *defused, cell.text};
   if (rounded) return Alteration{Alteration::Kind::kRounded, cell.text};
   return std::nullopt;
@@ -137,7 +153,7 @@ bool TextWriter::FormatNumber(int position, const Value& value, std::string& tex
   return rounded;
 }
 
-void TextWriter::FormatText(const Value& value, std::string& text) const {
+void TextWriter::FormatOther(const Value& value, std::string& text) const {
   text.clear();
   if (value.IsDate()) {
     dates_.AppendTo(text, value.date());
@@ -147,22 +163,16 @@ void TextWriter::FormatText(const Value& value, std::string& text) const {
   while (text.ends_with(' ')) text.pop_back();
 }
 
-// Sees that the value can neither end its line nor shift the columns after it.
-std::optional<Alteration::Kind> TextWriter::Defuse(Cell& cell) const {
-  cell.surrounds = 0;
-  if (std::ranges::none_of(cell.text, [this](unsigned char byte) { return special_[byte]; })) {
-    return std::nullopt;
-  }
+std::optional<Alteration::Kind> TextWriter::DefuseMarks(Cell& cell) const {
   const std::string& delimiter = description_.FieldDelimiter;
   const std::string& surround = description_.SurroundChar;
   const bool surrounded = cell.kind == Cell::Kind::kText && !surround.empty();
-  const char filler = Contains(delimiter, " ") ? '_' : ' ';
+  const char filler = filler_;
 
-  bool changed = false;
-  for (char& c : cell.text) {
-    if (c != '\r' && c != '\n') continue;
-    c = filler;
-    changed = true;
+  bool changed = kLineBreaks.AnyIn(cell.text);
+  if (changed) {
+    std::ranges::replace_if(
+        cell.text, [](char c) { return c == '\r' || c == '\n'; }, filler);
   }
   if (!fixed_ && !surrounded && Contains(cell.text, delimiter)) {
     cell.text = ReplaceAll(cell.text, delimiter, {&filler, 1});
@@ -222,9 +232,16 @@ void TextWriter::ComposeDelimited(std::string& line, std::span<const Cell> cells
   const size_t start = line.size();
   line.resize(start + size);
   char* out = line.data() + start;
+  const std::string_view surround = description_.SurroundChar;
   for (const Cell& cell : cells) {
     if (&cell != &cells.front()) out = Put(out, delimiter);
-    out = PutItem(out, cell);
+    if (!Surrounds(cell)) {
+      out = Put(out, cell.text);
+    } else if (cell.surrounds == 0) {
+      out = Put(Put(Put(out, surround), cell.text), surround);
+    } else {
+      out = PutDoubled(out, cell);
+    }
   }
 }
 
@@ -238,12 +255,11 @@ size_t TextWriter::ItemSize(const Cell& cell) const {
   return cell.text.size() + (2 + cell.surrounds) * description_.SurroundChar.size();
 }
 
-char* TextWriter::PutItem(char* out, const Cell& cell) const {
-  if (!Surrounds(cell)) return Put(out, cell.text);
+char* TextWriter::PutDoubled(char* out, const Cell& cell) const {
   const std::string_view surround = description_.SurroundChar;
   std::string_view rest = cell.text;
   out = Put(out, surround);
-  for (size_t at; cell.surrounds > 0 && (at = rest.find(surround)) != rest.npos;) {
+  for (size_t at; (at = rest.find(surround)) != rest.npos;) {
     out = Put(Put(Put(out, rest.substr(0, at)), surround), surround);
     rest.remove_prefix(at + surround.size());
   }

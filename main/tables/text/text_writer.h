@@ -12,6 +12,7 @@
 
 #include "main/tables/table/transfer_table.h"
 #include "main/tables/text/line_writer.h"
+#include "platform/system/byte_set.h"
 #include "platform/system/date_time.h"
 
 namespace qv {
@@ -50,8 +51,22 @@ class TextWriter final : public TransferTable {
 
   void FindRoom();
   bool FormatNumber(int field, const Value& value, std::string& text);
-  void FormatText(const Value& value, std::string& text) const;
-  std::optional<Alteration::Kind> Defuse(Cell& cell) const;
+  // A text is copied without the blanks that end it, rather than copied and then cut.
+  void FormatText(const Value& value, std::string& text) const {
+    if (!value.IsText()) return FormatOther(value, text);
+    const std::string& given = value.text();
+    text.clear();
+    text.append(given.data(), given.find_last_not_of(' ') + 1);
+  }
+  void FormatOther(const Value& value, std::string& text) const;
+  // Sees that the value can neither end its line nor shift the columns after it. Most values hold
+  // none of the bytes that could, and pass at a glance.
+  std::optional<Alteration::Kind> Defuse(Cell& cell) const {
+    cell.surrounds = 0;
+    if (!special_.AnyIn(cell.text)) return std::nullopt;
+    return DefuseMarks(cell);
+  }
+  std::optional<Alteration::Kind> DefuseMarks(Cell& cell) const;
   std::optional<Alteration::Kind> Fit(int field, std::string& text) const;
 
   void WriteNamesLine();
@@ -60,17 +75,19 @@ class TextWriter final : public TransferTable {
   void ComposeFixed();
   bool Surrounds(const Cell& cell) const;
   size_t ItemSize(const Cell& cell) const;
-  char* PutItem(char* out, const Cell& cell) const;
+  char* PutDoubled(char* out, const Cell& cell) const;
 
   const bool fixed_;
   const DateMask dates_;
   LineWriter lines_;
   std::vector<Cell> cells_;
-  std::vector<int> gHeaderOrder;     // the fields by their start positions
-  std::vector<int> room_;            // in a fixed-length line, the width that each field has
-  std::array<bool, 256> special_{};  // the bytes that make a value worth a closer look
-  bool numbers_need_look_ = false;   // when one of them is a sign, a point, a digit or an E
-  std::string line_;                 // a fixed-length line, which is put together apart
+  std::vector<int> gHeaderOrder;    // the fields by their start positions
+  std::vector<int> room_;           // in a fixed-length line, the width that each field has
+  const ByteSet special_;           // the bytes that make a value worth a closer look
+  bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
+  const bool may_not_fit_;          // a fixed width or a code page may change a value
+  const char filler_;               // what stands for a mark where no surround character is
+  std::string line_;                // a fixed-length line, which is put together apart
   std::string number_;
   std::optional<std::string> repair_;
 };

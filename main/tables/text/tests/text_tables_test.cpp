@@ -9,6 +9,7 @@
 #include "main/tables/text/text_ini.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
+#include "platform/system/text.h"
 #include "tests/support/main/run_stage.h"
 #include "tests/support/main/test_rows.h"
 
@@ -208,6 +209,25 @@ TEST_F(TextTableTest, WritesDelimitedRecordsThatReadBack) {
             "-- host\r\n"
             "\"007\",,,9007199254740993,\"2026-12-31\"\r\n");
   EXPECT_EQ(Stored(row)[0][0], Value("a \"b\", c"));
+}
+
+// A surround character at each place of values of many lengths is doubled, and nothing else.
+TEST_F(TextTableTest, DoublesASurroundCharacterWhereverItStands) {
+  row.first_row_fields = false;
+  TransferTable& table = Writer(two_fields);
+  std::string expected;
+  for (size_t size = 0; size <= 40; ++size) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i % 26);
+    std::string quoted = text;
+    if (size > 0) quoted[size / 2] = '"';
+    table.BeginAdd();
+    EXPECT_FALSE(table.dvfvSet(0, text));
+    EXPECT_FALSE(table.dvfvSet(1, quoted));
+    table.WriteRecord();
+    expected += fmt::format("\"{}\",\"{}\"\r\n", text, ReplaceAll(quoted, "\"", "\"\""));
+  }
+  EXPECT_EQ(Written(), expected);
 }
 
 TEST_F(TextTableTest, KeepsItsColumnsWithoutASurroundCharacter) {
