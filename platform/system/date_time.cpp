@@ -23,11 +23,6 @@ constexpr int64_t kEndOfTime = StartOf(chrono::year(10000) / 1 / 1);
 
 constexpr bool Within(int number, int least, int most) { return number >= least && number <= most; }
 
-constexpr int64_t TimeOfDay(int64_t milliseconds) {
-  const int64_t rest = milliseconds % kDayMilliseconds;
-  return rest < 0 ? rest + kDayMilliseconds : rest;
-}
-
 }  // namespace
 
 std::optional<DateTime> DateTime::FromCivil(const CivilTime& civil) {
@@ -63,7 +58,7 @@ DateTime DateTime::Now() {
 }
 
 CivilTime DateTime::Civil() const {
-  const int time = static_cast<int>(TimeOfDay(milliseconds_));
+  const int time = static_cast<int>(TimeOfDay());
   const chrono::year_month_day day =
       kDayZero + chrono::days((milliseconds_ - time) / kDayMilliseconds);
   return {.year = static_cast<int>(day.year()),
@@ -76,9 +71,5 @@ CivilTime DateTime::Civil() const {
 }
 
 double DateTime::Serial() const { return static_cast<double>(milliseconds_) / kDayMilliseconds; }
-
-DateTime DateTime::DatePart() const { return DateTime(milliseconds_ - TimeOfDay(milliseconds_)); }
-
-DateTime DateTime::TimePart() const { return DateTime(TimeOfDay(milliseconds_)); }
 
 }  // namespace qv

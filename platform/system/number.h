@@ -29,6 +29,9 @@ void AppendInteger(std::string& text, int64_t number);
 std::string FixedText(double number, int decimals);
 // True when the number had more decimals, so that the text stands for another number.
 bool AppendFixed(std::string& text, double number, int decimals);
+// The same, the long way that every number can take. AppendFixed takes a shorter one where the
+// number has no more decimals than are asked for, and must agree with this.
+bool AppendFixedByShortestText(std::string& text, double number, int decimals);
 
 // The double with the same shortest text: 0.1f gives 0.1, not 0.100000001490116.
 double Widen(float number);
