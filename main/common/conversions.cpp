@@ -1,6 +1,7 @@
 #include "main/common/conversions.h"
 
 #include <algorithm>
+#include <array>
 
 #include "main/common/tokens.h"
 #include "platform/system/number.h"
@@ -68,14 +69,20 @@ int SmallNumber(std::string_view text) {
   return IsSmallNumber(text) ? static_cast<int>(ParseInteger(text).value_or(0)) : 0;
 }
 
+// The letter of a date part, in lower case, or 0 for any other character.
+char PartLetter(char c) {
+  const char letter = static_cast<char>(c | 0x20);
+  return letter == 'y' || letter == 'm' || letter == 'd' ? letter : 0;
+}
+
 // Nearly every date in a file is digits that stand exactly where the order has its letters.
 std::optional<DateTime> ReadAligned(std::string_view order, std::string_view text) {
   if (order.size() != text.size() || order.size() > 10) return std::nullopt;
   int year = 0, month = 0, day = 0, year_digits = 0;
   for (size_t i = 0; i < order.size(); ++i) {
-    const char letter = static_cast<char>(order[i] | 0x20);
+    const char letter = PartLetter(order[i]);
     const int digit = text[i] - '0';
-    if (letter != 'y' && letter != 'm' && letter != 'd') {
+    if (letter == 0) {
       if (text[i] != order[i]) return std::nullopt;
     } else if (!IsDigit(text[i])) {
       return std::nullopt;
@@ -132,6 +139,46 @@ std::optional<DateTime> TextToDate(std::string_view order, std::string_view text
   if (civil.month == 0) civil.month = MonthFromName(texts.month).value_or(0);
   civil.year = SmallNumber(texts.year) + (texts.year.size() <= 2 ? 1900 : 0);
   return DateTime::FromCivil(civil);
+}
+
+// A month or a day of more than two digits keeps only its last ones, which is left to TextToDate.
+DateOrder::DateOrder(std::string_view order, std::string_view delimiter)
+    : order_(order), delimiter_(delimiter) {
+  std::array<int, 4> counts{};
+  std::vector<uint8_t> places;
+  for (const char c : order) {
+    const char letter = PartLetter(c);
+    const uint8_t place = letter == 'y' ? 0 : letter == 'm' ? 1 : letter == 'd' ? 2 : kOwn;
+    ++counts.at(place);
+    places.push_back(place);
+  }
+  const bool aligned =
+      order.size() <= 10 && counts[0] >= 1 && counts[0] <= 4 && counts[1] <= 2 && counts[2] <= 2;
+  if (aligned) places_ = std::move(places);
+  short_year_ = counts[0] <= 2;
+}
+
+std::optional<DateTime> DateOrder::Read(std::string_view text) const {
+  if (const std::optional<DateTime> date = ReadAligned(text)) return date;
+  return TextToDate(order_, text, delimiter_);
+}
+
+// As the ReadAligned above, with the places found once.
+std::optional<DateTime> DateOrder::ReadAligned(std::string_view text) const {
+  if (places_.empty() || text.size() != places_.size()) return std::nullopt;
+  std::array<int, 3> parts{};  // year, month, day
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t place = places_[i];
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (place == kOwn) {
+      if (text[i] != order_[i]) return std::nullopt;
+    } else if (digit > 9) {
+      return std::nullopt;
+    } else {
+      parts[place] = parts[place] * 10 + static_cast<int>(digit);
+    }
+  }
+  return DateTime::FromCivil({parts[0] + (short_year_ ? 1900 : 0), parts[1], parts[2]});
 }
 
 }  // namespace qv

@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/date_time.h"
 
@@ -18,5 +20,24 @@ std::string CapitalizeWords(std::string_view text);
 // Reads a date written in an order such as "MM/DD/YY" or, without a delimiter, "YYYYMMDD".
 std::optional<DateTime> TextToDate(std::string_view order, std::string_view text,
                                    std::string_view delimiter);
+
+// An order read once, for the many dates of a field. Read gives what TextToDate gives.
+class DateOrder {
+ public:
+  DateOrder(std::string_view order, std::string_view delimiter);
+  std::optional<DateTime> Read(std::string_view text) const;
+
+ private:
+  std::optional<DateTime> ReadAligned(std::string_view text) const;
+
+  std::string order_;
+  std::string delimiter_;
+  // A text of the order's size is read by where its characters stand: digits of the year, the
+  // month or the day (0, 1, 2) in the place of the order's letters, and elsewhere the order's own
+  // characters (kOwn). Empty where TextToDate reads even those texts another way.
+  static constexpr uint8_t kOwn = 3;
+  std::vector<uint8_t> places_;
+  bool short_year_ = false;  // of one or two digits, which are 19xx
+};
 
 }  // namespace qv
