@@ -141,21 +141,26 @@ std::optional<DateTime> TextToDate(std::string_view order, std::string_view text
   return DateTime::FromCivil(civil);
 }
 
-// A month or a day of more than two digits keeps only its last ones, which is left to TextToDate.
+// A month or a day of more than two digits keeps only its last ones, which is left to TextToDate,
+// as are the letters of a part that do not stand together.
 DateOrder::DateOrder(std::string_view order, std::string_view delimiter)
     : order_(order), delimiter_(delimiter) {
-  std::array<int, 4> counts{};
-  std::vector<uint8_t> places;
-  for (const char c : order) {
-    const char letter = PartLetter(c);
-    const uint8_t place = letter == 'y' ? 0 : letter == 'm' ? 1 : letter == 'd' ? 2 : kOwn;
-    ++counts.at(place);
-    places.push_back(place);
+  if (order.size() > own_.size()) return;
+  bool together = true;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const char letter = PartLetter(order[i]);
+    if (letter == 0) {
+      own_.at(own_count_++) = static_cast<uint8_t>(i);
+      continue;
+    }
+    Run& run = parts_.at(letter == 'y' ? 0 : letter == 'm' ? 1 : 2);
+    if (run.size == 0) run.start = static_cast<uint8_t>(i);
+    together &= run.start + run.size == i;
+    ++run.size;
   }
-  const bool aligned =
-      order.size() <= 10 && counts[0] >= 1 && counts[0] <= 4 && counts[1] <= 2 && counts[2] <= 2;
-  if (aligned) places_ = std::move(places);
-  short_year_ = counts[0] <= 2;
+  const auto [year, month, day] = parts_;
+  aligned_ = together && year.size >= 1 && year.size <= 4 && month.size <= 2 && day.size <= 2;
+  short_year_ = year.size <= 2;
 }
 
 std::optional<DateTime> DateOrder::Read(std::string_view text) const {
@@ -165,20 +170,21 @@ std::optional<DateTime> DateOrder::Read(std::string_view text) const {
 
 // As the ReadAligned above, with the places found once.
 std::optional<DateTime> DateOrder::ReadAligned(std::string_view text) const {
-  if (places_.empty() || text.size() != places_.size()) return std::nullopt;
-  std::array<int, 3> parts{};  // year, month, day
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t place = places_[i];
-    const auto digit = static_cast<unsigned>(text[i] - '0');
-    if (place == kOwn) {
-      if (text[i] != order_[i]) return std::nullopt;
-    } else if (digit > 9) {
-      return std::nullopt;
-    } else {
-      parts[place] = parts[place] * 10 + static_cast<int>(digit);
+  if (!aligned_ || text.size() != order_.size()) return std::nullopt;
+  for (size_t i = 0; i < own_count_; ++i) {
+    if (text[own_[i]] != order_[own_[i]]) return std::nullopt;
+  }
+  std::array<int, 3> numbers{};
+  for (size_t part = 0; part < parts_.size(); ++part) {
+    const Run run = parts_[part];
+    for (size_t i = run.start; i < run.start + run.size; ++i) {
+      const auto digit = static_cast<unsigned>(text[i] - '0');
+      if (digit > 9) return std::nullopt;
+      numbers[part] = numbers[part] * 10 + static_cast<int>(digit);
     }
   }
-  return DateTime::FromCivil({parts[0] + (short_year_ ? 1900 : 0), parts[1], parts[2]});
+  const auto [year, month, day] = numbers;
+  return DateTime::FromCivil({year + (short_year_ ? 1900 : 0), month, day});
 }
 
 }  // namespace qv

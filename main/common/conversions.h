@@ -2,11 +2,11 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/system/date_time.h"
 
@@ -28,15 +28,23 @@ class DateOrder {
   std::optional<DateTime> Read(std::string_view text) const;
 
  private:
+  // Where the digits of a part stand, one after another.
+  struct Run {
+    uint8_t start = 0;
+    uint8_t size = 0;
+  };
+
   std::optional<DateTime> ReadAligned(std::string_view text) const;
 
   std::string order_;
   std::string delimiter_;
-  // A text of the order's size is read by where its characters stand: digits of the year, the
-  // month or the day (0, 1, 2) in the place of the order's letters, and elsewhere the order's own
-  // characters (kOwn). Empty where TextToDate reads even those texts another way.
-  static constexpr uint8_t kOwn = 3;
-  std::vector<uint8_t> places_;
+  // A text of the order's size is read by where its characters stand: the digits of the year, the
+  // month and the day where the order has their letters, and elsewhere the order's own characters.
+  // False where TextToDate reads even those texts another way.
+  bool aligned_ = false;
+  std::array<Run, 3> parts_{};  // year, month, day
+  std::array<uint8_t, 10> own_{};
+  size_t own_count_ = 0;
   bool short_year_ = false;  // of one or two digits, which are 19xx
 };
 

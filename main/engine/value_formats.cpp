@@ -11,7 +11,6 @@
 #include "platform/system/number.h"
 
 namespace qv {
-namespace {
 
 // Up to 15 digits and a power of ten are exact in a double, so one division rounds correctly.
 bool ReadShortNumber(std::string_view text, Value& number) {
@@ -40,6 +39,8 @@ bool ReadShortNumber(std::string_view text, Value& number) {
   }
   return true;
 }
+
+namespace {
 
 bool ReadPlainNumber(std::string_view text, Value& number) {
   if (const std::optional<int64_t> whole = ParseInteger(text)) {

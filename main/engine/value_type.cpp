@@ -18,7 +18,12 @@ bool MakeDate(Value& value, const ValueType& from) {
   return true;
 }
 
+// A plain number, which has no sign behind it, is no Yes or No, and is read the short way first.
 bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
+  if (value.IsText() && !from.IsDate() && to != db::FieldType::kYesNo &&
+      from.type() != db::FieldType::kYesNo && ReadShortNumber(value.text(), value)) {
+    return true;
+  }
   if (from.IsDate() || value.IsDate()) {
     const bool valid = MakeDate(value, from);
     if (!value.IsDate()) return valid;

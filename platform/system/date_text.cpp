@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/system/date_time.h"
+#include "platform/system/number.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -127,24 +128,11 @@ class DateParser {
   CivilTime civil_;
 };
 
-// The two last digits of the number.
-void PutPair(char* place, unsigned number) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445"
-      "46"
-      "47484950515253545556575859606162636465666768697071727374757677787980818283848586878889909192"
-      "93"
-      "949596979899";
-  const unsigned pair = number % 100 * 2;
-  place[0] = kPairs[pair];
-  place[1] = kPairs[pair + 1];
-}
-
 // The last `width` digits of the number.
 void PutDigits(char* place, unsigned number, int width) {
   for (; width >= 2; number /= 100) {
     width -= 2;
-    PutPair(place + width, number);
+    PutDigitPair(place + width, number);
   }
   if (width == 1) *place = static_cast<char>('0' + number % 10);
 }
@@ -183,10 +171,10 @@ std::string IsoText(DateTime date) {
 void AppendIso(std::string& text, DateTime date) {
   const CivilTime civil = date.Civil();
   char day[] = "yyyy-mm-dd";
-  PutPair(day, civil.year / 100);
-  PutPair(day + 2, civil.year);
-  PutPair(day + 5, civil.month);
-  PutPair(day + 8, civil.day);
+  PutDigitPair(day, civil.year / 100);
+  PutDigitPair(day + 2, civil.year);
+  PutDigitPair(day + 5, civil.month);
+  PutDigitPair(day + 8, civil.day);
   text.append(day, sizeof day - 1);
   if (date.HasTime()) AppendClock(text += ' ', civil);
   if (civil.millisecond != 0) AppendDigits(text += '.', civil.millisecond, 3);
@@ -195,10 +183,10 @@ void AppendIso(std::string& text, DateTime date) {
 void AppendPlainDate(std::string& text, DateTime date) {
   const CivilTime civil = date.Civil();
   char day[8];
-  PutPair(day, civil.year / 100);
-  PutPair(day + 2, civil.year);
-  PutPair(day + 4, civil.month);
-  PutPair(day + 6, civil.day);
+  PutDigitPair(day, civil.year / 100);
+  PutDigitPair(day + 2, civil.year);
+  PutDigitPair(day + 4, civil.month);
+  PutDigitPair(day + 6, civil.day);
   text.append(day, sizeof day);
 }
 
@@ -275,10 +263,10 @@ void DateMask::AppendTo(std::string& text, DateTime date) const {
   for (const Part& part : numbers_in_place_) {
     const unsigned number = NumberOf(part.piece, civil);
     if (part.width == 4) {
-      PutPair(place + part.start, number / 100);
-      PutPair(place + part.start + 2, number);
+      PutDigitPair(place + part.start, number / 100);
+      PutDigitPair(place + part.start + 2, number);
     } else {
-      PutPair(place + part.start, number);
+      PutDigitPair(place + part.start, number);
     }
   }
 }

@@ -62,12 +62,14 @@ bool AppendFewDecimals(std::string& text, double number) {
   return false;
 }
 
-// The digits of the number, at least `least` of them, written backwards so that they end at `end`.
-// Answers where they begin.
+// Writes the digits of the number, two at a time from the last, and zeros before them up to
+// `least`, so that they end at `end`. Answers where they begin.
 char* PutDigitsBefore(char* end, uint64_t number, int least = 1) {
-  for (; number != 0 || least > 0; number /= 10, --least)
-    *--end = static_cast<char>('0' + number % 10);
-  return end;
+  char* first = end;
+  for (; number >= 10; number /= 100) PutDigitPair(first -= 2, static_cast<unsigned>(number % 100));
+  if (first == end || number != 0) *--first = static_cast<char>('0' + number);
+  while (end - first < least) *--first = '0';
+  return first;
 }
 
 // The fixed text of a number that has no more decimals than are asked for is its own digits with
@@ -80,16 +82,17 @@ bool AppendExactFixed(std::string& text, double number, int decimals) {
   const double scaled = std::nearbyint(number * kScales[decimals]);
   if (!(std::abs(scaled) < 0x1p50) || scaled / kScales[decimals] != number) return false;
 
+  static constexpr uint64_t kPowers[] = {
+      1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
   char digits[32];
   char* const end = std::end(digits);
-  auto whole = static_cast<uint64_t>(std::abs(scaled));
+  const auto whole = static_cast<uint64_t>(std::abs(scaled));
   char* first = end;
   if (decimals > 0) {
-    first = PutDigitsBefore(end, whole % static_cast<uint64_t>(kScales[decimals]), decimals);
+    first = PutDigitsBefore(end, whole % kPowers[decimals], decimals);
     *--first = '.';
-    whole /= static_cast<uint64_t>(kScales[decimals]);
   }
-  first = PutDigitsBefore(first, whole);
+  first = PutDigitsBefore(first, whole / kPowers[decimals]);
   if (scaled != 0 && number < 0) *--first = '-';
   text.append(first, static_cast<size_t>(end - first));
   return true;
@@ -144,8 +147,12 @@ void AppendNumber(std::string& text, double number) {
 
 void AppendInteger(std::string& text, int64_t number) {
   char digits[std::numeric_limits<int64_t>::digits10 + 2];
-  const char* const end = std::to_chars(digits, std::end(digits), number).ptr;
-  text.append(digits, static_cast<size_t>(end - digits));
+  char* const end = std::end(digits);
+  const uint64_t magnitude =
+      number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+  char* first = PutDigitsBefore(end, magnitude);
+  if (number < 0) *--first = '-';
+  text.append(first, static_cast<size_t>(end - first));
 }
 
 std::string FixedText(double number, int decimals) {

@@ -133,7 +133,8 @@ TEST(Conversions, AnOrderReadOnceReadsAsTheOrderDoes) {
                                                         {"yyyyy-mm-dd", "-"},
                                                         {"mm-dd", "-"},
                                                         {"Yyyy/mM/Dd", "/"},
-                                                        {"ddmmmyyyy", ""}}) {
+                                                        {"ddmmmyyyy", ""},
+                                                        {"yymmddyy", ""}}) {
     const DateOrder read_once(order, delimiter);
     for (int i = 0; i < 20'000; ++i) {
       std::string text = FormatDate(*DateTime::FromSerial(random() % 2'900'000 - 650'000), order);

@@ -11,6 +11,7 @@
 #include "main/engine/evaluator.h"
 #include "main/engine/name_parser.h"
 #include "main/engine/value_formats.h"
+#include "main/engine/value_type.h"
 #include "main/library/field_expression.h"
 #include "platform/system/error.h"
 #include "platform/system/number.h"
@@ -144,6 +145,30 @@ TEST(TextToNumber, ReadsAPlainNumberAsTheGeneralReadingDoes) {
     ASSERT_TRUE(TextToNumber(read)) << text;
     ASSERT_EQ(read.kind(), general.kind()) << text;
     ASSERT_EQ(read, general) << text;
+  }
+}
+
+// A plain number is read the short way only where it means that number: not where it is a Yes or a
+// No, nor where it is the text of a date.
+TEST(ConvertForField, AYesNoOrADateIsNoPlainNumber) {
+  using db::FieldType;
+  const struct {
+    FieldType from, to;
+    const char* text;
+    const char* value;  // "none" where the text stays
+  } cases[] = {
+      {FieldType::kText, FieldType::kYesNo, "1", "-1"},
+      {FieldType::kYesNo, FieldType::kLong, "1", "-1"},
+      {FieldType::kYesNo, FieldType::kLong, "0", "0"},
+      {FieldType::kLong, FieldType::kDouble, "12.50", "12.5"},
+      {FieldType::kText, FieldType::kLong, "007", "7"},
+      {FieldType::kDate, FieldType::kLong, "7/4/1996", "19960704"},
+      {FieldType::kDate, FieldType::kLong, "19960704", "none"},
+  };
+  for (const auto& [from, to, text, expected] : cases) {
+    Value value = text;
+    const bool converted = ConvertForField(value, ValueType(from), to);
+    EXPECT_EQ(converted ? value.ToText() : "none", expected) << text;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,23 @@ TEST(Number, WritesTheShortestTextOfAnyNumber) {
     const std::string_view expected(
         general, std::to_chars(general, std::end(general), number, std::chars_format::fixed).ptr);
     ASSERT_EQ(NumberText(number), expected) << std::bit_cast<uint64_t>(number);
+  }
+}
+
+TEST(Number, WritesEveryIntegerDigitForDigit) {
+  std::mt19937_64 random(13);
+  std::vector<int64_t> numbers = {
+      0, 9, 10, 99, 100, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+  for (int64_t power = 10; power < std::numeric_limits<int64_t>::max() / 10; power *= 10) {
+    numbers.insert(numbers.end(), {power - 1, power, power + 1, -power, 1 - power});
+  }
+  for (int i = 0; i < 100'000; ++i) numbers.push_back(static_cast<int64_t>(random() >> (i % 64)));
+  for (const int64_t number : numbers) {
+    char digits[24];
+    const std::string_view expected(digits, std::to_chars(digits, std::end(digits), number).ptr);
+    std::string text = "<";
+    AppendInteger(text, number);
+    ASSERT_EQ(text.substr(1), expected);
   }
 }
 
