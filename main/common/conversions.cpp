@@ -72,7 +72,7 @@ int SmallNumber(std::string_view text) {
 // The letter of a date part, in lower case, or 0 for any other character.
 char PartLetter(char c) {
   const char letter = static_cast<char>(c | 0x20);
-  return letter == 'y' || letter == 'm' || letter == 'd' ? letter : 0;
+  return letter == 'y' || letter == 'm' || letter == 'd' ? letter : '\0';
 }
 
 // Nearly every date in a file is digits that stand exactly where the order has its letters.
