@@ -1,6 +1,7 @@
 #include "main/common/conversions.h"
 
 #include <algorithm>
+#include <array>
 
 #include "main/common/tokens.h"
 #include "platform/system/number.h"
@@ -68,14 +69,20 @@ int SmallNumber(std::string_view text) {
   return IsSmallNumber(text) ? static_cast<int>(ParseInteger(text).value_or(0)) : 0;
 }
 
+// The letter of a date part, in lower case, or 0 for any other character.
+char PartLetter(char c) {
+  const char letter = static_cast<char>(c | 0x20);
+  return letter == 'y' || letter == 'm' || letter == 'd' ? letter : '\0';
+}
+
 // Nearly every date in a file is digits that stand exactly where the order has its letters.
 std::optional<DateTime> ReadAligned(std::string_view order, std::string_view text) {
   if (order.size() != text.size() || order.size() > 10) return std::nullopt;
   int year = 0, month = 0, day = 0, year_digits = 0;
   for (size_t i = 0; i < order.size(); ++i) {
-    const char letter = static_cast<char>(order[i] | 0x20);
+    const char letter = PartLetter(order[i]);
     const int digit = text[i] - '0';
-    if (letter != 'y' && letter != 'm' && letter != 'd') {
+    if (letter == 0) {
       if (text[i] != order[i]) return std::nullopt;
     } else if (!IsDigit(text[i])) {
       return std::nullopt;
@@ -132,6 +139,52 @@ std::optional<DateTime> TextToDate(std::string_view order, std::string_view text
   if (civil.month == 0) civil.month = MonthFromName(texts.month).value_or(0);
   civil.year = SmallNumber(texts.year) + (texts.year.size() <= 2 ? 1900 : 0);
   return DateTime::FromCivil(civil);
+}
+
+// A month or a day of more than two digits keeps only its last ones, which is left to TextToDate,
+// as are the letters of a part that do not stand together.
+DateOrder::DateOrder(std::string_view order, std::string_view delimiter)
+    : order_(order), delimiter_(delimiter) {
+  if (order.size() > own_.size()) return;
+  bool together = true;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const char letter = PartLetter(order[i]);
+    if (letter == 0) {
+      own_.at(own_count_++) = static_cast<uint8_t>(i);
+      continue;
+    }
+    Run& run = parts_.at(letter == 'y' ? 0 : letter == 'm' ? 1 : 2);
+    if (run.size == 0) run.start = static_cast<uint8_t>(i);
+    together &= run.start + run.size == i;
+    ++run.size;
+  }
+  const auto [year, month, day] = parts_;
+  aligned_ = together && year.size >= 1 && year.size <= 4 && month.size <= 2 && day.size <= 2;
+  short_year_ = year.size <= 2;
+}
+
+std::optional<DateTime> DateOrder::Read(std::string_view text) const {
+  if (const std::optional<DateTime> date = ReadAligned(text)) return date;
+  return TextToDate(order_, text, delimiter_);
+}
+
+// As the ReadAligned above, with the places found once.
+std::optional<DateTime> DateOrder::ReadAligned(std::string_view text) const {
+  if (!aligned_ || text.size() != order_.size()) return std::nullopt;
+  for (size_t i = 0; i < own_count_; ++i) {
+    if (text[own_[i]] != order_[own_[i]]) return std::nullopt;
+  }
+  std::array<int, 3> numbers{};
+  for (size_t part = 0; part < parts_.size(); ++part) {
+    const Run run = parts_[part];
+    for (size_t i = run.start; i < run.start + run.size; ++i) {
+      const auto digit = static_cast<unsigned>(text[i] - '0');
+      if (digit > 9) return std::nullopt;
+      numbers[part] = numbers[part] * 10 + static_cast<int>(digit);
+    }
+  }
+  const auto [year, month, day] = numbers;
+  return DateTime::FromCivil({year + (short_year_ ? 1900 : 0), month, day});
 }
 
 }  // namespace qv

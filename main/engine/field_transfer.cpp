@@ -56,6 +56,7 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
       condition_(values.CompileCondition(field_.options.condition_id, field)),
       to_text_file_(destination_.table->kind().holds_lines),
       file_dates_(to_text_file_ ? destination_.table->description().DateFormat : ""),
+      file_dates_show_time_(ContainsNoCase(destination_.table->description().DateFormat, "hh")),
       takes_whole_numbers_(TakesWholeNumbers(destination_)),
       disallow_nulls_(disallow_nulls),
       copied_unchanged_(db::IsLarge(field_.FieldType) && field_.IsPhysical()) {
@@ -143,19 +144,19 @@ void FieldTransfer::RoundToWhole(Value& value) {
 }
 
 void FieldTransfer::FormatDateForFile(Value& value) {
-  const ValueType& from = values_.TypeOf(position_);
   if (!from_date_ && !value.IsDate()) return;
   if (HoldsNumbers(field_.DestnFieldType)) return;
-  const std::optional<DateTime> date = from.ToDate(value);
+  const std::optional<DateTime> date =
+      value.IsDate() ? value.date() : values_.TypeOf(position_).ToDate(value);
   if (!date) return;
-  const std::string_view format = destination_.table->description().DateFormat;
+  const bool has_day = HasDay(*date);
   std::string& text = value.NewText();
-  if (HasDay(*date)) {
+  if (has_day) {
     file_dates_.AppendTo(text, *date);
   } else {
     AppendDate(text, *date, "");
   }
-  if (date->HasTime() && HasDay(*date) && !ContainsNoCase(format, "hh")) {
+  if (has_day && date->HasTime() && !file_dates_show_time_) {
     Log("Date format has no time of day", DateText(*date), value.text());
   }
 }

@@ -58,6 +58,7 @@ class FieldTransfer {
   Condition condition_;
   const bool to_text_file_;
   const DateMask file_dates_;  // the destination's, where it is a text file
+  const bool file_dates_show_time_;
   const bool takes_whole_numbers_;
   const bool disallow_nulls_;
   const bool copied_unchanged_;  // a memo or a binary value is not formatted

@@ -11,30 +11,36 @@
 #include "platform/system/number.h"
 
 namespace qv {
-namespace {
 
 // Up to 15 digits and a power of ten are exact in a double, so one division rounds correctly.
 bool ReadShortNumber(std::string_view text, Value& number) {
+  static constexpr double kScales[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = text.starts_with('-');
   text.remove_prefix(negative);
   if (text.empty() || text.size() > 15 || !IsDigit(text.back())) return false;
   int64_t digits = 0;
-  int64_t scale = 0;  // from the point on
-  for (const char c : text) {
-    if (IsDigit(c)) {
-      digits = digits * 10 + (c - '0');
-      scale *= 10;
-    } else if (c == '.' && scale == 0) {
-      scale = 1;
+  size_t point = text.npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
+    } else if (text[i] == '.' && point == text.npos) {
+      point = i;
     } else {
       return false;
     }
   }
   if (negative) digits = -digits;
-  scale == 0 ? number.SetInteger(digits)
-             : number.SetReal(static_cast<double>(digits) / static_cast<double>(scale));
+  if (point == text.npos) {
+    number.SetInteger(digits);
+  } else {
+    number.SetReal(static_cast<double>(digits) / kScales[text.size() - point - 1]);
+  }
   return true;
 }
+
+namespace {
 
 bool ReadPlainNumber(std::string_view text, Value& number) {
   if (const std::optional<int64_t> whole = ParseInteger(text)) {

@@ -16,6 +16,10 @@ namespace qv {
 // is 1234.5. A whole number becomes an integer, so that none of its digits is lost. A text without
 // a digit stays, and the answer is false.
 bool TextToNumber(Value& text);
+// Makes the number of a plain text, as TextToNumber would: a "-" perhaps, then up to 15 digits and
+// points, one point at most and a digit last. Most numbers in a file are written so. Another text
+// stays, and the answer is false.
+bool ReadShortNumber(std::string_view text, Value& number);
 
 // "12-" becomes "-12", as mainframes write their signs behind.
 void MoveSignToFront(std::string& text);

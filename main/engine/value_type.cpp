@@ -18,7 +18,12 @@ bool MakeDate(Value& value, const ValueType& from) {
   return true;
 }
 
+// A plain number, which has no sign behind it, is no Yes or No, and is read the short way first.
 bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
+  if (value.IsText() && !from.IsDate() && to != db::FieldType::kYesNo &&
+      from.type() != db::FieldType::kYesNo && ReadShortNumber(value.text(), value)) {
+    return true;
+  }
   if (from.IsDate() || value.IsDate()) {
     const bool valid = MakeDate(value, from);
     if (!value.IsDate()) return valid;
@@ -32,7 +37,11 @@ bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
       return true;
     }
   }
-  if (from.HasTrailingSign()) MoveSignToFront(value.EditText());
+  // A sign behind is no sign where the text ends with a digit, which most numbers do.
+  const std::string& text = value.text();
+  if (from.HasTrailingSign() && !(text.empty() || IsDigit(text.back()))) {
+    MoveSignToFront(value.EditText());
+  }
   if (TextToNumber(value)) return true;
   if (!IsBlank(value.text())) return false;
   // Blanks are how a text file spells a number that is missing.
@@ -47,9 +56,14 @@ ValueType::ValueType(db::FieldType type, const TableDescription& table)
   if (!in_text_file_ || !IsDate()) return;
   date_format_ = table.DateFormat;
   date_delimiter_ = table.DateDelimiter;
+  if (!date_format_.empty()) dates_.emplace(date_format_, date_delimiter_);
 }
 
+// A day alone, by far the commonest, is read by the format that was read once.
 std::optional<DateTime> ValueType::ToDate(const Value& value) const {
+  if (dates_ && value.IsText() && value.text().size() <= date_format_.size()) {
+    return dates_->Read(value.text());
+  }
   return ConvertToDate(value, date_format_, date_delimiter_);
 }
 

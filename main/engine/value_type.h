@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "main/common/conversions.h"
 #include "main/tables/table/table_description.h"
 #include "platform/database/table_def.h"
 #include "platform/system/date_time.h"
@@ -42,6 +43,7 @@ class ValueType {
   bool in_text_file_ = false;
   std::string date_format_;
   std::string date_delimiter_;
+  std::optional<DateOrder> dates_;  // the format, read once
 };
 
 // Makes a value of type `from` the number or the date that a field of type `to` stores; a date is

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/system/date_time.h"
+#include "platform/system/number.h"
 #include "platform/system/text.h"
 
 namespace qv {
@@ -129,7 +130,11 @@ class DateParser {
 
 // The last `width` digits of the number.
 void PutDigits(char* place, unsigned number, int width) {
-  for (; width-- > 0; number /= 10) place[width] = static_cast<char>('0' + number % 10);
+  for (; width >= 2; number /= 100) {
+    width -= 2;
+    PutDigitPair(place + width, number);
+  }
+  if (width == 1) *place = static_cast<char>('0' + number % 10);
 }
 
 void AppendDigits(std::string& text, int number, int width) {
@@ -166,9 +171,10 @@ std::string IsoText(DateTime date) {
 void AppendIso(std::string& text, DateTime date) {
   const CivilTime civil = date.Civil();
   char day[] = "yyyy-mm-dd";
-  PutDigits(day, civil.year, 4);
-  PutDigits(day + 5, civil.month, 2);
-  PutDigits(day + 8, civil.day, 2);
+  PutDigitPair(day, civil.year / 100);
+  PutDigitPair(day + 2, civil.year);
+  PutDigitPair(day + 5, civil.month);
+  PutDigitPair(day + 8, civil.day);
   text.append(day, sizeof day - 1);
   if (date.HasTime()) AppendClock(text += ' ', civil);
   if (civil.millisecond != 0) AppendDigits(text += '.', civil.millisecond, 3);
@@ -177,9 +183,10 @@ void AppendIso(std::string& text, DateTime date) {
 void AppendPlainDate(std::string& text, DateTime date) {
   const CivilTime civil = date.Civil();
   char day[8];
-  PutDigits(day, civil.year, 4);
-  PutDigits(day + 4, civil.month, 2);
-  PutDigits(day + 6, civil.day, 2);
+  PutDigitPair(day, civil.year / 100);
+  PutDigitPair(day + 2, civil.year);
+  PutDigitPair(day + 4, civil.month);
+  PutDigitPair(day + 6, civil.day);
   text.append(day, sizeof day);
 }
 
@@ -232,12 +239,56 @@ DateMask::DateMask(std::string_view mask) : mask_(mask) {
     parts_.push_back(part);
     start += run;
   }
+  // A month or a day of one letter takes two digits from the tenth on.
+  in_place_ = !mask_.empty() && std::ranges::none_of(parts_, [](const Part& part) {
+    const bool grows = (part.piece == Piece::kMonth || part.piece == Piece::kDay) && part.width < 2;
+    return part.piece == Piece::kMonthName || grows;
+  });
+  if (!in_place_) return;
+  for (const Part& part : parts_) {
+    if (part.piece != Piece::kText) numbers_in_place_.push_back(part);
+  }
 }
 
-// Written in place, as a text file writes a date for each of its records.
+// Written in place, as a text file writes a date for each of its records. Nearly every mask that
+// a file has, such as "yyyy-mm-dd", has a width of its own, and is then copied and filled in.
 void DateMask::AppendTo(std::string& text, DateTime date) const {
   if (mask_.empty()) return AppendStandard(text, date);
   const CivilTime civil = date.Civil();
+  if (!in_place_) return AppendPartByPart(text, civil);
+  const size_t start = text.size();
+  text += mask_;
+  char* const place = text.data() + start;
+  // Each of them has two digits or four.
+  for (const Part& part : numbers_in_place_) {
+    const unsigned number = NumberOf(part.piece, civil);
+    if (part.width == 4) {
+      PutDigitPair(place + part.start, number / 100);
+      PutDigitPair(place + part.start + 2, number);
+    } else {
+      PutDigitPair(place + part.start, number);
+    }
+  }
+}
+
+unsigned DateMask::NumberOf(Piece piece, const CivilTime& civil) {
+  switch (piece) {
+    case Piece::kYear:
+      return civil.year;
+    case Piece::kMonth:
+      return civil.month;
+    case Piece::kDay:
+      return civil.day;
+    case Piece::kHour:
+      return civil.hour;
+    case Piece::kMinute:
+      return civil.minute;
+    default:
+      return civil.second;
+  }
+}
+
+void DateMask::AppendPartByPart(std::string& text, const CivilTime& civil) const {
   const size_t start = text.size();
   text.resize(start + longest_);
   char* place = text.data() + start;

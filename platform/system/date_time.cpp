@@ -23,11 +23,6 @@ constexpr int64_t kEndOfTime = StartOf(chrono::year(10000) / 1 / 1);
 
 constexpr bool Within(int number, int least, int most) { return number >= least && number <= most; }
 
-constexpr int64_t TimeOfDay(int64_t milliseconds) {
-  const int64_t rest = milliseconds % kDayMilliseconds;
-  return rest < 0 ? rest + kDayMilliseconds : rest;
-}
-
 }  // namespace
 
 std::optional<DateTime> DateTime::FromCivil(const CivilTime& civil) {
@@ -63,22 +58,20 @@ DateTime DateTime::Now() {
 }
 
 CivilTime DateTime::Civil() const {
-  const int time = static_cast<int>(TimeOfDay(milliseconds_));
+  const int time = static_cast<int>(TimeOfDay());
   const chrono::year_month_day day =
       kDayZero + chrono::days((milliseconds_ - time) / kDayMilliseconds);
-  return {.year = static_cast<int>(day.year()),
-          .month = static_cast<int>(static_cast<unsigned>(day.month())),
-          .day = static_cast<int>(static_cast<unsigned>(day.day())),
-          .hour = time / 3'600'000,
-          .minute = time / 60'000 % 60,
-          .second = time / 1000 % 60,
-          .millisecond = time % 1000};
+  CivilTime civil = {.year = static_cast<int>(day.year()),
+                     .month = static_cast<int>(static_cast<unsigned>(day.month())),
+                     .day = static_cast<int>(static_cast<unsigned>(day.day()))};
+  if (time == 0) return civil;  // as most dates are
+  civil.hour = time / 3'600'000;
+  civil.minute = time / 60'000 % 60;
+  civil.second = time / 1000 % 60;
+  civil.millisecond = time % 1000;
+  return civil;
 }
 
 double DateTime::Serial() const { return static_cast<double>(milliseconds_) / kDayMilliseconds; }
-
-DateTime DateTime::DatePart() const { return DateTime(milliseconds_ - TimeOfDay(milliseconds_)); }
-
-DateTime DateTime::TimePart() const { return DateTime(TimeOfDay(milliseconds_)); }
 
 }  // namespace qv

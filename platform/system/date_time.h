@@ -35,14 +35,21 @@ class DateTime {
 
   CivilTime Civil() const;
   double Serial() const;
-  DateTime DatePart() const;
-  DateTime TimePart() const;
-  bool HasTime() const { return *this != DatePart(); }
+  DateTime DatePart() const { return DateTime(milliseconds_ - TimeOfDay()); }
+  DateTime TimePart() const { return DateTime(TimeOfDay()); }
+  bool HasTime() const { return TimeOfDay() != 0; }
 
   friend auto operator<=>(DateTime, DateTime) = default;
 
  private:
+  static constexpr int64_t kDayMilliseconds = 86'400'000;
+
   constexpr explicit DateTime(int64_t milliseconds) : milliseconds_(milliseconds) {}
+  // Counted forward from midnight, on either side of day 0.
+  int64_t TimeOfDay() const {
+    const int64_t rest = milliseconds_ % kDayMilliseconds;
+    return rest < 0 ? rest + kDayMilliseconds : rest;
+  }
 
   int64_t milliseconds_ = 0;
 };
@@ -81,9 +88,17 @@ class DateMask {
     size_t start, size;  // of its letters in the mask
   };
 
+  // Of a part that is a number.
+  static unsigned NumberOf(Piece piece, const CivilTime& civil);
+  void AppendPartByPart(std::string& text, const CivilTime& civil) const;
+
   std::string mask_;
   std::vector<Part> parts_;
   size_t longest_ = 0;  // of the text that the parts make
+  // Where each number has as many digits as its letters, the text is the mask with digits in the
+  // place of the letters: these parts.
+  std::vector<Part> numbers_in_place_;
+  bool in_place_ = false;
 };
 
 // 1 to 12 for an English month name or its first three letters, in any case.

@@ -43,7 +43,7 @@ std::optional<Number> ParseWhole(std::string_view text) {
 // together that only one text of so many decimals can do, and the division that checks it rounds as
 // reading the text back would.
 bool AppendFewDecimals(std::string& text, double number) {
-  constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4};
+  static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4};
   for (int decimals = 1; decimals < std::ssize(kScales); ++decimals) {
     const double scaled = std::nearbyint(number * kScales[decimals]);
     if (std::abs(scaled) >= 0x1p50) return false;
@@ -60,6 +60,42 @@ bool AppendFewDecimals(std::string& text, double number) {
     return true;
   }
   return false;
+}
+
+// Writes the digits of the number, two at a time from the last, and zeros before them up to
+// `least`, so that they end at `end`. Answers where they begin.
+char* PutDigitsBefore(char* end, uint64_t number, int least = 1) {
+  char* first = end;
+  for (; number >= 10; number /= 100) PutDigitPair(first -= 2, static_cast<unsigned>(number % 100));
+  if (first == end || number != 0) *--first = static_cast<char>('0' + number);
+  while (end - first < least) *--first = '0';
+  return first;
+}
+
+// The fixed text of a number that has no more decimals than are asked for is its own digits with
+// zeros after them, and nothing is rounded. Scaled by the decimals it is then a whole number, which
+// the division checks. Below 2^50 only one text of so many decimals reads back as the number (see
+// AppendFewDecimals), so these digits are those of the shortest text.
+bool AppendExactFixed(std::string& text, double number, int decimals) {
+  static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals >= std::ssize(kScales)) return false;
+  const double scaled = std::nearbyint(number * kScales[decimals]);
+  if (!(std::abs(scaled) < 0x1p50) || scaled / kScales[decimals] != number) return false;
+
+  static constexpr uint64_t kPowers[] = {
+      1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+  char digits[32];
+  char* const end = std::end(digits);
+  const auto whole = static_cast<uint64_t>(std::abs(scaled));
+  char* first = end;
+  if (decimals > 0) {
+    first = PutDigitsBefore(end, whole % kPowers[decimals], decimals);
+    *--first = '.';
+  }
+  first = PutDigitsBefore(first, whole / kPowers[decimals]);
+  if (scaled != 0 && number < 0) *--first = '-';
+  text.append(first, static_cast<size_t>(end - first));
+  return true;
 }
 
 // Adds one to the last digit of the unsigned number that begins at `start`.
@@ -111,7 +147,12 @@ void AppendNumber(std::string& text, double number) {
 
 void AppendInteger(std::string& text, int64_t number) {
   char digits[std::numeric_limits<int64_t>::digits10 + 2];
-  text.append(digits, std::to_chars(digits, std::end(digits), number).ptr);
+  char* const end = std::end(digits);
+  const uint64_t magnitude =
+      number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+  char* first = PutDigitsBefore(end, magnitude);
+  if (number < 0) *--first = '-';
+  text.append(first, static_cast<size_t>(end - first));
 }
 
 std::string FixedText(double number, int decimals) {
@@ -121,6 +162,11 @@ std::string FixedText(double number, int decimals) {
 }
 
 bool AppendFixed(std::string& text, double number, int decimals) {
+  if (AppendExactFixed(text, number, decimals)) return false;  // nothing was rounded
+  return AppendFixedByShortestText(text, number, decimals);
+}
+
+bool AppendFixedByShortestText(std::string& text, double number, int decimals) {
   if (!std::isfinite(number)) {
     AppendNumber(text, number);
     return false;

@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "main/common/connect.h"
 #include "main/common/conversions.h"
 #include "main/common/file_names.h"
@@ -109,6 +115,33 @@ TEST(Conversions, ReadsADateInItsOrder) {
   for (const auto& [order, text, delimiter, expected] : cases) {
     const std::optional<DateTime> date = TextToDate(order, text, delimiter);
     EXPECT_EQ(date ? IsoText(*date) : "none", expected) << text;
+  }
+}
+
+// A field reads its dates by an order that it read once, which must give what reading by the order
+// anew gives: for dates as the order writes them, and for texts that are a character off.
+TEST(Conversions, AnOrderReadOnceReadsAsTheOrderDoes) {
+  std::mt19937 random(3);
+  const std::string_view noise = "0123456789-/. :aJyM";
+  for (const auto& [order, delimiter] :
+       std::vector<std::pair<const char*, const char*>>{{"yyyy-mm-dd", "-"},
+                                                        {"YYYYMMDD", ""},
+                                                        {"mm/dd/yy", "/"},
+                                                        {"dd.mm.yyyy", "."},
+                                                        {"yymmdd", ""},
+                                                        {"DDMMMYY", ""},
+                                                        {"yyyyy-mm-dd", "-"},
+                                                        {"mm-dd", "-"},
+                                                        {"Yyyy/mM/Dd", "/"},
+                                                        {"ddmmmyyyy", ""},
+                                                        {"yymmddyy", ""}}) {
+    const DateOrder read_once(order, delimiter);
+    for (int i = 0; i < 20'000; ++i) {
+      std::string text = FormatDate(*DateTime::FromSerial(random() % 2'900'000 - 650'000), order);
+      if (i % 2 == 1) text[random() % text.size()] = noise[random() % noise.size()];
+      if (i % 7 == 3) text.erase(random() % text.size(), 1);
+      ASSERT_EQ(read_once.Read(text), TextToDate(order, text, delimiter)) << order << " " << text;
+    }
   }
 }
 

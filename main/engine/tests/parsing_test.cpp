@@ -2,13 +2,19 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "main/engine/address_parser.h"
 #include "main/engine/date_convert.h"
 #include "main/engine/evaluator.h"
 #include "main/engine/name_parser.h"
 #include "main/engine/value_formats.h"
+#include "main/engine/value_type.h"
 #include "main/library/field_expression.h"
 #include "platform/system/error.h"
+#include "platform/system/number.h"
 
 namespace qv {
 namespace {
@@ -92,6 +98,78 @@ TEST(TextToNumber, TakesTheDigitsOutOfAnyText) {
   }
   Value words = "n/a -.";
   EXPECT_FALSE(TextToNumber(words));
+}
+
+// A plain number, by far the commonest, is read the short way, which must give the number that
+// reading the whole text as a number gives: an integer where it is whole.
+TEST(TextToNumber, ReadsAPlainNumberAsTheGeneralReadingDoes) {
+  std::mt19937_64 random(9);
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "-0.0",
+                                    ".5",
+                                    "-.5",
+                                    "5.",
+                                    "1.2.3",
+                                    "--1",
+                                    "+1",
+                                    "1e5",
+                                    " 1",
+                                    "1 ",
+                                    "12-",
+                                    "-",
+                                    ".",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.000000000000001",
+                                    "123456789012345.",
+                                    "-12345678901234.5",
+                                    "00012",
+                                    "1,5"};
+  const std::string_view characters = "0123456789.-";
+  for (int i = 0; i < 100'000; ++i) {
+    std::string text(1 + random() % 17, '0');
+    for (char& c : text) c = characters[random() % (i % 3 == 0 ? characters.size() : 10)];
+    if (i % 3 == 1) text.insert(random() % text.size(), 1, '.');
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    Value read = text;
+    Value general = text;
+    if (const std::optional<int64_t> whole = ParseInteger(text)) {
+      general.SetInteger(*whole);
+    } else if (const std::optional<double> real = ParseNumber(text)) {
+      general.SetReal(*real);
+    }
+    if (!general.IsNumber()) continue;  // the digits are then taken out of the text
+    ASSERT_TRUE(TextToNumber(read)) << text;
+    ASSERT_EQ(read.kind(), general.kind()) << text;
+    ASSERT_EQ(read, general) << text;
+  }
+}
+
+// A plain number is read the short way only where it means that number: not where it is a Yes or a
+// No, nor where it is the text of a date.
+TEST(ConvertForField, AYesNoOrADateIsNoPlainNumber) {
+  using db::FieldType;
+  const struct {
+    FieldType from, to;
+    const char* text;
+    const char* value;  // "none" where the text stays
+  } cases[] = {
+      {FieldType::kText, FieldType::kYesNo, "1", "-1"},
+      {FieldType::kYesNo, FieldType::kLong, "1", "-1"},
+      {FieldType::kYesNo, FieldType::kLong, "0", "0"},
+      {FieldType::kLong, FieldType::kDouble, "12.50", "12.5"},
+      {FieldType::kText, FieldType::kLong, "007", "7"},
+      {FieldType::kDate, FieldType::kLong, "7/4/1996", "19960704"},
+      {FieldType::kDate, FieldType::kLong, "19960704", "none"},
+  };
+  for (const auto& [from, to, text, expected] : cases) {
+    Value value = text;
+    const bool converted = ConvertForField(value, ValueType(from), to);
+    EXPECT_EQ(converted ? value.ToText() : "none", expected) << text;
+  }
 }
 
 TEST(AdvanceCounter, CarriesAndGrows) {

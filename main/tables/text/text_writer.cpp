@@ -127,7 +127,8 @@ std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
 }
 
 // A number that is missing stays so: it is not made a zero. True when the number had more
-// decimals than the field.
+// decimals than the field. A number that overflows a fixed-length field leaves the text as it was,
+// so it is put together apart; in a delimited line it cannot overflow.
 bool TextWriter::FormatNumber(int position, const Value& value, std::string& text) {
   const FieldHeaderEntry& field = fields()[position];
   if (value.IsMissing() || (value.IsText() && IsBlank(value.text()))) {
@@ -137,18 +138,21 @@ bool TextWriter::FormatNumber(int position, const Value& value, std::string& tex
 
   const int implied = description_.ImpliedDecimals;
   const int decimals = field.Decimals > 0 ? field.Decimals : implied;
-  number_.clear();
+  std::string& number = fixed_ ? number_ : text;
   bool rounded = false;
   if (value.kind() == Value::Kind::kInteger) {
-    AppendInteger(number_, value.integer());
-    if (decimals > 0) number_.append(".").append(decimals, '0');
+    number.clear();
+    AppendInteger(number, value.integer());
+    if (decimals > 0) number.append(".").append(decimals, '0');
   } else {
-    const double number = value.ToNumber();
-    if (!std::isfinite(number)) ThrowOverflow(field, NumberText(number));
-    rounded = AppendFixed(number_, number, decimals);
+    const double real = value.ToNumber();
+    if (!std::isfinite(real)) ThrowOverflow(field, NumberText(real));
+    number.clear();
+    rounded = AppendFixed(number, real, decimals);
   }
-  if (implied > 0) RemoveImpliedPoint(number_, implied);
-  if (fixed_ && std::ssize(number_) > room_[position]) ThrowOverflow(field, number_);
+  if (implied > 0) RemoveImpliedPoint(number, implied);
+  if (!fixed_) return rounded;
+  if (std::ssize(number_) > room_[position]) ThrowOverflow(field, number_);
   text.swap(number_);
   return rounded;
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,66 @@ TEST(Number, WritesTheShortestTextOfAnyNumber) {
   }
 }
 
+TEST(Number, WritesEveryIntegerDigitForDigit) {
+  std::mt19937_64 random(13);
+  std::vector<int64_t> numbers = {
+      0, 9, 10, 99, 100, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+  for (int64_t power = 10; power < std::numeric_limits<int64_t>::max() / 10; power *= 10) {
+    numbers.insert(numbers.end(), {power - 1, power, power + 1, -power, 1 - power});
+  }
+  for (int i = 0; i < 100'000; ++i) numbers.push_back(static_cast<int64_t>(random() >> (i % 64)));
+  for (const int64_t number : numbers) {
+    char digits[24];
+    const std::string_view expected(digits, std::to_chars(digits, std::end(digits), number).ptr);
+    std::string text = "<";
+    AppendInteger(text, number);
+    ASSERT_EQ(text.substr(1), expected);
+  }
+}
+
+// A number with no more decimals than a field has is written the short way, which must give the
+// text, and the answer, that the way through the shortest text gives.
+TEST(Number, WritesAFixedTextAsTheLongWayDoes) {
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<int64_t> digits(-9'999'999'999'999, 9'999'999'999'999);
+  std::vector<double> numbers = {0,
+                                 -0.0,
+                                 0.5,
+                                 -0.5,
+                                 2.675,
+                                 0.125,
+                                 1e-7,
+                                 -1e-10,
+                                 99.995,
+                                 0.1 + 0.2,
+                                 31.02,
+                                 -31.02,
+                                 1e15,
+                                 0x1p50,
+                                 0x1p50 - 1,
+                                 -0x1p50 + 1,
+                                 0x1p50 / 100,
+                                 1e21,
+                                 1.5e300,
+                                 5e-324,
+                                 123456.789,
+                                 0.0049999999999999999};
+  for (int i = 0; i < 100'000; ++i) {
+    const double number = static_cast<double>(digits(random)) / std::pow(10, i % 11);
+    numbers.insert(numbers.end(),
+                   {number, std::nextafter(number, 0.0), std::bit_cast<double>(random() >> 2)});
+  }
+  for (const double number : numbers) {
+    for (int decimals = -1; decimals <= 10; ++decimals) {
+      std::string fast = "<", general = "<";
+      const bool rounded = AppendFixed(fast, number, decimals);
+      ASSERT_EQ(rounded, AppendFixedByShortestText(general, number, decimals))
+          << std::bit_cast<uint64_t>(number) << " " << decimals;
+      ASSERT_EQ(fast, general) << std::bit_cast<uint64_t>(number) << " " << decimals;
+    }
+  }
+}
+
 TEST(Date, ReadsTheUsualFormsAndNoImpossibleOne) {
   const std::pair<const char*, const char*> cases[] = {
       {"1996-07-04", "1996-07-04"},
@@ -114,6 +175,27 @@ TEST(Date, AMaskReadOnceWritesEachDateAsItsLettersSay) {
     read.AppendTo(written, date);
     read.AppendTo(written, date);
     EXPECT_EQ(written, std::string("<") + text + text) << mask;
+  }
+}
+
+// A mask whose numbers have as many digits as their letters is copied and filled in. A month's name
+// after it sends the same mask the way of one part after another, which must write the same.
+TEST(Date, AMaskFilledInWritesWhatItsPartsWrite) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> days(-693593, 2958465);
+  std::vector<DateTime> dates = {*ParseDate("0001-01-01"), *ParseDate("9999-12-31 23:59:59"),
+                                 *ParseDate("1999-09-28 07:08:09"), *ParseDate("2000-10-01")};
+  for (int i = 0; i < 20'000; ++i) dates.push_back(*DateTime::FromSerial(days(random)));
+  for (const char* mask : {"yyyy-mm-dd", "YYYYMMDD", "dd.mm.yy", "hh:nn:ss yy/mm/dd", "mmddyyyy",
+                           "yyy-ddd-mmm_", "x", "Y-M-D-H", "nnnn sss"}) {
+    const DateMask in_place(mask);
+    const DateMask by_parts(std::string(mask) + "|mmm");
+    for (const DateTime date : dates) {
+      std::string fast = "<", general = "<";
+      in_place.AppendTo(fast, date);
+      by_parts.AppendTo(general, date);
+      ASSERT_EQ(fast, general.substr(0, general.rfind('|'))) << mask << " " << IsoText(date);
+    }
   }
 }
 
