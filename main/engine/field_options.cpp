@@ -39,6 +39,9 @@ FieldOptions::FieldOptions(RunContext& run, FieldMapEntry& field, ValueType stor
                             options_.destn_4_digit_year}
                      .Mask()),
       type_(TakesValueApart() ? ValueType() : std::move(stored)),
+      takes_parts_((function_ >= Function::kStreet && function_ <= Function::kSuffix) ||
+                   options_.last_first_name || options_.last_last_name),
+      converts_dates_(source_dates_.HasOrder()),
       FromRange(RangeBound(options_.from_range)),
       ToRange(RangeBound(options_.to_range)),
       IncrementValue(options_.increment.empty() && options_.increment_next ? "0"
@@ -81,24 +84,28 @@ std::string_view FieldOptions::separator() const {
   return function_ >= Function::kCity && function_ <= Function::kZip ? "\r\n" : "";
 }
 
+// Runs once for each record of every field with options, most of which have one or two: a step is
+// only called for when its option is set.
 void FieldOptions::SourceFieldFormat2(Value& value, const Value& stored_in_destination) {
   if (function_ == Function::kDate) value.SetDate(DateTime::Now().DatePart());
   if (function_ == Function::kTime) value.SetDate(DateTime::Now().TimePart());
-  if (!value.IsMissing()) {
-    TakeAddressPart(value);
-    if (options_.last_first_name) value = LastFirst(value.ToText());
-    if (options_.last_last_name) value = RemoveStr(FirstLast(value.ToText()), ",");
-    TakeNamePart(value);
-  }
-  Increment(value);
-  AdjustZeros(value);
-  if (field_.IsLinked() && !IsBlank(options_.default_value) && IsBlankValue(value) &&
-      stored_in_destination.IsMissing()) {
+  if (takes_parts_ && !value.IsMissing()) TakeParts(value);
+  if (!IncrementValue.empty()) Increment(value);
+  if (options_.add_leading_zeros || options_.remove_leading_zeros) AdjustZeros(value);
+  if (!options_.default_value.empty() && field_.IsLinked() && !IsBlank(options_.default_value) &&
+      IsBlankValue(value) && stored_in_destination.IsMissing()) {
     value.SetText(options_.default_value);
   }
-  TakeSubstring(value);
-  ConvertDate(value);
+  if (options_.start_pos > 0) TakeSubstring(value);
+  if (converts_dates_) ConvertDate(value);
   Style(value);
+}
+
+void FieldOptions::TakeParts(Value& value) {
+  TakeAddressPart(value);
+  if (options_.last_first_name) value = LastFirst(value.ToText());
+  if (options_.last_last_name) value = RemoveStr(FirstLast(value.ToText()), ",");
+  TakeNamePart(value);
 }
 
 void FieldOptions::Restyle(Value& value) const {

@@ -55,6 +55,7 @@ class FieldOptions {
   Function FindFunction() const;
   bool TakesValueApart() const;
 
+  void TakeParts(Value& value);
   void TakeAddressPart(Value& value);
   void TakeNamePart(Value& value) const;
   void Increment(Value& value);
@@ -78,6 +79,8 @@ class FieldOptions {
   const DateLayout source_dates_;
   const DateMask date_mask_;
   const ValueType type_;
+  const bool takes_parts_;  // of an address or a name
+  const bool converts_dates_;
   const Value FromRange;
   const Value ToRange;
   std::optional<int> RoundDecimals;

@@ -4,6 +4,8 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/system/encoding.h"
@@ -65,6 +67,39 @@ std::string MapCharacters(std::string_view text, char32_t (*map)(char32_t)) {
   return mapped;
 }
 
+constexpr uint64_t kEachByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = kEachByte * 0x80;
+
+// Eight ASCII bytes at once, each of them from `first` to `last` with its case bit flipped. A byte
+// below 0x80 plus one below 0x80 carries nothing into the next byte, so each sum's high bit tells
+// whether that byte reached the bound.
+constexpr uint64_t FlipCase(uint64_t word, char first, char last) {
+  const uint64_t from = word + kEachByte * static_cast<uint64_t>(0x80 - first);   // byte >= first
+  const uint64_t beyond = word + kEachByte * static_cast<uint64_t>(0x7F - last);  // byte > last
+  return word ^ ((from & ~beyond & kHighBits) >> 2);
+}
+
+// Changes the case of the letters from `first` to `last` in place, as long as the text is ASCII.
+// False where it is not, with a part done that a change of each character would leave as it is.
+// The last word may overlap the one before it, which finds no letter of the range there any more.
+bool FlipAsciiCase(std::string& text, char first, char last) {
+  const auto flip = [&](char* bytes, size_t count) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, count);
+    if ((word & kHighBits) != 0) return false;
+    word = FlipCase(word, first, last);
+    std::memcpy(bytes, &word, count);
+    return true;
+  };
+  char* const bytes = text.data();
+  const size_t size = text.size();
+  if (size < sizeof(uint64_t)) return flip(bytes, size);
+  for (size_t at = 0; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+    if (!flip(bytes + at, sizeof(uint64_t))) return false;
+  }
+  return size % sizeof(uint64_t) == 0 || flip(bytes + size - sizeof(uint64_t), sizeof(uint64_t));
+}
+
 }  // namespace
 
 // The micro sign is left alone: its capital is a Greek letter that Western code pages lack.
@@ -79,19 +114,11 @@ char32_t Lower(char32_t character) {
 }
 
 void MakeUpper(std::string& text) {
-  if (IsAscii(text)) {
-    for (char& c : text) c = AsciiUpper(c);
-  } else {
-    text = MapCharacters(text, Upper);
-  }
+  if (!FlipAsciiCase(text, 'a', 'z')) text = MapCharacters(text, Upper);
 }
 
 void MakeLower(std::string& text) {
-  if (IsAscii(text)) {
-    for (char& c : text) c = AsciiLower(c);
-  } else {
-    text = MapCharacters(text, Lower);
-  }
+  if (!FlipAsciiCase(text, 'A', 'Z')) text = MapCharacters(text, Lower);
 }
 
 std::string Upper(std::string_view text) {

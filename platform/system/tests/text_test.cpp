@@ -14,6 +14,34 @@ TEST(Text, ChangesCaseInEveryAlphabetAndKeepsStrayBytes) {
   EXPECT_EQ(Lower("ÉCOLE [@] ЖУК"), "école [@] жук");
 }
 
+// The case of ASCII is changed eight bytes at a time, so every byte is put at every position of
+// texts of up to three words, and a character beyond ASCII in turn at each of those positions.
+TEST(Text, ChangesTheCaseOfEachByteWhereverItStands) {
+  const auto upper = [](std::string text) {
+    for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+    return text;
+  };
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    return text;
+  };
+  for (size_t size = 0; size <= 25; ++size) {
+    for (size_t at = 0; at < size; ++at) {
+      for (int byte = 0; byte < 0x80; ++byte) {
+        std::string text;
+        for (size_t i = 0; i < size; ++i) text += "mZ@[`{aA"[i % 8];
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(Upper(text), upper(text)) << size << " " << at << " " << byte;
+        ASSERT_EQ(Lower(text), lower(text)) << size << " " << at << " " << byte;
+      }
+      const std::string before = std::string(at, 'b') + "z";
+      const std::string after = std::string(size - at, 'Y') + "a";
+      EXPECT_EQ(Upper(before + "é" + after), upper(before) + "É" + upper(after)) << size << at;
+      EXPECT_EQ(Lower(before + "É" + after), lower(before) + "é" + lower(after)) << size << at;
+    }
+  }
+}
+
 TEST(Text, ComparesWithoutRegardToCase) {
   EXPECT_TRUE(EqualsNoCase("οδός", "ΟΔΌΣ"));
   EXPECT_FALSE(EqualsNoCase("\xE8", "\xE9"));
