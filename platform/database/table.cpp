@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <utility>
 
 #include "platform/database/errors.h"
@@ -14,13 +15,25 @@ namespace {
   throw Error(kInvalidOperation, fmt::format("Invalid operation for '{}'.", def.name));
 }
 
+// A text that fits is the commonest value, and the dearest to copy twice.
+bool StoredAsItIs(const Value& value, const FieldDef& def) {
+  return value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+}
+
+void PointAt(std::vector<const Value*>& pointers, const std::vector<Value>& values) {
+  for (size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
+}
+
 }  // namespace
 
 Table::Table(TableDef def)
     : def_(std::move(def)),
       record_(def_.fields.size()),
       draft_(def_.fields.size()),
-      assigned_(def_.fields.size()) {}
+      assigned_(def_.fields.size()),
+      written_(def_.fields.size()) {
+  PointAt(written_, draft_);
+}
 
 bool Table::MoveToRow(int64_t row) {
   if (row < 0) return Arrive(false);
@@ -39,7 +52,7 @@ bool Table::MoveTo(Bookmark) { ThrowUnsupported(def_); }
 
 const Value& Table::Get(int field) const {
   RequireField(field);
-  if (pending_ != Pending::kNothing) return draft_[field];
+  if (pending_ != Pending::kNothing) return *written_[field];
   RequireRecord();
   return record_[field];
 }
@@ -47,6 +60,7 @@ const Value& Table::Get(int field) const {
 void Table::AddNew() {
   RequireUpdatable();
   for (Value& value : draft_) value.SetNull();
+  PointAt(written_, draft_);
   assigned_.assign(assigned_.size(), false);
   pending_ = Pending::kAdd;
 }
@@ -55,6 +69,7 @@ void Table::Edit() {
   RequireUpdatable();
   RequireRecord();
   draft_ = record_;
+  PointAt(written_, draft_);
   assigned_.assign(assigned_.size(), false);
   pending_ = Pending::kEdit;
 }
@@ -63,21 +78,30 @@ void Table::Set(int field, const Value& value) {
   RequireField(field);
   RequirePending();
   const FieldDef& def = def_.fields[field];
-  // A text that fits is the commonest value, and the dearest to copy twice.
-  const bool as_it_is =
-      value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+  const bool as_it_is = StoredAsItIs(value, def);
   if (!as_it_is) Coerce(value, def, coerced_);
   const Value& stored = as_it_is ? value : coerced_;
   CheckFits(field, stored);
   draft_[field] = stored;
+  written_[field] = &draft_[field];
+  assigned_[field] = true;
+}
+
+void Table::Lend(int field, const Value& value) {
+  RequireField(field);
+  RequirePending();
+  if (!StoredAsItIs(value, def_.fields[field]) || IsPending(value)) return Set(field, value);
+  CheckFits(field, value);
+  written_[field] = &value;
   assigned_[field] = true;
 }
 
 void Table::Update() {
   RequirePending();
   if (pending_ == Pending::kAdd) {
-    InsertRecord(draft_, assigned_);
+    InsertInPlace(written_, assigned_);
   } else {
+    TakeBackLent();
     ReplaceRecord(draft_, assigned_);
     record_.swap(draft_);
   }
@@ -93,6 +117,11 @@ void Table::Delete() {
 
 void Table::InsertRecord(std::span<const Value>, const std::vector<bool>&) {
   throw ReadOnly(def_.name);
+}
+
+void Table::InsertInPlace(std::span<const Value* const>, const std::vector<bool>& assigned) {
+  TakeBackLent();
+  InsertRecord(draft_, assigned);
 }
 
 void Table::ReplaceRecord(std::span<const Value>, const std::vector<bool>&) {
@@ -119,6 +148,20 @@ void Table::RequirePending() const {
 
 void Table::RequireUpdatable() const {
   if (!updatable()) throw ReadOnly(def_.name);
+}
+
+// A value of the pending record itself may yet be changed before the record is written.
+bool Table::IsPending(const Value& value) const {
+  const std::less<const Value*> before;
+  return !before(&value, draft_.data()) && before(&value, draft_.data() + draft_.size());
+}
+
+// The record's values become the table's own copies again.
+void Table::TakeBackLent() {
+  for (size_t i = 0; i < draft_.size(); ++i) {
+    if (written_[i] != &draft_[i]) draft_[i] = *written_[i];
+  }
+  PointAt(written_, draft_);
 }
 
 void CopyRecords(Table& from, Table& to) {

@@ -72,6 +72,10 @@ class Table {
   void Edit();
   void Set(int field, const Value& value);
   void Set(std::string_view field, const Value& value) { Set(def_.FieldPosition(field), value); }
+  // As Set, but a value that is stored as it is, is not copied: the caller keeps it where it is, as
+  // it is, until the record is written or dropped. A new record is then written from where its
+  // values lie.
+  void Lend(int field, const Value& value);
   void Update();
   void CancelUpdate() { pending_ = Pending::kNothing; }
 
@@ -100,6 +104,10 @@ class Table {
   // `assigned` tells which fields were Set. The others are null in a new record and unchanged in an
   // edited one, and should keep their default or their exact bytes.
   virtual void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned);
+  // The same for a driver that writes each value from where it lies, the table's own copy or one
+  // that was lent. The default copies the lent values and calls InsertRecord.
+  virtual void InsertInPlace(std::span<const Value* const> values,
+                             const std::vector<bool>& assigned);
   virtual void ReplaceRecord(std::span<const Value> values, const std::vector<bool>& assigned);
   virtual void EraseRecord();
 
@@ -108,6 +116,8 @@ class Table {
   void RequireRecord() const;
   void RequirePending() const;
   void RequireUpdatable() const;
+  bool IsPending(const Value& value) const;
+  void TakeBackLent();
 
   TableDef def_;
   std::vector<Value> record_;
@@ -115,6 +125,7 @@ class Table {
   Pending pending_ = Pending::kNothing;
   std::vector<Value> draft_;
   std::vector<bool> assigned_;
+  std::vector<const Value*> written_;  // by field: its value in draft_, or the one lent for it
   Value coerced_;
 };
 

@@ -83,6 +83,16 @@ bool EngineTable::Seek(std::span<const Value> keys) {
 std::optional<Alteration> EngineTable::dvfvSet(int field, const Value& value) {
   RequireOpen();
   cursor_->Set(field, value);
+  return AlterationOf(field, value);
+}
+
+std::optional<Alteration> EngineTable::dvfvLend(int field, const Value& value) {
+  RequireOpen();
+  cursor_->Lend(field, value);
+  return AlterationOf(field, value);
+}
+
+std::optional<Alteration> EngineTable::AlterationOf(int field, const Value& value) const {
   if (value.kind() == Value::Kind::kReal) {
     if (const std::optional<int> decimals = RoundsTo(*cursor_, field)) {
       std::string stored;

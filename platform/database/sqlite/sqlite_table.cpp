@@ -154,7 +154,8 @@ class SqliteTable final : public Table, private OpenCursor {
     }
   }
 
-  void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned) override {
+  void InsertInPlace(std::span<const Value* const> values,
+                     const std::vector<bool>& assigned) override {
     writer_.Insert(values, assigned);
   }
 
