@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <functional>
 #include <utility>
 
 #include "platform/database/errors.h"
@@ -18,6 +17,21 @@ namespace {
 // A text that fits is the commonest value, and the dearest to copy twice.
 bool StoredAsItIs(const Value& value, const FieldDef& def) {
   return value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+}
+
+// As `to = from`, but a number or a date leaves the text buffer alone instead of copying an empty
+// text into it.
+void CopyValue(Value& to, const Value& from) {
+  switch (from.kind()) {
+    case Value::Kind::kInteger:
+      return to.SetInteger(from.integer());
+    case Value::Kind::kReal:
+      return to.SetReal(from.real());
+    case Value::Kind::kDate:
+      return to.SetDate(from.date());
+    default:
+      to = from;
+  }
 }
 
 void PointAt(std::vector<const Value*>& pointers, const std::vector<Value>& values) {
@@ -59,6 +73,7 @@ const Value& Table::Get(int field) const {
 
 void Table::AddNew() {
   RequireUpdatable();
+  if (texts_fit_in_.empty()) PlanLending();
   for (Value& value : draft_) value.SetNull();
   PointAt(written_, draft_);
   assigned_.assign(assigned_.size(), false);
@@ -68,6 +83,7 @@ void Table::AddNew() {
 void Table::Edit() {
   RequireUpdatable();
   RequireRecord();
+  if (texts_fit_in_.empty()) PlanLending();
   draft_ = record_;
   PointAt(written_, draft_);
   assigned_.assign(assigned_.size(), false);
@@ -82,12 +98,12 @@ void Table::Set(int field, const Value& value) {
   if (!as_it_is) Coerce(value, def, coerced_);
   const Value& stored = as_it_is ? value : coerced_;
   CheckFits(field, stored);
-  draft_[field] = stored;
+  CopyValue(draft_[field], stored);
   written_[field] = &draft_[field];
   assigned_[field] = true;
 }
 
-void Table::Lend(int field, const Value& value) {
+void Table::LendChecked(int field, const Value& value) {
   RequireField(field);
   RequirePending();
   if (!StoredAsItIs(value, def_.fields[field]) || IsPending(value)) return Set(field, value);
@@ -150,10 +166,14 @@ void Table::RequireUpdatable() const {
   if (!updatable()) throw ReadOnly(def_.name);
 }
 
-// A value of the pending record itself may yet be changed before the record is written.
-bool Table::IsPending(const Value& value) const {
-  const std::less<const Value*> before;
-  return !before(&value, draft_.data()) && before(&value, draft_.data() + draft_.size());
+// Once, since the driver is not yet made when the table's constructor runs.
+void Table::PlanLending() {
+  texts_fit_in_.clear();
+  for (int i = 0; i < std::ssize(def_.fields); ++i) {
+    const FieldDef& field = def_.fields[i];
+    const bool unchecked = field.type == FieldType::kText && !ChecksTexts(i);
+    texts_fit_in_.push_back(unchecked ? field.size : -1);
+  }
 }
 
 // The record's values become the table's own copies again.

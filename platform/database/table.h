@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -75,7 +76,16 @@ class Table {
   // As Set, but a value that is stored as it is, is not copied: the caller keeps it where it is, as
   // it is, until the record is written or dropped. A new record is then written from where its
   // values lie.
-  void Lend(int field, const Value& value);
+  void Lend(int field, const Value& value) {
+    if (pending_ != Pending::kNothing && TakesAsItIs(field, value)) {
+      written_[field] = &value;
+      assigned_[field] = true;
+    } else if (value.IsText()) {
+      LendChecked(field, value);
+    } else {
+      Set(field, value);
+    }
+  }
   void Update();
   void CancelUpdate() { pending_ = Pending::kNothing; }
 
@@ -89,6 +99,8 @@ class Table {
   virtual std::optional<int> FixedDecimals(int /*field*/) const { return std::nullopt; }
   // For a format that holds less than the field's type does; throws as Coerce does.
   virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
+  // Whether CheckFits may refuse a text that is no longer than its text field.
+  virtual bool ChecksTexts(int /*field*/) const { return true; }
 
  protected:
   explicit Table(TableDef def);
@@ -116,7 +128,18 @@ class Table {
   void RequireRecord() const;
   void RequirePending() const;
   void RequireUpdatable() const;
-  bool IsPending(const Value& value) const;
+  // The commonest value, a text that fits its field, is lent with no more than this.
+  bool TakesAsItIs(int field, const Value& value) const {
+    return static_cast<size_t>(field) < texts_fit_in_.size() && value.IsText() &&
+           std::ssize(value.text()) <= texts_fit_in_[field] && !IsPending(value);
+  }
+  void LendChecked(int field, const Value& value);
+  void PlanLending();
+  // A value of the pending record itself may yet be changed before the record is written.
+  bool IsPending(const Value& value) const {
+    const std::less<const Value*> before;
+    return !before(&value, draft_.data()) && before(&value, draft_.data() + draft_.size());
+  }
   void TakeBackLent();
 
   TableDef def_;
@@ -126,6 +149,7 @@ class Table {
   std::vector<Value> draft_;
   std::vector<bool> assigned_;
   std::vector<const Value*> written_;  // by field: its value in draft_, or the one lent for it
+  std::vector<int64_t> texts_fit_in_;  // by field: the size of a text that is lent unchecked, or -1
   Value coerced_;
 };
 

@@ -49,8 +49,9 @@ class EngineTable final : public TransferTable {
   void DropRecord() override { cursor_->CancelUpdate(); }
   void CloseFile() override;
 
-  // What storing the value has changed of it, for the log.
-  std::optional<Alteration> AlterationOf(int field, const Value& value) const;
+  // Stores the value, and tells what storing it has changed of it, for the log.
+  enum class Keeping { kCopy, kInPlace };
+  std::optional<Alteration> Store(int field, const Value& value, Keeping keeping);
 
   // For a call that moves the cursor or writes through it.
   db::Table& UseCursor();

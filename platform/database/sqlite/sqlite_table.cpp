@@ -145,6 +145,8 @@ class SqliteTable final : public Table, private OpenCursor {
  private:
   enum class Walk { kOver, kStreaming, kBegun, kListed };
 
+  bool ChecksTexts(int field) const override { return layout_.columns[field].converts_numerals; }
+
   void CheckFits(int field, const Value& stored) const override {
     if (!stored.IsText() || !layout_.columns[field].converts_numerals) return;
     const std::optional<double> number = ParseNumber(stored.text());
