@@ -27,8 +27,11 @@ RecordWriter::RecordWriter(Session& session, const Layout& layout)
       added_(layout.key.size()) {}
 
 void RecordWriter::Insert(std::span<const Value* const> values, const std::vector<bool>& assigned) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    choice_[i] = static_cast<char>(assigned[i] || !layout_.columns[i].fills_itself);
+  // Walked rather than indexed: a bit of the vector is costly to reach by its position.
+  size_t field = 0;
+  for (const bool is_assigned : assigned) {
+    choice_[field] = static_cast<char>(is_assigned || !layout_.columns[field].fills_itself);
+    ++field;
   }
   RefuseNullKey(values);
   session_.BeforeWrite();
