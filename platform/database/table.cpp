@@ -76,6 +76,7 @@ void Table::AddNew() {
   if (texts_fit_in_.empty()) PlanLending();
   for (Value& value : draft_) value.SetNull();
   PointAt(written_, draft_);
+  lent_.clear();
   assigned_.assign(assigned_.size(), false);
   pending_ = Pending::kAdd;
 }
@@ -86,6 +87,7 @@ void Table::Edit() {
   if (texts_fit_in_.empty()) PlanLending();
   draft_ = record_;
   PointAt(written_, draft_);
+  lent_.clear();
   assigned_.assign(assigned_.size(), false);
   pending_ = Pending::kEdit;
 }
@@ -103,17 +105,9 @@ void Table::Set(int field, const Value& value) {
   assigned_[field] = true;
 }
 
-void Table::LendChecked(int field, const Value& value) {
-  RequireField(field);
-  RequirePending();
-  if (!StoredAsItIs(value, def_.fields[field]) || IsPending(value)) return Set(field, value);
-  CheckFits(field, value);
-  written_[field] = &value;
-  assigned_[field] = true;
-}
-
 void Table::Update() {
   RequirePending();
+  CheckLentAgain();
   if (pending_ == Pending::kAdd) {
     InsertInPlace(written_, assigned_);
   } else {
@@ -176,12 +170,21 @@ void Table::PlanLending() {
   }
 }
 
+// What the caller changed of a lent value after lending it is stored as Set would store it.
+void Table::CheckLentAgain() {
+  for (const int field : lent_) {
+    const Value& value = *written_[field];
+    if (&value != &draft_[field] && !FitsUnchecked(field, value)) Set(field, value);
+  }
+}
+
 // The record's values become the table's own copies again.
 void Table::TakeBackLent() {
-  for (size_t i = 0; i < draft_.size(); ++i) {
-    if (written_[i] != &draft_[i]) draft_[i] = *written_[i];
+  for (const int field : lent_) {
+    if (written_[field] != &draft_[field]) draft_[field] = *written_[field];
   }
   PointAt(written_, draft_);
+  lent_.clear();
 }
 
 void CopyRecords(Table& from, Table& to) {

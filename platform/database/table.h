@@ -73,15 +73,14 @@ class Table {
   void Edit();
   void Set(int field, const Value& value);
   void Set(std::string_view field, const Value& value) { Set(def_.FieldPosition(field), value); }
-  // As Set, but a value that is stored as it is, is not copied: the caller keeps it where it is, as
-  // it is, until the record is written or dropped. A new record is then written from where its
-  // values lie.
+  // As Set, but a text that fits its field is not copied: the caller keeps it where it is until the
+  // record is written or dropped. A new record is then written from where its values lie. A lent
+  // value that has changed by then is checked again, and Update may refuse it as Set would.
   void Lend(int field, const Value& value) {
     if (pending_ != Pending::kNothing && TakesAsItIs(field, value)) {
       written_[field] = &value;
       assigned_[field] = true;
-    } else if (value.IsText()) {
-      LendChecked(field, value);
+      lent_.push_back(field);
     } else {
       Set(field, value);
     }
@@ -130,10 +129,13 @@ class Table {
   void RequireUpdatable() const;
   // The commonest value, a text that fits its field, is lent with no more than this.
   bool TakesAsItIs(int field, const Value& value) const {
-    return static_cast<size_t>(field) < texts_fit_in_.size() && value.IsText() &&
-           std::ssize(value.text()) <= texts_fit_in_[field] && !IsPending(value);
+    return static_cast<size_t>(field) < texts_fit_in_.size() && FitsUnchecked(field, value) &&
+           !IsPending(value);
   }
-  void LendChecked(int field, const Value& value);
+  bool FitsUnchecked(int field, const Value& value) const {
+    return value.IsText() && std::ssize(value.text()) <= texts_fit_in_[field];
+  }
+  void CheckLentAgain();
   void PlanLending();
   // A value of the pending record itself may yet be changed before the record is written.
   bool IsPending(const Value& value) const {
@@ -149,6 +151,7 @@ class Table {
   std::vector<Value> draft_;
   std::vector<bool> assigned_;
   std::vector<const Value*> written_;  // by field: its value in draft_, or the one lent for it
+  std::vector<int> lent_;              // the fields that were lent a value, some perhaps since set
   std::vector<int64_t> texts_fit_in_;  // by field: the size of a text that is lent unchecked, or -1
   Value coerced_;
 };

@@ -159,6 +159,14 @@ TEST_F(SqliteFileTest, ALentValueIsWrittenAsACopyWouldBe) {
     lends ? table->Lend(5, own) : table->Set(5, own);
     table->Set(1, "new");
     table->Update();
+    // A lent value that has changed before the record is written is checked as it is then.
+    Value later = "ok";
+    errors += fmt::format("{} ", ErrorOf([&] {
+                            table->AddNew();
+                            lends ? table->Lend(1, later) : table->Set(1, "much too long");
+                            later.SetText("much too long");
+                            table->Update();
+                          }));
     // An edit keeps what was lent to it as the current record.
     const Value changed = "sum";
     table->MoveFirst();
