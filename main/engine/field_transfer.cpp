@@ -209,9 +209,13 @@ void FieldTransfer::Store() {
   Assign();
 }
 
+// The value stays where it is until the record is written, unless a host changes it on the way:
+// only then must the table take a copy.
 void FieldTransfer::Assign() {
-  const std::optional<Alteration> alteration =
-      destination_.table->dvfvSet(destination_.position, *value_);
+  TransferTable& table = *destination_.table;
+  const std::optional<Alteration> alteration = run_.services.host.HasHost()
+                                                   ? table.dvfvSet(destination_.position, *value_)
+                                                   : table.dvfvLend(destination_.position, *value_);
   if (alteration) Log(Describe(alteration->kind), value_->ToText(), alteration->stored);
 }
 

@@ -14,13 +14,40 @@ namespace {
   throw Error(kInvalidOperation, fmt::format("Invalid operation for '{}'.", def.name));
 }
 
+// A text that fits is the commonest value, and the dearest to copy twice.
+bool StoredAsItIs(const Value& value, const FieldDef& def) {
+  return value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+}
+
+// As `to = from`, but a number or a date leaves the text buffer alone instead of copying an empty
+// text into it.
+void CopyValue(Value& to, const Value& from) {
+  switch (from.kind()) {
+    case Value::Kind::kInteger:
+      return to.SetInteger(from.integer());
+    case Value::Kind::kReal:
+      return to.SetReal(from.real());
+    case Value::Kind::kDate:
+      return to.SetDate(from.date());
+    default:
+      to = from;
+  }
+}
+
+void PointAt(std::vector<const Value*>& pointers, const std::vector<Value>& values) {
+  for (size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
+}
+
 }  // namespace
 
 Table::Table(TableDef def)
     : def_(std::move(def)),
       record_(def_.fields.size()),
       draft_(def_.fields.size()),
-      assigned_(def_.fields.size()) {}
+      assigned_(def_.fields.size()),
+      written_(def_.fields.size()) {
+  PointAt(written_, draft_);
+}
 
 bool Table::MoveToRow(int64_t row) {
   if (row < 0) return Arrive(false);
@@ -39,14 +66,17 @@ bool Table::MoveTo(Bookmark) { ThrowUnsupported(def_); }
 
 const Value& Table::Get(int field) const {
   RequireField(field);
-  if (pending_ != Pending::kNothing) return draft_[field];
+  if (pending_ != Pending::kNothing) return *written_[field];
   RequireRecord();
   return record_[field];
 }
 
 void Table::AddNew() {
   RequireUpdatable();
+  if (texts_fit_in_.empty()) PlanLending();
   for (Value& value : draft_) value.SetNull();
+  PointAt(written_, draft_);
+  lent_.clear();
   assigned_.assign(assigned_.size(), false);
   pending_ = Pending::kAdd;
 }
@@ -54,7 +84,10 @@ void Table::AddNew() {
 void Table::Edit() {
   RequireUpdatable();
   RequireRecord();
+  if (texts_fit_in_.empty()) PlanLending();
   draft_ = record_;
+  PointAt(written_, draft_);
+  lent_.clear();
   assigned_.assign(assigned_.size(), false);
   pending_ = Pending::kEdit;
 }
@@ -63,21 +96,22 @@ void Table::Set(int field, const Value& value) {
   RequireField(field);
   RequirePending();
   const FieldDef& def = def_.fields[field];
-  // A text that fits is the commonest value, and the dearest to copy twice.
-  const bool as_it_is =
-      value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+  const bool as_it_is = StoredAsItIs(value, def);
   if (!as_it_is) Coerce(value, def, coerced_);
   const Value& stored = as_it_is ? value : coerced_;
   CheckFits(field, stored);
-  draft_[field] = stored;
+  CopyValue(draft_[field], stored);
+  written_[field] = &draft_[field];
   assigned_[field] = true;
 }
 
 void Table::Update() {
   RequirePending();
+  CheckLentAgain();
   if (pending_ == Pending::kAdd) {
-    InsertRecord(draft_, assigned_);
+    InsertInPlace(written_, assigned_);
   } else {
+    TakeBackLent();
     ReplaceRecord(draft_, assigned_);
     record_.swap(draft_);
   }
@@ -93,6 +127,11 @@ void Table::Delete() {
 
 void Table::InsertRecord(std::span<const Value>, const std::vector<bool>&) {
   throw ReadOnly(def_.name);
+}
+
+void Table::InsertInPlace(std::span<const Value* const>, const std::vector<bool>& assigned) {
+  TakeBackLent();
+  InsertRecord(draft_, assigned);
 }
 
 void Table::ReplaceRecord(std::span<const Value>, const std::vector<bool>&) {
@@ -119,6 +158,33 @@ void Table::RequirePending() const {
 
 void Table::RequireUpdatable() const {
   if (!updatable()) throw ReadOnly(def_.name);
+}
+
+// Once, since the driver is not yet made when the table's constructor runs.
+void Table::PlanLending() {
+  texts_fit_in_.clear();
+  for (int i = 0; i < std::ssize(def_.fields); ++i) {
+    const FieldDef& field = def_.fields[i];
+    const bool unchecked = field.type == FieldType::kText && !ChecksTexts(i);
+    texts_fit_in_.push_back(unchecked ? field.size : -1);
+  }
+}
+
+// What the caller changed of a lent value after lending it is stored as Set would store it.
+void Table::CheckLentAgain() {
+  for (const int field : lent_) {
+    const Value& value = *written_[field];
+    if (&value != &draft_[field] && !FitsUnchecked(field, value)) Set(field, value);
+  }
+}
+
+// The record's values become the table's own copies again.
+void Table::TakeBackLent() {
+  for (const int field : lent_) {
+    if (written_[field] != &draft_[field]) draft_[field] = *written_[field];
+  }
+  PointAt(written_, draft_);
+  lent_.clear();
 }
 
 void CopyRecords(Table& from, Table& to) {

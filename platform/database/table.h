@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -72,6 +73,18 @@ class Table {
   void Edit();
   void Set(int field, const Value& value);
   void Set(std::string_view field, const Value& value) { Set(def_.FieldPosition(field), value); }
+  // As Set, but a text that fits its field is not copied: the caller keeps it where it is until the
+  // record is written or dropped. A new record is then written from where its values lie. A lent
+  // value that has changed by then is checked again, and Update may refuse it as Set would.
+  void Lend(int field, const Value& value) {
+    if (pending_ != Pending::kNothing && TakesAsItIs(field, value)) {
+      written_[field] = &value;
+      assigned_[field] = true;
+      lent_.push_back(field);
+    } else {
+      Set(field, value);
+    }
+  }
   void Update();
   void CancelUpdate() { pending_ = Pending::kNothing; }
 
@@ -85,6 +98,8 @@ class Table {
   virtual std::optional<int> FixedDecimals(int /*field*/) const { return std::nullopt; }
   // For a format that holds less than the field's type does; throws as Coerce does.
   virtual void CheckFits(int /*field*/, const Value& /*stored*/) const {}
+  // Whether CheckFits may refuse a text that is no longer than its text field.
+  virtual bool ChecksTexts(int /*field*/) const { return true; }
 
  protected:
   explicit Table(TableDef def);
@@ -100,6 +115,10 @@ class Table {
   // `assigned` tells which fields were Set. The others are null in a new record and unchanged in an
   // edited one, and should keep their default or their exact bytes.
   virtual void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned);
+  // The same for a driver that writes each value from where it lies, the table's own copy or one
+  // that was lent. The default copies the lent values and calls InsertRecord.
+  virtual void InsertInPlace(std::span<const Value* const> values,
+                             const std::vector<bool>& assigned);
   virtual void ReplaceRecord(std::span<const Value> values, const std::vector<bool>& assigned);
   virtual void EraseRecord();
 
@@ -108,6 +127,22 @@ class Table {
   void RequireRecord() const;
   void RequirePending() const;
   void RequireUpdatable() const;
+  // The commonest value, a text that fits its field, is lent with no more than this.
+  bool TakesAsItIs(int field, const Value& value) const {
+    return static_cast<size_t>(field) < texts_fit_in_.size() && FitsUnchecked(field, value) &&
+           !IsPending(value);
+  }
+  bool FitsUnchecked(int field, const Value& value) const {
+    return value.IsText() && std::ssize(value.text()) <= texts_fit_in_[field];
+  }
+  void CheckLentAgain();
+  void PlanLending();
+  // A value of the pending record itself may yet be changed before the record is written.
+  bool IsPending(const Value& value) const {
+    const std::less<const Value*> before;
+    return !before(&value, draft_.data()) && before(&value, draft_.data() + draft_.size());
+  }
+  void TakeBackLent();
 
   TableDef def_;
   std::vector<Value> record_;
@@ -115,6 +150,9 @@ class Table {
   Pending pending_ = Pending::kNothing;
   std::vector<Value> draft_;
   std::vector<bool> assigned_;
+  std::vector<const Value*> written_;  // by field: its value in draft_, or the one lent for it
+  std::vector<int> lent_;              // the fields that were lent a value, some perhaps since set
+  std::vector<int64_t> texts_fit_in_;  // by field: the size of a text that is lent unchecked, or -1
   Value coerced_;
 };
 

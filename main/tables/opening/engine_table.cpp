@@ -81,8 +81,16 @@ bool EngineTable::Seek(std::span<const Value> keys) {
 }
 
 std::optional<Alteration> EngineTable::dvfvSet(int field, const Value& value) {
+  return Store(field, value, Keeping::kCopy);
+}
+
+std::optional<Alteration> EngineTable::dvfvLend(int field, const Value& value) {
+  return Store(field, value, Keeping::kInPlace);
+}
+
+std::optional<Alteration> EngineTable::Store(int field, const Value& value, Keeping keeping) {
   RequireOpen();
-  cursor_->Set(field, value);
+  keeping == Keeping::kInPlace ? cursor_->Lend(field, value) : cursor_->Set(field, value);
   if (value.kind() == Value::Kind::kReal) {
     if (const std::optional<int> decimals = RoundsTo(*cursor_, field)) {
       std::string stored;

@@ -33,6 +33,7 @@ class EngineTable final : public TransferTable {
   bool Seek(std::span<const Value> keys) override;
 
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
+  std::optional<Alteration> dvfvLend(int field, const Value& value) override;
   bool updatable() const override { return cursor_ && cursor_->updatable(); }
   void DeleteRecord() override;
   std::optional<std::string> MovedFile() const override { return database_->MovedFile(); }
@@ -47,6 +48,10 @@ class EngineTable final : public TransferTable {
   void StoreRecord() override { cursor_->Update(); }
   void DropRecord() override { cursor_->CancelUpdate(); }
   void CloseFile() override;
+
+  // Stores the value, and tells what storing it has changed of it, for the log.
+  enum class Keeping { kCopy, kInPlace };
+  std::optional<Alteration> Store(int field, const Value& value, Keeping keeping);
 
   // For a call that moves the cursor or writes through it.
   db::Table& UseCursor();

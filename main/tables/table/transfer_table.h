@@ -114,6 +114,11 @@ class TransferTable {
   // number wider than its fixed-length column), kTypeMismatch or db::kFieldTooSmall. For a table
   // that the host supplies, this is how the values of the requested record are given.
   [[nodiscard]] virtual std::optional<Alteration> dvfvSet(int field, const Value& value);
+  // As dvfvSet, for a caller that keeps the value where it is, as it is, until the record is
+  // written or dropped: a table may then write it without a copy.
+  [[nodiscard]] virtual std::optional<Alteration> dvfvLend(int field, const Value& value) {
+    return dvfvSet(field, value);
+  }
   // A failure writes nothing of the record and keeps it pending, so it can be tried again. A text
   // line beyond the limit is kTextTooLong, with the text of the notice for the user.
   void WriteRecord();

@@ -13,6 +13,10 @@ namespace {
 
 constexpr size_t kMostStatementsKept = 64;
 
+// A record's values, as the table keeps them or where they lie.
+const Value& At(std::span<const Value> values, size_t field) { return values[field]; }
+const Value& At(std::span<const Value* const> values, size_t field) { return *values[field]; }
+
 }  // namespace
 
 RecordWriter::RecordWriter(Session& session, const Layout& layout)
@@ -22,9 +26,12 @@ RecordWriter::RecordWriter(Session& session, const Layout& layout)
       choice_(layout.columns.size() + 1, false),
       added_(layout.key.size()) {}
 
-void RecordWriter::Insert(std::span<const Value> values, const std::vector<bool>& assigned) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    choice_[i] = static_cast<char>(assigned[i] || !layout_.columns[i].fills_itself);
+void RecordWriter::Insert(std::span<const Value* const> values, const std::vector<bool>& assigned) {
+  // Walked rather than indexed: a bit of the vector is costly to reach by its position.
+  size_t field = 0;
+  for (const bool is_assigned : assigned) {
+    choice_[field] = static_cast<char>(is_assigned || !layout_.columns[field].fills_itself);
+    ++field;
   }
   RefuseNullKey(values);
   session_.BeforeWrite();
@@ -133,10 +140,11 @@ bool RecordWriter::ChangesKey() const {
   return std::ranges::any_of(layout_.key, [&](const Term& term) { return choice_[term.field]; });
 }
 
-int RecordWriter::BindChosen(Statement& statement, std::span<const Value> values) const {
+template <class Values>
+int RecordWriter::BindChosen(Statement& statement, const Values& values) const {
   int bound = 0;
-  for (int i = 0; i < std::ssize(values); ++i) {
-    if (choice_[i]) statement.Bind(bound++, Stored(i, values[i]));
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (choice_[i]) statement.Bind(bound++, Stored(static_cast<int>(i), At(values, i)));
   }
   return bound;
 }
@@ -154,11 +162,12 @@ void RecordWriter::Run(Statement& statement, RecordKey& key) {
 }
 
 // SQLite lets a primary key be null unless the table says otherwise.
-void RecordWriter::RefuseNullKey(std::span<const Value> values) const {
+template <class Values>
+void RecordWriter::RefuseNullKey(const Values& values) const {
   if (layout_.def.indexes.empty() || !layout_.def.indexes[0].primary) return;
   for (const Term& term : layout_.indexes[0]) {
     const bool counts = layout_.def.fields[term.field].attributes & kAutoIncrement;
-    if (choice_[term.field] && values[term.field].IsMissing() && !counts) {
+    if (choice_[term.field] && At(values, term.field).IsMissing() && !counts) {
       throw NullKey(layout_.def.name);
     }
   }

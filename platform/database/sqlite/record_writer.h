@@ -20,7 +20,8 @@ class RecordWriter {
  public:
   RecordWriter(Session& session, const Layout& layout);
 
-  void Insert(std::span<const Value> values, const std::vector<bool>& assigned);
+  // Binds each value where it lies, so that none is copied before SQLite builds the row.
+  void Insert(std::span<const Value* const> values, const std::vector<bool>& assigned);
   // Writes the assigned fields only, and gives `key` its new value. Throws kRecordDeleted.
   void Replace(RecordKey& key, std::span<const Value> values, const std::vector<bool>& assigned);
   void Erase(const RecordKey& key);
@@ -40,9 +41,11 @@ class RecordWriter {
   std::string InsertText() const;
   std::string UpdateText() const;
   bool ChangesKey() const;
-  int BindChosen(Statement& statement, std::span<const Value> values) const;
+  template <class Values>
+  int BindChosen(Statement& statement, const Values& values) const;
   void Run(Statement& statement, RecordKey& key);
-  void RefuseNullKey(std::span<const Value> values) const;
+  template <class Values>
+  void RefuseNullKey(const Values& values) const;
   std::optional<int64_t> UnusedRowid();
 
   Session& session_;

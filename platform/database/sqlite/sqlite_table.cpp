@@ -145,6 +145,8 @@ class SqliteTable final : public Table, private OpenCursor {
  private:
   enum class Walk { kOver, kStreaming, kBegun, kListed };
 
+  bool ChecksTexts(int field) const override { return layout_.columns[field].converts_numerals; }
+
   void CheckFits(int field, const Value& stored) const override {
     if (!stored.IsText() || !layout_.columns[field].converts_numerals) return;
     const std::optional<double> number = ParseNumber(stored.text());
@@ -154,7 +156,8 @@ class SqliteTable final : public Table, private OpenCursor {
     }
   }
 
-  void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned) override {
+  void InsertInPlace(std::span<const Value* const> values,
+                     const std::vector<bool>& assigned) override {
     writer_.Insert(values, assigned);
   }
 

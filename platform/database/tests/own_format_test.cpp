@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/database/engine.h"
 #include "platform/database/errors.h"
@@ -114,6 +115,73 @@ TEST_F(SqliteFileTest, WritesAnotherProgramsFileByItsRules) {
   database_.reset();
   EXPECT_EQ(Sqlite(file_, "pragma journal_mode; select * from t where k in ('a', '8') order by k"),
             "delete\n8|7|||14\na|misfit||1|0\n");
+}
+
+// A value that is lent to a new record is written from where it lies, and the file must not tell
+// it from a copy: the same rows, the same types, the same refusals.
+TEST_F(SqliteFileTest, ALentValueIsWrittenAsACopyWouldBe) {
+  const std::string made =
+      R"(create table t (id integer primary key, code varchar(3), s string(5), n int, d date,
+                         note varchar(10) not null default '-');
+         create unique index bycode on t (code);)";
+  const std::vector<Record> records = {
+      {"abc", "x", 1, "1996-07-04"},                     // a text that fills its field
+      {"abcd"},                                          // one that is too long for it
+      {"\xc3\xa9\xe2\x82\xac"},                          // two characters in five bytes
+      {""},                                              //
+      {"ab", "007"},                                     // numerals that the column would change
+      {"ac", "7"},                                       // and that it keeps
+      {Value::Null(), Value::Null(), "12", "7/4/1996"},  // texts of numbers and dates
+      {"abc"},                                           // a duplicate key
+      {"k", 12, 3.5, 2.0},                               // numbers into texts
+      {"m", Value::Binary("b"), Value::Null(), Value::Null(), Value::Null()},  // a null required
+  };
+  const auto written = [&](const std::string& name, bool lends) {
+    const std::string file = folder_ / name;
+    Sqlite(file, made);
+    auto database = engine_.OpenDatabase({file});
+    auto table = database->OpenTable("t");
+    std::string errors;
+    for (const Record& record : records) {
+      errors +=
+          fmt::format("{} ", ErrorOf([&] {
+                        table->AddNew();
+                        for (int i = 0; i < std::ssize(record); ++i) {
+                          lends ? table->Lend(i + 1, record[i]) : table->Set(i + 1, record[i]);
+                        }
+                        table->Update();
+                      }));
+    }
+    // A value of the record itself may change before it is written.
+    table->AddNew();
+    table->Set(1, "own");
+    const Value& own = table->Get(1);
+    lends ? table->Lend(5, own) : table->Set(5, own);
+    table->Set(1, "new");
+    table->Update();
+    // A lent value that has changed before the record is written is checked as it is then.
+    Value later = "ok";
+    errors += fmt::format("{} ", ErrorOf([&] {
+                            table->AddNew();
+                            lends ? table->Lend(1, later) : table->Set(1, "much too long");
+                            later.SetText("much too long");
+                            table->Update();
+                          }));
+    // An edit keeps what was lent to it as the current record.
+    const Value changed = "sum";
+    table->MoveFirst();
+    table->Edit();
+    lends ? table->Lend(5, changed) : table->Set(5, changed);
+    table->Update();
+    errors += Current(*table)[5].ToText();
+    table.reset();
+    database.reset();
+    return errors + "\n" +
+           Sqlite(file,
+                  "select id, quote(code), typeof(code), quote(s), typeof(s), quote(n), "
+                  "typeof(n), quote(d), typeof(d), note from t order by id");
+  };
+  EXPECT_EQ(written("lent.mdb", true), written("copied.mdb", false));
 }
 
 TEST_F(SqliteFileTest, TellsANullKeyFromANullInARequiredField) {
