@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -137,7 +138,10 @@ TEST(Conversions, AnOrderReadOnceReadsAsTheOrderDoes) {
                                                         {"yymmddyy", ""}}) {
     const DateOrder read_once(order, delimiter);
     for (int i = 0; i < 20'000; ++i) {
-      std::string text = FormatDate(*DateTime::FromSerial(random() % 2'900'000 - 650'000), order);
+      const auto days = static_cast<double>(random() % 2'900'000) - 650'000;
+      const std::optional<DateTime> date = DateTime::FromSerial(days);
+      ASSERT_TRUE(date) << days;
+      std::string text = FormatDate(*date, order);
       if (i % 2 == 1) text[random() % text.size()] = noise[random() % noise.size()];
       if (i % 7 == 3) text.erase(random() % text.size(), 1);
       ASSERT_EQ(read_once.Read(text), TextToDate(order, text, delimiter)) << order << " " << text;
