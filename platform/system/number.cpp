@@ -37,31 +37,6 @@ std::optional<Number> ParseWhole(std::string_view text) {
   return text.empty() ? number : std::nullopt;
 }
 
-// A number of a few decimals, such as an amount of money, is the commonest that is not whole, and
-// its digits are much cheaper to find than by the general conversion. The shortest text is the one
-// with the fewest decimals that reads back as the number. Below 2^50 the doubles lie so close
-// together that only one text of so many decimals can do, and the division that checks it rounds as
-// reading the text back would.
-bool AppendFewDecimals(std::string& text, double number) {
-  static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4};
-  for (int decimals = 1; decimals < std::ssize(kScales); ++decimals) {
-    const double scaled = std::nearbyint(number * kScales[decimals]);
-    if (std::abs(scaled) >= 0x1p50) return false;
-    if (scaled / kScales[decimals] != number) continue;
-
-    char digits[24];
-    const auto whole = static_cast<int64_t>(std::abs(scaled));
-    const int count = static_cast<int>(std::to_chars(digits, std::end(digits), whole).ptr - digits);
-    const int before_point = std::max(count - decimals, 0);
-    if (number < 0) text += '-';
-    if (before_point == 0) text += '0';
-    text.append(digits, before_point).append(1, '.').append(decimals - (count - before_point), '0');
-    text.append(digits + before_point, count - before_point);
-    return true;
-  }
-  return false;
-}
-
 // Writes the digits of the number, two at a time from the last, and zeros before them up to
 // `least`, so that they end at `end`. Answers where they begin.
 char* PutDigitsBefore(char* end, uint64_t number, int least = 1) {
@@ -74,8 +49,9 @@ char* PutDigitsBefore(char* end, uint64_t number, int least = 1) {
 
 // The fixed text of a number that has no more decimals than are asked for is its own digits with
 // zeros after them, and nothing is rounded. Scaled by the decimals it is then a whole number, which
-// the division checks. Below 2^50 only one text of so many decimals reads back as the number (see
-// AppendFewDecimals), so these digits are those of the shortest text.
+// the division checks. Below 2^50 the doubles lie so close together that only one text of so many
+// decimals can read back as the number, and the division rounds as reading the text back would, so
+// these digits are those of the shortest text.
 bool AppendExactFixed(std::string& text, double number, int decimals) {
   static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   if (decimals < 0 || decimals >= std::ssize(kScales)) return false;
@@ -96,6 +72,16 @@ bool AppendExactFixed(std::string& text, double number, int decimals) {
   if (scaled != 0 && number < 0) *--first = '-';
   text.append(first, static_cast<size_t>(end - first));
   return true;
+}
+
+// A number of a few decimals, such as an amount of money, is the commonest that is not whole, and
+// its digits are much cheaper to find than by the general conversion. The shortest text is the one
+// with the fewest decimals that reads back as the number.
+bool AppendFewDecimals(std::string& text, double number) {
+  for (int decimals = 1; decimals <= 4; ++decimals) {
+    if (AppendExactFixed(text, number, decimals)) return true;
+  }
+  return false;
 }
 
 // Adds one to the last digit of the unsigned number that begins at `start`.
