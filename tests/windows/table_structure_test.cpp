@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -603,6 +604,28 @@ TEST_F(TableStructure, AnOlderLibraryExportsNumbersToDbaseWithTheirWidths) {
   ASSERT_TRUE(NewSetup(kExport, At("Quorvel Database", "NUMS"), At("dBase IV", "NUMS.DBF")));
   RunSetup();
   EXPECT_EQ(DbfRecordsOf(home / "NUMS.DBF"), "{'COUNT': 7}\n");
+}
+
+// A line too long to be a record is shown for what it is, and the fields, their sizes and the
+// lines after it are all there. (A run stops at it, and says so.)
+TEST_F(TableStructure, ALineTooLongToReadHidesNothingBehindIt) {
+  const std::string text =
+      "1,Ann\n2,Bob\n3,Cy\n4,Di\n5,Ed\n" + std::string(5 << 20, 'x') + "\n6,Maximiliane\n7,Gus\n";
+  const TableChoice source = TextFile("long.txt", text);
+  script.Window(kDialog, [](QWidget& dialog) {
+    EXPECT_THAT(Rows(dialog), ElementsAre("Field1|Text|1", "Field2|Text|11"));
+    auto& first_line = Find<QScrollBar>(dialog, "VScroll1");
+    EXPECT_EQ(first_line.maximum(), 8);
+    first_line.setValue(5);
+    const QTextDocument& shown = *Find<QPlainTextEdit>(dialog, "Text1").document();
+    EXPECT_EQ(shown.findBlockByNumber(0).text(), "5,Ed");
+    EXPECT_EQ(shown.findBlockByNumber(1).text(), "(This line is too long to be read.)");
+    EXPECT_EQ(shown.findBlockByNumber(2).text(), "6,Maximiliane");
+    Screenshot(dialog, "structure_long_line");
+    Accept(dialog);
+  });
+  script.Window(kDialog, Accept);
+  ASSERT_TRUE(NewSetup(kExport, source, At("Quorvel Database", "LONG")));
 }
 
 TEST_F(TableStructure, AFileOfTwelveHundredFieldsIsExported) {

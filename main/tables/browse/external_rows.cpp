@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "main/tables/text/text_sampling.h"
 #include "platform/system/error.h"
 #include "platform/system/guards.h"
 #include "platform/system/number.h"
@@ -116,7 +117,7 @@ std::vector<ShownRow> ExternalRows::ReadPage(int64_t page) {
   for (; found; found = rows.size() < kPageRows && reading->MoveNext()) {
     ShownRow& row = rows.emplace_back();
     for (const int position : positions_) row.push_back(shown_text(table.dvFv(position)));
-    if (table.dvEOF()) row.front() = "(This line is too long to be read.)";
+    if (table.dvEOF()) row.front() = kUnreadableLine;
     met_binary_ |= table.flaw() == LineFlaw::kBinary;
   }
   row_count_ = reading->RowCount();

@@ -40,7 +40,10 @@ FieldHeader TextFields(User& user, const TableDescription& table) {
   if (table.AsciiFormat != TextFormat::kFixedLength) {
     for (FieldHeaderEntry& field : fields) field.StartPos = 0;
   }
-  if (fields.empty() && IsFile(FilePath(table.location()))) return GuessFields(user, table);
+  if (fields.empty() && IsFile(FilePath(table.location()))) {
+    return GuessFields(user, table,
+                       table.IsDestination ? SizesFor::kStructure : SizesFor::kReading);
+  }
   return fields;
 }
 

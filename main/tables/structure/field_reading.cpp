@@ -110,7 +110,8 @@ StructureRows OwnFields(OpenTables& tables, const TableRow& table) {
 
 StructureRows SampledFields(OpenTables& tables, const TableRow& table) {
   if (!IsFile(FilePath(table.location()))) return {};
-  StructureRows rows = RowsOf(GuessFields(tables.services().user, TableDescription(table)));
+  StructureRows rows =
+      RowsOf(GuessFields(tables.services().user, TableDescription(table), SizesFor::kStructure));
   if (table.first_row_fields) NameFromFirstRow(tables, table, rows);
   return rows;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ namespace qv {
 namespace {
 
 constexpr int kLinesForFormat = 10;
+constexpr int kLinesForReadingSizes = 100;
+constexpr int kEveryLine = INT_MAX;
 constexpr size_t kMostFields = 1200;
 constexpr int kUnknownWidth = 30;
 constexpr size_t kLongestRecord = 64 << 10;
@@ -44,11 +47,29 @@ void ForFirstLines(const Path& file, int count, Action use) {
   }
 }
 
+// The reader passes over a line too long to be a record as it throws, so that what follows it can
+// still be shown.
+std::optional<std::string_view> NextOrUnreadable(LineReader& lines) {
+  try {
+    return lines.Next();
+  } catch (const Error& error) {
+    if (error.number() != kTextTooLong) throw;
+    return kUnreadableLine;
+  }
+}
+
+// A line too long to be a record is read as none, and so has no size to give.
 template <class Action>
-void ForEveryLine(const Path& file, Action use) {
+void ForRecordLines(const Path& file, int count, Action use) {
   LineReader lines(file);
-  while (true) {
-    const auto line = lines.Next();
+  for (; count > 0; --count) {
+    std::optional<std::string_view> line;
+    try {
+      line = lines.Next();
+    } catch (const Error& error) {
+      if (error.number() != kTextTooLong) throw;
+      continue;
+    }
     if (!line) return;
     use(*line);
   }
@@ -65,22 +86,35 @@ bool Suits(const Candidate& candidate, const std::vector<std::string>& lines) {
          std::ranges::all_of(lines, [&](std::string_view line) { return measure(line) == first; });
 }
 
-// Sizes are measured over the whole file: a size that a sample proposes cuts the longer values
-// further down, and the user who accepts it loses them.
+// A fixed-length record's one field cuts every line to its size, so the size is always measured
+// over the whole file.
 std::vector<size_t> MeasureRecord(const Path& file) {
   size_t longest = 1;
-  ForEveryLine(file, [&](std::string_view line) { longest = std::max(longest, Length(line)); });
+  ForRecordLines(file, kEveryLine,
+                 [&](std::string_view line) { longest = std::max(longest, Length(line)); });
   return {longest};
 }
 
-// The first line says how many columns there are; one more than can be used shows too many.
-std::vector<size_t> MeasureColumns(const Path& file, const TableDescription& table) {
+// The first line says how many columns there are; one more than can be used shows too many. This
+// runs over every line of files of any size, so it keeps one item and no list of them.
+std::vector<size_t> MeasureColumns(const Path& file, const TableDescription& table, int count) {
   std::vector<size_t> widths;
-  ForEveryLine(file, [&](std::string_view line) {
-    const size_t most = widths.empty() ? kMostFields + 1 : widths.size();
-    const auto items = SplitLine(line, table.FieldDelimiter, table.SurroundChar, most);
-    if (widths.empty()) widths.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) widths[i] = std::max(widths[i], Length(items[i]));
+  bool first = true;
+  std::string item;
+  ForRecordLines(file, count, [&](std::string_view line) {
+    LineParser parser(line, table.FieldDelimiter, table.SurroundChar);
+    const size_t most = first ? kMostFields + 1 : widths.size();
+    for (size_t i = 0; i < most && !parser.AtEnd(); ++i) {
+      item.clear();
+      parser.ReadItem(item);
+      const size_t length = Length(item);
+      if (first) {
+        widths.push_back(length);
+      } else {
+        widths[i] = std::max(widths[i], length);
+      }
+    }
+    first = false;
   });
   if (widths.empty()) widths.resize(1);
   return widths;
@@ -105,11 +139,12 @@ std::optional<std::string> DetectTextFormat(const Path& file) {
   return "COMMADELIMITED";
 }
 
-FieldHeader GuessFields(User& user, const TableDescription& table) {
+FieldHeader GuessFields(User& user, const TableDescription& table, SizesFor purpose) {
   const Path file = FilePath(table.location());
+  const int lines = purpose == SizesFor::kStructure ? kEveryLine : kLinesForReadingSizes;
   std::vector<size_t> widths = table.AsciiFormat == TextFormat::kFixedLength
                                    ? MeasureRecord(file)
-                                   : MeasureColumns(file, table);
+                                   : MeasureColumns(file, table, lines);
   if (widths.size() > kMostFields) {
     user.ShowMessage(fmt::format("Only first {} fields will be used.", kMostFields),
                      Icon::kExclamation, "Field Limit Exceeded");
@@ -138,19 +173,20 @@ std::optional<std::vector<std::string>> ReadNamesLine(const TableDescription& ta
 
 int CountLines(const Path& file, int most) {
   int count = 0;
-  ForFirstLines(file, most, [&](std::string_view) { ++count; });
+  LineReader lines(file);
+  for (; count < most && !lines.AtEnd(); ++count) NextOrUnreadable(lines);
   return count;
 }
 
 std::string ReadPreviewLines(const Path& file, int count, int start_line) {
   if (!IsFile(file)) return "";
   LineReader lines(file);
-  for (int line = 1; line < start_line && !lines.AtEnd(); ++line) lines.Next();
+  for (int line = 1; line < start_line && !lines.AtEnd(); ++line) NextOrUnreadable(lines);
   if (start_line > 1 && lines.AtEnd()) return "";
 
   std::string preview;
   for (; count > 0 && Length(preview) < kLongestPreview; --count) {
-    preview.append(lines.Next().value_or("")).append("\r\n");
+    preview.append(NextOrUnreadable(lines).value_or("")).append("\r\n");
   }
   return std::string(Left(preview, kLongestPreview));
 }

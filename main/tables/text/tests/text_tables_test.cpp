@@ -7,6 +7,7 @@
 #include "main/tables/opening/stored_tables.h"
 #include "main/tables/tests/tables_fixture.h"
 #include "main/tables/text/text_ini.h"
+#include "main/tables/text/text_sampling.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
 #include "platform/system/text.h"
@@ -17,6 +18,7 @@ namespace qv::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::Property;
 using testing::Throws;
@@ -182,6 +184,43 @@ TEST_F(TextTableTest, GuessesFieldsWithoutADescription) {
   home.Write("a.txt", std::string(1299, ','));
   EXPECT_EQ(dvTabledefsfield(tables, TableDescription(row)).size(), 1200);
   EXPECT_THAT(user.shown, ElementsAre("Only first 1200 fields will be used."));
+}
+
+// Reading takes each value of a delimited file whole, so the fields that it is read by are measured
+// over its first hundred lines, and a file of any size opens at once. Where the sizes become a
+// structure or are written to, they hold the longest value of the whole file.
+TEST_F(TextTableTest, GuessedSizesHoldEveryValueWhereTheyCanCutOne) {
+  std::string text = "a,b\n";
+  for (int n = 1; n < 150; ++n) text += fmt::format("{},short\n", n);
+  const std::string longest = "a value far down the file";
+  text += "150," + longest + "\n";
+  const auto table = Reader(text);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->fields().at(1).Size, 5);
+  EXPECT_EQ(ReadAll(*table).back(), Record({"150", Value(longest)}));
+
+  const int whole = static_cast<int>(longest.size());
+  EXPECT_EQ(GuessFields(user, TableDescription(row), SizesFor::kStructure).at(1).Size, whole);
+  TableDescription destination(row);
+  destination.IsDestination = true;
+  EXPECT_EQ(dvTabledefsfield(tables, destination).at(1).Size, whole);
+  row.ascii_format = "Fixed Length";
+  EXPECT_EQ(dvTabledefsfield(tables, TableDescription(row)).at(0).Size, whole + 4);
+}
+
+// A line too long to be a record is a row without one, wherever it stands: it neither stops the
+// fields from being guessed nor gives them its size.
+TEST_F(TextTableTest, GuessesFieldsPastALineTooLongToRead) {
+  const std::string text = "a,b\n1,2\n" + std::string(5 << 20, 'x') + "\n8,99\n";
+  const auto table = Reader(text);
+  ASSERT_TRUE(table);
+  EXPECT_THAT(table->fields(),
+              ElementsAre(Field(&FieldHeaderEntry::Size, 1), Field(&FieldHeaderEntry::Size, 2)));
+  for (const char* format : {"Comma Delimited", "Fixed Length"}) {
+    row.ascii_format = format;
+    EXPECT_NO_THROW(GuessFields(user, TableDescription(row), SizesFor::kStructure)) << format;
+  }
+  EXPECT_EQ(GuessFields(user, TableDescription(row), SizesFor::kStructure).at(0).Size, 4);
 }
 
 TEST_F(TextTableTest, WritesDelimitedRecordsThatReadBack) {
