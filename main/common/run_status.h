@@ -30,6 +30,7 @@ struct RunStatus {
   RunTransaction* transaction = nullptr;  // while a run's transaction is open
   int64_t gRecordNo = 0;
   int64_t gRecordCount = 0;
+  int64_t batch_exceptions = 0;  // logged by the runs of the batch so far
 
   std::string gCurrentEvent;     // the host event under way
   std::string gDataRequestMode;  // "T" during a run, "B" while browsing

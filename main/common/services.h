@@ -94,7 +94,11 @@ class Services {
   // The setup that the Transfer window has chosen to run next; empty for none.
   void ChooseRunSetup(std::string setup_id) { run_status_.gRunSetupId = std::move(setup_id); }
   // Whether a run list of more than one setup is being carried out, which its runs report on.
-  void SetBatchRun(bool batch) { run_status_.gBatchRun = batch; }
+  // A batch starts or ends; its count of logged exceptions starts again.
+  void SetBatchRun(bool batch) {
+    run_status_.gBatchRun = batch;
+    run_status_.batch_exceptions = 0;
+  }
   // The host event under way, until the end of the scope.
   [[nodiscard]] ScopedValue<std::string> DuringHostEvent(std::string event) {
     return {run_status_.gCurrentEvent, std::move(event)};

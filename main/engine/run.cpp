@@ -24,6 +24,7 @@ void TakeOver(Services& services, std::string_view setup_id) {
   RunState::Of(services) = {.gRunSetupId = std::string(setup_id),
                             .gBatchRun = services.run.gBatchRun,
                             .gInTransfer = true,
+                            .batch_exceptions = services.run.batch_exceptions,
                             .gDataRequestMode = "T"};
   services.user.SetStatusLine("");
   services.run_window.Lock();

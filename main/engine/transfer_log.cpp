@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "main/engine/run_state.h"
 #include "platform/database/engine.h"
 #include "platform/system/date_time.h"
-#include "platform/system/line_reader.h"
 
 namespace qv {
 namespace {
@@ -44,17 +44,6 @@ std::string ExceptionsNote(int64_t count) {
   return fmt::format("{} exception{} logged in QV.LOG.", count, count == 1 ? "" : "s");
 }
 
-int64_t LoggedExceptions(const Services& services) {
-  const Path path = services.settings.gAppPath / "QV.LOG";
-  if (!IsFile(path)) return 0;
-  int64_t count = 0;
-  for (LineReader lines(path); !lines.AtEnd();) {
-    const auto line = lines.Next();
-    if (line && line->starts_with("EXCEPTION,")) ++count;
-  }
-  return count;
-}
-
 void TransferLog::OpenLog(std::string_view setup_name) {
   const Path path = services_.settings.gAppPath / "QV.LOG";
   const bool goes_on = services_.run.gBatchRun && IsFile(path);
@@ -78,6 +67,7 @@ void TransferLog::CloseLog(std::string_view status, int64_t records, std::string
 void TransferLog::LogException(std::string_view what) {
   if (!gLogFile.is_open()) return;
   ++exceptions_;
+  ++RunState::Of(services_).batch_exceptions;
   gLogFile.Write(Line(fmt::format("EXCEPTION,RECORD {},{}", services_.run.gRecordNo, what)));
 }
 

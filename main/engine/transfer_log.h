@@ -26,16 +26,14 @@ struct ValueChange {
   std::string_view after;
 };
 
-// Lines name the record that the run is at. A line that cannot be written throws; without an open
-// log, nothing is written.
-// The EXCEPTION lines of the log that the runs of a batch have written; 0 without a log.
-int64_t LoggedExceptions(const Services& services);
-// What the end of a run or a batch says of them; empty for none.
+// What the end of a run or a batch says of the exceptions that it logged; empty for none.
 std::string ExceptionsNote(int64_t count);
 
+// Lines name the record that the run is at. A line that cannot be written throws; without an open
+// log, nothing is written. Each exception counts for the run and for the batch that it is part of.
 class TransferLog {
  public:
-  explicit TransferLog(const Services& services) : services_(services) {}
+  explicit TransferLog(Services& services) : services_(services) {}
 
   // A batch adds to the log of its earlier runs; a single run begins a new one.
   void OpenLog(std::string_view setup_name);
@@ -52,7 +50,7 @@ class TransferLog {
   int64_t exceptions() const { return exceptions_; }
 
  private:
-  const Services& services_;
+  Services& services_;
   File gLogFile;
   int64_t exceptions_ = 0;
 };

@@ -64,7 +64,7 @@ bool Runtime::RunList(std::string_view command) {
   if (services.run.gBatchRun && !hide && !AsksToClose(command) && ending_ == Ending::kNone) {
     // The runs of a batch show no notice of their own, so this one tells of their exceptions.
     std::string text = "All transfers are complete!";
-    if (const std::string note = ExceptionsNote(LoggedExceptions(services)); !note.empty()) {
+    if (const std::string note = ExceptionsNote(services.run.batch_exceptions); !note.empty()) {
       text += "\r" + note;
     }
     desk_.user.ShowMessage(text, Icon::kInformation);

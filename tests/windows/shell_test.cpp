@@ -13,6 +13,7 @@
 #include "main/dialogs/open_library.h"
 #include "main/runtime/setup_names.h"
 #include "platform/system/file.h"
+#include "platform/system/line_reader.h"
 #include "tests/support/main/setup_builder.h"
 #include "tests/support/main/test_rows.h"
 #include "tests/support/program/pick_table.h"
@@ -122,7 +123,9 @@ TEST_F(Shell, ABatchEndsWithOneMessageAndTheProgramStays) {
 // Its runs show no notice of their own, so the batch tells of the values that were cut.
 TEST_F(Shell, ABatchTellsHowManyExceptionsItsRunsLogged) {
   Start("[RUNWINDOW]");
-  home.Write("people.txt", "\"NAME\"\r\n\"Maximiliane\"\r\n\"Bo\"\r\n");
+  // A value that is cut is logged whole, and its line may be longer than any record's.
+  const std::string longest(LineReader::kLongestLine - 20, 'x');
+  home.Write("people.txt", "\"NAME\"\r\n\"Maximiliane\"\r\n\"Bo\"\r\n\"" + longest + "\"\r\n");
   desk()
       .services.engine.CreateDatabase(home / "data.mdb")
       ->CreateTable({"SHORT", {{"NAME", db::FieldType::kText, 4}}});
@@ -134,7 +137,7 @@ TEST_F(Shell, ABatchTellsHowManyExceptionsItsRunsLogged) {
   setup.LinkSameNames(source, destination);
   setup.Relate(source, destination, "A");
 
-  script.Box("All transfers are complete!\r2 exceptions logged in QV.LOG.");
+  script.Box("All transfers are complete!\r4 exceptions logged in QV.LOG.");
   Start("[RUNWINDOW][RUN(CUT,CUT)]");
   EXPECT_TRUE(script.done());
 }
