@@ -361,6 +361,7 @@ TEST_F(SqliteFileTest, SeesEveryChangeOfStructureWhoeverMadeIt) {
     EXPECT_EQ(database_->TableNames(), fresh->TableNames());
     for (const std::string& table : fresh->TableNames()) {
       EXPECT_EQ(database_->Describe(table), fresh->Describe(table)) << table;
+      EXPECT_EQ(database_->OpenTable(table)->def(), fresh->OpenTable(table)->def()) << table;
       EXPECT_EQ(Walk(*database_->OpenTable(table)), Walk(*fresh->OpenTable(table))) << table;
     }
   };
@@ -380,6 +381,9 @@ TEST_F(SqliteFileTest, SeesEveryChangeOfStructureWhoeverMadeIt) {
     SCOPED_TRACE(change);
     agrees_with_a_new_connection();
   }
+
+  AlterTable(*database_, "v", {{.NewName = "y", .Size = 10, .Type = FieldType::kText}});
+  agrees_with_a_new_connection();
 
   {
     Transaction transaction(engine_);
