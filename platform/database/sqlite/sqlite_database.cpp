@@ -154,7 +154,7 @@ class SqliteDatabase final : public Database {
   Layout LayoutOf(std::string_view table) {
     const std::optional<std::string> name = FindTable(table);
     if (!name) throw TableNotFound(table);
-    KnownSchema& known = Known();
+    KnownSchema& known = known_;  // FindTable has just brought it up to the schema's version
     if (const auto kept = known.layouts.find(*name); kept != known.layouts.end()) {
       return kept->second;
     }
