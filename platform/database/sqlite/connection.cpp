@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/database/errors.h"
@@ -84,14 +85,49 @@ void Connection::Fail(int result) {
   throw Error(kInvalidOperation, fmt::format("Invalid operation on '{}' ({}).", file_, message));
 }
 
+sqlite3_stmt* KeptStatements::Take(std::string_view text) {
+  const auto same = std::ranges::find_if(kept_, [&](sqlite3_stmt* statement) {
+    return std::string_view(sqlite3_sql(statement)) == text;
+  });
+  if (same == kept_.end()) return nullptr;
+  sqlite3_stmt* const taken = *same;
+  kept_.erase(same);
+  return taken;
+}
+
+void KeptStatements::Keep(sqlite3_stmt* statement) {
+  if (closed_) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  kept_.push_back(statement);
+  if (kept_.size() > kMostKept) {
+    sqlite3_finalize(kept_.front());
+    kept_.erase(kept_.begin());
+  }
+}
+
+void KeptStatements::Close() {
+  closed_ = true;
+  for (sqlite3_stmt* statement : std::exchange(kept_, {})) sqlite3_finalize(statement);
+}
+
+sqlite3_stmt* Connection::Prepare(std::string_view text) {
+  if (sqlite3_stmt* kept = kept_->Take(text)) return kept;
+  sqlite3_stmt* prepared = nullptr;
+  Check(
+      sqlite3_prepare_v2(handle(), text.data(), static_cast<int>(text.size()), &prepared, nullptr));
+  return prepared;
+}
+
 Statement::Statement(Connection& connection, std::string_view text,
                      const std::vector<Value>& parameters)
-    : connection_(&connection), kept_(parameters) {
-  sqlite3_stmt* prepared = nullptr;
-  connection.Check(sqlite3_prepare_v2(connection.handle(), text.data(),
-                                      static_cast<int>(text.size()), &prepared, nullptr));
-  handle_.reset(prepared);
-  dates_.resize(sqlite3_bind_parameter_count(prepared));
+    : connection_(&connection),
+      handle_(connection.Prepare(text), GiveBack{connection.kept()}),
+      kept_(parameters) {
+  dates_.resize(sqlite3_bind_parameter_count(handle()));
   Bind(0, kept_);
 }
 

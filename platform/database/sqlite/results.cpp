@@ -22,7 +22,10 @@ FieldType Widened(FieldType type, const Value& value) {
 
 }  // namespace
 
+// The columns are described after the first step: a statement that was prepared before a change of
+// the schema is prepared again by that step, and only then describes the columns as they are now.
 std::unique_ptr<Table> TakeSnapshot(Statement select, std::string name) {
+  const bool has_row = select.Step();
   TableDef def{.name = std::move(name)};
   std::vector<int> computed;
   for (int i = 0; i < sqlite3_column_count(select.handle()); ++i) {
@@ -34,7 +37,7 @@ std::unique_ptr<Table> TakeSnapshot(Statement select, std::string name) {
 
   RowSpool rows;
   std::vector<Value> row(def.fields.size());
-  while (select.Step()) {
+  for (bool more = has_row; more; more = select.Step()) {
     for (int i = 0; i < std::ssize(row); ++i) select.Read(i, row[i], def.fields[i].type);
     for (const int i : computed) def.fields[i].type = Widened(def.fields[i].type, row[i]);
     rows.Append(row);

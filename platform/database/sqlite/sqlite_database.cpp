@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/database/errors.h"
@@ -44,17 +46,20 @@ std::string ImmutableUri(std::string_view file) {
 class SqliteDatabase final : public Database {
  public:
   SqliteDatabase(const std::string& file, int open_flags, const OpenRequest& request)
-      : session_(file, open_flags) {
+      : session_(file, open_flags), schema_version_(connection(), "PRAGMA schema_version") {
     if (request.read_only) session_.RefuseWrites();
     if (request.exclusive && !session_.read_only()) session_.LockExclusively();
   }
 
   std::vector<std::string> TableNames() override {
+    KnownSchema& known = Known();
+    if (known.table_names) return *known.table_names;
     Statement tables(connection(),
                      "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') "
                      "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name COLLATE NOCASE");
     std::vector<std::string> names;
     while (tables.Step()) names.push_back(tables.Text(0));
+    if (MayKeep()) known.table_names = names;
     return names;
   }
 
@@ -149,8 +154,36 @@ class SqliteDatabase final : public Database {
   Layout LayoutOf(std::string_view table) {
     const std::optional<std::string> name = FindTable(table);
     if (!name) throw TableNotFound(table);
-    return ReadLayout(connection(), *name);
+    KnownSchema& known = known_;  // FindTable has just brought it up to the schema's version
+    if (const auto kept = known.layouts.find(*name); kept != known.layouts.end()) {
+      return kept->second;
+    }
+    Layout layout = ReadLayout(connection(), *name);
+    if (MayKeep()) known.layouts.emplace(*name, layout);
+    return layout;
   }
+
+  // The names and layouts of the tables, read once for each version of the file's schema. SQLite
+  // counts every change of a schema in the file's header, whichever connection made it, and reads
+  // the count anew for each statement; that is how it knows its own parsed schema to be stale, and
+  // how this copy knows it.
+  struct KnownSchema {
+    int64_t version = -1;
+    std::optional<std::vector<std::string>> table_names;
+    std::map<std::string, Layout, std::less<>> layouts;
+  };
+
+  KnownSchema& Known() {
+    const bool read = schema_version_.Step();
+    const int64_t version = read ? schema_version_.Integer(0) : -1;
+    schema_version_.Reset();  // so that it holds no lock
+    if (version != known_.version) known_ = {.version = version};
+    return known_;
+  }
+
+  // Within a transaction of SQLite's the count may be our own change's, which a rollback takes back
+  // together with the count. Another program's next change would then bring the same count again.
+  bool MayKeep() { return sqlite3_get_autocommit(connection().handle()) != 0; }
 
   // `plain` is the query's own plain form.
   std::unique_ptr<Table> SelectByRowid(Layout layout, const PlainSelect& plain,
@@ -176,6 +209,8 @@ class SqliteDatabase final : public Database {
   }
 
   Session session_;
+  Statement schema_version_;
+  KnownSchema known_;
 };
 
 void RequireDirectory(const Path& file) {

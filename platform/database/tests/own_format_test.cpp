@@ -350,6 +350,50 @@ TEST_F(SqliteFileTest, AnActionKeepsTheTypesIsAllOrNothingAndReachesOtherFiles) 
   EXPECT_EQ(Sqlite(other, "select * from t"), "a\nbcd\n");
 }
 
+// What is known of the tables is kept between statements, and must never outlive a change of the
+// structure, whoever made it: another program, or ourselves in a transaction that was rolled back
+// before another program made a change of the same count.
+TEST_F(SqliteFileTest, SeesEveryChangeOfStructureWhoeverMadeIt) {
+  OpenMadeBy("create table t (a text); insert into t values ('x')");
+  // Each table is described and opened, so that whatever can be kept is.
+  const auto agrees_with_a_new_connection = [&] {
+    const std::shared_ptr<Database> fresh = engine_.OpenDatabase({file_});
+    EXPECT_EQ(database_->TableNames(), fresh->TableNames());
+    for (const std::string& table : fresh->TableNames()) {
+      EXPECT_EQ(database_->Describe(table), fresh->Describe(table)) << table;
+      EXPECT_EQ(database_->OpenTable(table)->def(), fresh->OpenTable(table)->def()) << table;
+      EXPECT_EQ(Walk(*database_->OpenTable(table)), Walk(*fresh->OpenTable(table))) << table;
+    }
+  };
+  const char* const kChanges[] = {
+      "alter table t add b int",
+      "create unique index tb on t (b)",
+      "drop index tb",
+      "alter table t rename column a to c",
+      "create table u (x integer primary key)",
+      "drop table t; create table t (d date primary key, e) without rowid",
+      "alter table u rename to v",
+      "create view w as select * from v",
+  };
+  for (const char* change : kChanges) {
+    agrees_with_a_new_connection();
+    Sqlite(file_, change);
+    SCOPED_TRACE(change);
+    agrees_with_a_new_connection();
+  }
+
+  AlterTable(*database_, "v", {{.NewName = "y", .Size = 10, .Type = FieldType::kText}});
+  agrees_with_a_new_connection();
+
+  {
+    Transaction transaction(engine_);
+    database_->CreateTable({"n", {{"ours", FieldType::kText, 5}}});
+    EXPECT_EQ(database_->Describe("n").fields.at(0).name, "ours");
+  }
+  Sqlite(file_, "create table n (theirs int)");
+  agrees_with_a_new_connection();
+}
+
 TEST_F(SqliteFileTest, TheStampFollowsTheStructureAndAnOpenTableIsNotDropped) {
   OpenMadeBy("create table t (a text)");
   const auto stamp = database_->LastUpdated("t");
