@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "platform/database/errors.h"
 #include "platform/system/error.h"
@@ -89,7 +90,15 @@ void LineWriter::ContinueExistingText(const Path& path, std::optional<int64_t> d
     line_end_ = kLineEnd;
     return;
   }
-  if (!HoldsUtf8(existing, size)) code_page_ = &CodePage::Windows1252();
+  unjudged_ = size;
+}
+
+const CodePage* LineWriter::code_page() {
+  if (unjudged_ > 0) {
+    const File existing(Path(file_.name()), File::Mode::kRead);
+    if (!HoldsUtf8(existing, std::exchange(unjudged_, 0))) code_page_ = &CodePage::Windows1252();
+  }
+  return code_page_;
 }
 
 void LineWriter::FinishLastLine(const File& existing, int64_t& size,
@@ -120,8 +129,8 @@ void LineWriter::NoteDurableLength() {
 
 void LineWriter::Write(std::string_view line) {
   if (block_.size() >= kMostHeldBack) Flush();
-  if (code_page_) {
-    code_page_->AppendEncoded(block_, line);
+  if (const CodePage* page = code_page()) {
+    page->AppendEncoded(block_, line);
   } else {
     block_ += line;
   }
@@ -146,7 +155,7 @@ void LineWriter::LineInPlace::Keep() {
 
 // A full block leaves before a line is begun in it, as it does before Write adds one.
 std::string& LineWriter::RoomForLine() {
-  if (code_page_) {
+  if (code_page()) {
     unencoded_.clear();
     return unencoded_;
   }

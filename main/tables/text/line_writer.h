@@ -33,8 +33,10 @@ class LineWriter {
 
   // Whether the file held no text when it was opened.
   bool began_empty() const { return began_empty_; }
-  // Null for UTF-8.
-  const CodePage* code_page() const { return code_page_; }
+  // Null for UTF-8. The text that the file held is judged when this is first asked, or a line
+  // first written, and not when it is opened: a run opens a file that it is about to empty, and
+  // reading all of it then would be for nothing.
+  const CodePage* code_page();
 
   const std::string& name() const { return file_.name(); }
   bool IsAtItsPath() const { return file_.IsAtItsPath(); }
@@ -89,6 +91,7 @@ class LineWriter {
   int64_t written_back_ = 0;  // where the bytes end that the disk has been asked to take
   std::string_view line_end_;
   const CodePage* code_page_ = nullptr;
+  int64_t unjudged_ = 0;  // the length of the text found, while its encoding is not yet judged
   bool began_empty_ = true;
 };
 

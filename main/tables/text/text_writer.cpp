@@ -64,7 +64,6 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()),
       special_(SpecialBytes(description)),
-      may_not_fit_(fixed_ || lines_.code_page() != nullptr),
       filler_(Contains(description.FieldDelimiter, " ") ? '_' : ' '),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
@@ -186,9 +185,11 @@ std::optional<Alteration::Kind> TextWriter::DefuseMarks(Cell& cell) const {
   return changed ? std::optional(Alteration::Kind::kHoldsDelimiter) : std::nullopt;
 }
 
-std::optional<Alteration::Kind> TextWriter::Fit(int field, std::string& text) const {
+std::optional<Alteration::Kind> TextWriter::Fit(int field, std::string& text) {
   std::optional<Alteration::Kind> alteration;
-  if (const CodePage* page = lines_.code_page(); page && !page->CanEncode(text)) {
+  const CodePage* page = lines_.code_page();
+  may_not_fit_ = fixed_ || page;
+  if (page && !page->CanEncode(text)) {
     text = page->Decode(page->Encode(text));
     alteration = Alteration::Kind::kCharacterLost;
   }

@@ -67,7 +67,7 @@ class TextWriter final : public TransferTable {
     return DefuseMarks(cell);
   }
   std::optional<Alteration::Kind> DefuseMarks(Cell& cell) const;
-  std::optional<Alteration::Kind> Fit(int field, std::string& text) const;
+  std::optional<Alteration::Kind> Fit(int field, std::string& text);
 
   void WriteNamesLine();
   void dvWriteExtRec();
@@ -85,11 +85,14 @@ class TextWriter final : public TransferTable {
   std::vector<int> room_;           // in a fixed-length line, the width that each field has
   const ByteSet special_;           // the bytes that make a value worth a closer look
   bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
-  const bool may_not_fit_;          // a fixed width or a code page may change a value
   const char filler_;               // what stands for a mark where no surround character is
   std::string line_;                // a fixed-length line, which is put together apart
   std::string number_;
   std::optional<std::string> repair_;
+
+  // Whether a fixed width or a code page may change a value. Every value is fitted until the first
+  // has been, which judges the file's encoding.
+  bool may_not_fit_ = true;
 };
 
 }  // namespace qv
