@@ -144,6 +144,47 @@ TEST_F(TextTableTest, EstimatesItsCountAndReturnsToAPosition) {
   EXPECT_FALSE(IsFile(home / "TEXT.INI"));
 }
 
+// A conversion given while the thread reads ahead applies from the next record on: the one in hand
+// was read before it, and the records read ahead without it are read again, none lost or repeated.
+TEST_F(TextTableTest, ConvertsAheadTheRecordsAfterTheConversionIsGiven) {
+  std::string text = "a,b\n";
+  for (int n = 1; n <= 4000; ++n) text += fmt::format("{},x\n", n);
+  const auto table = Reader(text);
+  // An even number becomes a number times the factor; an odd one is left to the record loop.
+  const auto times = [](int64_t factor) {
+    return [factor](const Value& value, Value& converted) {
+      const int64_t number = std::stoll(value.text());
+      if (number % 2 != 0) return false;
+      converted.SetInteger(number * factor);
+      return true;
+    };
+  };
+  ASSERT_TRUE(table->dvMoveFirst());
+  EXPECT_EQ(table->dvFvAhead(0), nullptr);
+  int64_t record = 1;
+  for (const int64_t factor : {1, 10, 100}) {
+    for (; record % 1000 != 0; ++record) ASSERT_TRUE(table->dvMoveNext());
+    ASSERT_TRUE(table->ConvertAhead(0, times(factor)));
+    EXPECT_EQ(table->dvFv(0), Value(std::to_string(record)));
+    EXPECT_EQ(table->dvFvAhead(0), nullptr) << record;
+    for (const int64_t last = record + 999; record < last; ++record) {
+      ASSERT_TRUE(table->dvMoveNext());
+      ASSERT_EQ(table->dvFv(0), Value(std::to_string(record + 1)));
+      const Value* converted = table->dvFvAhead(0);
+      if (record % 2 == 0) {
+        ASSERT_EQ(converted, nullptr) << record;
+      } else {
+        ASSERT_NE(converted, nullptr) << record;
+        ASSERT_EQ(*converted, Value((record + 1) * factor));
+      }
+      ASSERT_EQ(table->dvFvAhead(1), nullptr);
+    }
+  }
+  for (; table->dvMoveNext(); ++record)
+    ASSERT_EQ(table->dvFv(0), Value(std::to_string(record + 1)));
+  EXPECT_EQ(record, 4000);
+}
+
 // Lines that end with CR alone, as older Macintosh programs write them, are lines like any others,
 // whether the reading thread took them apart or not, and after a return to one of them.
 TEST_F(TextTableTest, ReadsLinesThatEndWithCarriageReturnsAlone) {
