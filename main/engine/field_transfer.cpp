@@ -25,6 +25,20 @@ constexpr ByteSet kLineBreaks("\r\n");
 
 bool HasLineBreak(std::string_view text) { return kLineBreaks.AnyIn(text); }
 
+// A value converted ahead is a number or a date, which are set without a copy of a text buffer.
+void TakeConverted(Value& into, const Value& converted) {
+  switch (converted.kind()) {
+    case Value::Kind::kInteger:
+      return into.SetInteger(converted.integer());
+    case Value::Kind::kReal:
+      return into.SetReal(converted.real());
+    case Value::Kind::kDate:
+      return into.SetDate(converted.date());
+    default:
+      into = converted;
+  }
+}
+
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();
   const FieldHeaderEntry& field = column.table->fields()[column.position];
@@ -84,8 +98,8 @@ void FieldTransfer::ConvertAhead() {
 // Only while the value to convert is still the source's own: a host may have changed it, or a
 // look-up table that is not positioned hidden it.
 const Value* FieldTransfer::ConvertedAhead() const {
-  if (!ahead_ || field_.DestnFieldType != ahead_to_ || value_ != &ahead_->Read()) return nullptr;
-  return ahead_->table->dvFvAhead(ahead_->position);
+  if (!ahead_ || field_.DestnFieldType != ahead_to_) return nullptr;
+  return ahead_->table->dvFvAhead(ahead_->position, *value_);
 }
 
 bool FieldTransfer::TakesPart() const {
@@ -129,7 +143,7 @@ bool FieldTransfer::FitsAsItIs(const Value& value) const {
 
 void FieldTransfer::ConvertCurrent() {
   if (const Value* ahead = ConvertedAhead()) {
-    field_.CurrentValue = *ahead;
+    TakeConverted(field_.CurrentValue, *ahead);
     value_ = &field_.CurrentValue;
     return Convert(field_.CurrentValue, Converted::kAhead);
   }

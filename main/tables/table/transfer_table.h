@@ -103,8 +103,9 @@ class TransferTable {
   // taken only before the first record is read; false when it is not taken.
   using AheadConversion = std::function<bool(const Value& value, Value& converted)>;
   virtual bool ConvertAhead(int /*field*/, AheadConversion /*conversion*/) { return false; }
-  // What the conversion made of the field's value in the current record; null where there is none.
-  virtual const Value* dvFvAhead(int /*field*/) const { return nullptr; }
+  // What the conversion made of `value`, which is to be the field's value in the current record as
+  // dvFv gave it; null where there is none.
+  virtual const Value* dvFvAhead(int /*field*/, const Value& /*value*/) const { return nullptr; }
 
   // A text file gets there at once; the others walk.
   virtual Position position() const { return {.record_number = record_number_}; }

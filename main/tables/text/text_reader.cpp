@@ -51,12 +51,13 @@ bool TextReader::ConvertAhead(int field, AheadConversion conversion) {
 }
 
 // The record in hand may have been read before the conversions that there are now.
-const Value* TextReader::dvFvAhead(int field) const {
+const Value* TextReader::dvFvAhead(int field, const Value& value) const {
   if (!HasCurrentRecord() || conversions_.empty() || read_->conversions != conversions_revision_) {
     return nullptr;
   }
   const Converted& converted = read_->converted.at(field);
-  return converted.done ? &converted.value : nullptr;
+  const bool its_own = &value == &read_->values[field];
+  return converted.done && its_own ? &converted.value : nullptr;
 }
 
 int64_t TextReader::dvRecordCount() {

@@ -22,7 +22,7 @@ class TextReader final : public TransferTable {
   LineFlaw flaw() const override { return flaw_; }
   const Value& dvFv(int field) const override;
   bool ConvertAhead(int field, AheadConversion conversion) override;
-  const Value* dvFvAhead(int field) const override;
+  const Value* dvFvAhead(int field, const Value& value) const override;
   int64_t dvRecordCount() override;
   Position position() const override { return {RecordNumber(), record_offset_}; }
 

@@ -160,24 +160,26 @@ TEST_F(TextTableTest, ConvertsAheadTheRecordsAfterTheConversionIsGiven) {
     };
   };
   ASSERT_TRUE(table->dvMoveFirst());
-  EXPECT_EQ(table->dvFvAhead(0), nullptr);
+  EXPECT_EQ(table->dvFvAhead(0, table->dvFv(0)), nullptr);
   int64_t record = 1;
   for (const int64_t factor : {1, 10, 100}) {
     for (; record % 1000 != 0; ++record) ASSERT_TRUE(table->dvMoveNext());
     ASSERT_TRUE(table->ConvertAhead(0, times(factor)));
     EXPECT_EQ(table->dvFv(0), Value(std::to_string(record)));
-    EXPECT_EQ(table->dvFvAhead(0), nullptr) << record;
+    EXPECT_EQ(table->dvFvAhead(0, table->dvFv(0)), nullptr) << record;
     for (const int64_t last = record + 999; record < last; ++record) {
       ASSERT_TRUE(table->dvMoveNext());
       ASSERT_EQ(table->dvFv(0), Value(std::to_string(record + 1)));
-      const Value* converted = table->dvFvAhead(0);
+      const Value* converted = table->dvFvAhead(0, table->dvFv(0));
       if (record % 2 == 0) {
         ASSERT_EQ(converted, nullptr) << record;
       } else {
         ASSERT_NE(converted, nullptr) << record;
         ASSERT_EQ(*converted, Value((record + 1) * factor));
+        // Only for the record's own value, and not for a copy that may since have been changed.
+        ASSERT_EQ(table->dvFvAhead(0, Value(table->dvFv(0))), nullptr);
       }
-      ASSERT_EQ(table->dvFvAhead(1), nullptr);
+      ASSERT_EQ(table->dvFvAhead(1, table->dvFv(1)), nullptr);
     }
   }
   for (; table->dvMoveNext(); ++record)
