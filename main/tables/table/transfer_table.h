@@ -99,8 +99,8 @@ class TransferTable {
 
   // A table that reads ahead on a thread of its own may also convert a field's values there, so
   // that the record loop finds them done. The conversion runs on that thread: it must need nothing
-  // but the value, must not throw, and gives false where it leaves the value to its reader. It is
-  // taken only before the first record is read; false when it is not taken.
+  // but the value, must not throw, and gives false where it leaves the value to its reader. False
+  // when it is not taken, as when the field has one already.
   using AheadConversion = std::function<bool(const Value& value, Value& converted)>;
   virtual bool ConvertAhead(int /*field*/, AheadConversion /*conversion*/) { return false; }
   // What the conversion made of `value`, which is to be the field's value in the current record as

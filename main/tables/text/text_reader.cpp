@@ -39,9 +39,12 @@ const Value& TextReader::dvFv(int field) const {
   return HasCurrentRecord() ? read_->values.at(field) : NoValue();
 }
 
-// What was read ahead before is read again, with the conversion, from where the reading stands.
+// What was read ahead before is read again, with the conversion, from where the reading stands. A
+// field has one conversion: a second, which may be to another type, is refused, and whoever asked
+// for it converts for itself.
 bool TextReader::ConvertAhead(int field, AheadConversion conversion) {
   if (!lines_ || field < 0 || field >= std::ssize(fields())) return false;
+  if (field < std::ssize(conversions_) && conversions_[field]) return false;
   reads_.Stop();
   lines().Seek(next_offset_);
   conversions_.resize(fields().size());
