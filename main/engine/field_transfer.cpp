@@ -25,6 +25,20 @@ constexpr ByteSet kLineBreaks("\r\n");
 
 bool HasLineBreak(std::string_view text) { return kLineBreaks.AnyIn(text); }
 
+// A value converted ahead is a number or a date, which are set without a copy of a text buffer.
+void TakeConverted(Value& into, const Value& converted) {
+  switch (converted.kind()) {
+    case Value::Kind::kInteger:
+      return into.SetInteger(converted.integer());
+    case Value::Kind::kReal:
+      return into.SetReal(converted.real());
+    case Value::Kind::kDate:
+      return into.SetDate(converted.date());
+    default:
+      into = converted;
+  }
+}
+
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();
   const FieldHeaderEntry& field = column.table->fields()[column.position];
@@ -62,6 +76,30 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
       copied_unchanged_(db::IsLarge(field_.FieldType) && field_.IsPhysical()) {
   values.Prepare(field);
   from_date_ = values.TypeOf(field).IsDate();
+  ConvertAhead();
+}
+
+// A number or a date of a text file is read by the thread that reads the file, where it can, ahead
+// of its record. The record loop takes what came out; what did not convert there is converted,
+// reported and logged here, as any other value.
+void FieldTransfer::ConvertAhead() {
+  const FieldType to = field_.DestnFieldType;
+  if (copied_unchanged_ || (!HoldsNumbers(to) && to != FieldType::kDate)) return;
+  const std::optional<Column> column = values_.PlainColumn(position_);
+  if (!column) return;
+  const auto convert = [from = values_.TypeOf(position_), to](const Value& value, Value& into) {
+    return value.IsText() && ConvertPlainForField(value.text(), from, to, into);
+  };
+  if (!column->table->ConvertAhead(column->position, convert)) return;
+  ahead_ = column;
+  ahead_to_ = to;
+}
+
+// Only while the value to convert is still the source's own: a host may have changed it, or a
+// look-up table that is not positioned hidden it.
+const Value* FieldTransfer::ConvertedAhead() const {
+  if (!ahead_ || field_.DestnFieldType != ahead_to_) return nullptr;
+  return ahead_->table->dvFvAhead(ahead_->position, *value_);
 }
 
 bool FieldTransfer::TakesPart() const {
@@ -87,7 +125,7 @@ Value& FieldTransfer::MakeCurrent() {
 
 void FieldTransfer::ConvertAndStore() {
   if (!TakesPart() || !condition_.Holds()) return;
-  if (!FitsAsItIs(*value_)) Convert(MakeCurrent());
+  if (!FitsAsItIs(*value_)) ConvertCurrent();
   run_.Step(
       "ImportExport", [this] { Store(); }, kWriteStage);
 }
@@ -103,9 +141,19 @@ bool FieldTransfer::FitsAsItIs(const Value& value) const {
          !(to_text_file_ && HasLineBreak(text));
 }
 
-void FieldTransfer::Convert(Value& value) {
+void FieldTransfer::ConvertCurrent() {
+  if (const Value* ahead = ConvertedAhead()) {
+    TakeConverted(field_.CurrentValue, *ahead);
+    value_ = &field_.CurrentValue;
+    return Convert(field_.CurrentValue, Converted::kAhead);
+  }
+  Convert(MakeCurrent());
+}
+
+void FieldTransfer::Convert(Value& value, Converted converted) {
   const FieldType type = field_.DestnFieldType;
-  if (HoldsNumbers(type) || type == FieldType::kDate) ConvertToNumberOrDate(value);
+  const bool to_number_or_date = HoldsNumbers(type) || type == FieldType::kDate;
+  if (to_number_or_date && converted == Converted::kNotYet) ConvertToNumberOrDate(value);
   if (LosesFraction(value)) RoundToWhole(value);
   if (to_text_file_) {
     FormatDateForFile(value);

@@ -32,7 +32,11 @@ class FieldTransfer {
   bool TakesPart() const;
 
   bool FitsAsItIs(const Value& value) const;
-  void Convert(Value& value);
+  void ConvertAhead();
+  const Value* ConvertedAhead() const;
+  void ConvertCurrent();
+  enum class Converted { kNotYet, kAhead };
+  void Convert(Value& value, Converted converted = Converted::kNotYet);
   void ConvertToNumberOrDate(Value& value);
   bool LosesFraction(const Value& value) const;
   void RoundToWhole(Value& value);
@@ -63,6 +67,9 @@ class FieldTransfer {
   const bool disallow_nulls_;
   const bool copied_unchanged_;  // a memo or a binary value is not formatted
   bool from_date_ = false;
+  // The source column whose reader converts this field's values ahead, to this type.
+  std::optional<Column> ahead_;
+  db::FieldType ahead_to_ = db::FieldType::kText;
   const Value* value_ = &field_.CurrentValue;     // the one to be stored
   const Value* computed_ = &field_.CurrentValue;  // the one before its conversion
 };

@@ -54,6 +54,14 @@ class FieldValues {
   }
   // A physical field as its table has it.
   const Value& Stored(size_t field) const { return Stored(fields_[field].parts.front()); }
+  // The column that a prepared field gives as it is, with nothing done to it; none for the others.
+  std::optional<Column> PlainColumn(size_t field) const {
+    const Field& plan = fields_[field];
+    if (!plan.is_plain || plan.parts.size() != 1 || plan.parts.front().column.table == nullptr) {
+      return std::nullopt;
+    }
+    return plan.parts.front().column;
+  }
 
  private:
   // A column, another field, or else a literal.

@@ -67,6 +67,11 @@ std::optional<DateTime> ValueType::ToDate(const Value& value) const {
   return ConvertToDate(value, date_format_, date_delimiter_);
 }
 
+std::optional<DateTime> ValueType::ToDay(std::string_view text) const {
+  if (!dates_ || text.size() > date_format_.size()) return std::nullopt;
+  return dates_->Read(text);
+}
+
 void ValueType::MakeComparable(Value& value) const {
   if (!IsNumber() && !IsDate()) {
     std::string& text = value.EditText();
@@ -79,6 +84,18 @@ void ValueType::MakeComparable(Value& value) const {
 bool ConvertForField(Value& value, const ValueType& from, db::FieldType to) {
   if (to == db::FieldType::kDate) return MakeDate(value, from);
   return !HoldsNumbers(to) || MakeNumber(value, from, to);
+}
+
+// The first steps of MakeDate and MakeNumber, where they succeed.
+bool ConvertPlainForField(std::string_view text, const ValueType& from, db::FieldType to,
+                          Value& converted) {
+  if (to == db::FieldType::kDate) {
+    const std::optional<DateTime> day = from.ToDay(text);
+    if (day) converted.SetDate(*day);
+    return day.has_value();
+  }
+  return HoldsNumbers(to) && !from.IsDate() && to != db::FieldType::kYesNo &&
+         from.type() != db::FieldType::kYesNo && ReadShortNumber(text, converted);
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "main/common/conversions.h"
 #include "main/tables/table/table_description.h"
@@ -33,6 +34,9 @@ class ValueType {
 
   // A Date field of a text file is read by that file's date format.
   std::optional<DateTime> ToDate(const Value& value) const;
+  // The same for a day alone in that format, the commonest case, which needs nothing else; nothing
+  // where the text is no such day or the type has no format.
+  std::optional<DateTime> ToDay(std::string_view text) const;
 
   // Makes the value a number or a date where the type is one, or else a text without trailing
   // blanks, so that 9 is less than 10. What is no number or no date becomes null.
@@ -49,5 +53,10 @@ class ValueType {
 // Makes a value of type `from` the number or the date that a field of type `to` stores; a date is
 // the number YYYYMMDD. What is no such thing stays, and gives false.
 bool ConvertForField(Value& value, const ValueType& from, db::FieldType to);
+// What ConvertForField makes of a text in its commonest cases, a short plain number or a day in its
+// format, put into `converted`. It reads nothing but its arguments, so it may run on any thread.
+// False, leaving `converted` unspecified, where ConvertForField has to be asked.
+bool ConvertPlainForField(std::string_view text, const ValueType& from, db::FieldType to,
+                          Value& converted);
 
 }  // namespace qv

@@ -172,6 +172,82 @@ TEST(ConvertForField, AYesNoOrADateIsNoPlainNumber) {
   }
 }
 
+// The reading thread converts a text file's numbers and dates ahead of their records by the short
+// way; whatever it gives must be what the record loop's own conversion would have made.
+TEST(ConvertPlainForField, GivesWhatConvertForFieldGives) {
+  using db::FieldType;
+  TableDescription file;
+  file.Connect = "EXT;TEXT";
+  std::vector<ValueType> froms = {ValueType(FieldType::kText), ValueType(FieldType::kLong),
+                                  ValueType(FieldType::kYesNo), ValueType(FieldType::kDate),
+                                  ValueType(FieldType::kDouble, file)};
+  for (const auto& [format, delimiter] : std::vector<TextPair>{
+           {"yyyy-mm-dd", "-"}, {"mm/dd/yy", "/"}, {"dd.mm.yyyy hh:nn", "."}, {"", ""}}) {
+    file.DateFormat = format;
+    file.DateDelimiter = delimiter;
+    froms.emplace_back(FieldType::kDate, file);
+  }
+  const FieldType tos[] = {FieldType::kLong,   FieldType::kInteger,  FieldType::kByte,
+                           FieldType::kDouble, FieldType::kCurrency, FieldType::kYesNo,
+                           FieldType::kDate,   FieldType::kCounter,  FieldType::kText};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "007",
+                                    "12.50",
+                                    "-.5",
+                                    "5.",
+                                    "1e5",
+                                    " 1",
+                                    "1 ",
+                                    "12-",
+                                    "",
+                                    " ",
+                                    "yes",
+                                    "1",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "1234567890123456789",
+                                    "1,5",
+                                    "1996-07-04",
+                                    "1996-7-4",
+                                    "1996-02-30",
+                                    "07/04/96",
+                                    "7/4/1996",
+                                    "04.07.1996 10:30",
+                                    "04.07.1996",
+                                    "19960704",
+                                    "1996-07-04 10:30:00",
+                                    "0000-00-00",
+                                    "9999-12-31",
+                                    "é1"};
+  std::mt19937_64 random(11);
+  const std::string_view characters = "0123456789.-/ :";
+  for (int i = 0; i < 20'000; ++i) {
+    std::string text(1 + random() % 12, '0');
+    for (char& c : text) c = characters[random() % (i % 2 == 0 ? characters.size() : 10)];
+    texts.push_back(text);
+  }
+  int taken = 0;
+  for (const ValueType& from : froms) {
+    for (const FieldType to : tos) {
+      for (const std::string& text : texts) {
+        Value plain;
+        if (!ConvertPlainForField(text, from, to, plain)) continue;
+        ++taken;
+        Value general = text;
+        ASSERT_TRUE(ConvertForField(general, from, to)) << text;
+        ASSERT_EQ(plain.kind(), general.kind()) << text;
+        ASSERT_EQ(plain, general) << text;
+      }
+    }
+  }
+  // The common cases are taken, which is what makes the short way worth having.
+  EXPECT_GT(taken, 100'000);
+  Value day;
+  EXPECT_TRUE(ConvertPlainForField("1996-07-04", froms[5], FieldType::kDate, day));
+  EXPECT_EQ(day, Value(*DateTime::FromCivil({.year = 1996, .month = 7, .day = 4})));
+}
+
 TEST(AdvanceCounter, CarriesAndGrows) {
   for (const auto& [before, after] : std::vector<TextPair>{
            {"0099", "0100"}, {"99", "100"}, {"A-99", "B-00"}, {"az", "ba"}, {"#ZZ", "#1AA"}}) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -95,6 +96,16 @@ class TransferTable {
   virtual int64_t dvRecordCount() = 0;
   // Those that a dBASE or FoxPro file holds but has marked as deleted; they are not in the count.
   virtual int64_t DeletedCount() { return 0; }
+
+  // A table that reads ahead on a thread of its own may also convert a field's values there, so
+  // that the record loop finds them done. The conversion runs on that thread: it must need nothing
+  // but the value, must not throw, and gives false where it leaves the value to its reader. False
+  // when it is not taken, as when the field has one already.
+  using AheadConversion = std::function<bool(const Value& value, Value& converted)>;
+  virtual bool ConvertAhead(int /*field*/, AheadConversion /*conversion*/) { return false; }
+  // What the conversion made of `value`, which is to be the field's value in the current record as
+  // dvFv gave it; null where there is none.
+  virtual const Value* dvFvAhead(int /*field*/, const Value& /*value*/) const { return nullptr; }
 
   // A text file gets there at once; the others walk.
   virtual Position position() const { return {.record_number = record_number_}; }

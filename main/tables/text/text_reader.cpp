@@ -39,6 +39,30 @@ const Value& TextReader::dvFv(int field) const {
   return HasCurrentRecord() ? read_->values.at(field) : NoValue();
 }
 
+// What was read ahead before is read again, with the conversion, from where the reading stands. A
+// field has one conversion: a second, which may be to another type, is refused, and whoever asked
+// for it converts for itself.
+bool TextReader::ConvertAhead(int field, AheadConversion conversion) {
+  if (!lines_ || field < 0 || field >= std::ssize(fields())) return false;
+  if (field < std::ssize(conversions_) && conversions_[field]) return false;
+  reads_.Stop();
+  lines().Seek(next_offset_);
+  conversions_.resize(fields().size());
+  conversions_[field] = std::move(conversion);
+  ++conversions_revision_;
+  return true;
+}
+
+// The record in hand may have been read before the conversions that there are now.
+const Value* TextReader::dvFvAhead(int field, const Value& value) const {
+  if (!HasCurrentRecord() || conversions_.empty() || read_->conversions != conversions_revision_) {
+    return nullptr;
+  }
+  const Converted& converted = read_->converted.at(field);
+  const bool its_own = &value == &read_->values[field];
+  return converted.done && its_own ? &converted.value : nullptr;
+}
+
 int64_t TextReader::dvRecordCount() {
   RequireOpen();
   if (known_lines_ < kSampledLines) {
@@ -108,12 +132,24 @@ ReadAhead<TextReader::Read>::Filled TextReader::Fill(Read& read) {
     if (const std::optional<std::string_view> line = ReadLine()) {
       read.found = true;
       read.flaw = TakeApart(*line, read.values);
+      ConvertFields(read);
     }
   } catch (...) {
     read.error = std::current_exception();
   }
   read.end = lines().position();
   return {.bytes = static_cast<size_t>(read.end - begin), .last = !read.found && !read.error};
+}
+
+void TextReader::ConvertFields(Read& read) const {
+  read.conversions = conversions_revision_;
+  if (conversions_.empty()) return;
+  read.converted.resize(conversions_.size());
+  for (size_t field = 0; field < conversions_.size(); ++field) {
+    Converted& converted = read.converted[field];
+    converted.done =
+        conversions_[field] && conversions_[field](read.values[field], converted.value);
+  }
 }
 
 std::optional<std::string_view> TextReader::ReadLine() {

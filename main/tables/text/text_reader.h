@@ -21,10 +21,18 @@ class TextReader final : public TransferTable {
 
   LineFlaw flaw() const override { return flaw_; }
   const Value& dvFv(int field) const override;
+  bool ConvertAhead(int field, AheadConversion conversion) override;
+  const Value* dvFvAhead(int field, const Value& value) const override;
   int64_t dvRecordCount() override;
   Position position() const override { return {RecordNumber(), record_offset_}; }
 
  private:
+  // A field's value as its conversion ahead made it.
+  struct Converted {
+    Value value;
+    bool done = false;
+  };
+
   // What one read of a record met, as dvReadRecord is to give it.
   struct Read {
     int64_t names_end = -1;  // of a names line read first
@@ -32,6 +40,8 @@ class TextReader final : public TransferTable {
     int64_t end = 0;         // of what was read
     bool found = false;
     std::vector<Value> values;
+    std::vector<Converted> converted;  // by field, where conversions are asked for
+    int conversions = 0;               // the revision of them that made it
     LineFlaw flaw = LineFlaw::kNone;
     std::exception_ptr error;
   };
@@ -45,6 +55,7 @@ class TextReader final : public TransferTable {
   ReadAhead<Read>::Filled Fill(Read& read);
   std::optional<std::string_view> ReadLine();
   LineFlaw TakeApart(std::string_view line, std::vector<Value>& values) const;
+  void ConvertFields(Read& read) const;
   LineFlaw SplitDelimited(std::string_view line, std::vector<Value>& values) const;
   void CutFixed(std::string_view line, std::vector<Value>& values) const;
   size_t CountItems(std::string_view line) const;
@@ -60,6 +71,9 @@ class TextReader final : public TransferTable {
   const int64_t first_offset_;
   std::vector<int> scaled_fields_;  // the numbers, when decimals are implied
   size_t first_line_items_ = 0;
+  // By field. The reading thread reads them without a lock, so they change only while it stops.
+  std::vector<AheadConversion> conversions_;
+  int conversions_revision_ = 0;
   ReadAhead<Read> reads_;  // stopped before lines_ goes
 
   const Read* read_ = nullptr;  // the last one given

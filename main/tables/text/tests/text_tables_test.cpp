@@ -146,6 +146,54 @@ TEST_F(TextTableTest, EstimatesItsCountAndReturnsToAPosition) {
   EXPECT_FALSE(IsFile(home / "TEXT.INI"));
 }
 
+// A conversion given while the thread reads ahead applies from the next record on: the one in hand
+// was read before it, and the records read ahead without it are read again, none lost or repeated.
+// A field keeps its first conversion, which another reader of the field may rely on.
+TEST_F(TextTableTest, ConvertsAheadTheRecordsAfterTheConversionIsGiven) {
+  std::string text = "a,b\n";
+  for (int n = 1; n <= 3000; ++n) text += fmt::format("{},{}\n", n, n);
+  const auto table = Reader(text);
+  // An even number becomes a number times the factor; an odd one is left to the record loop.
+  const auto times = [](int64_t factor) {
+    return [factor](const Value& value, Value& converted) {
+      const int64_t number = std::stoll(value.text());
+      if (number % 2 != 0) return false;
+      converted.SetInteger(number * factor);
+      return true;
+    };
+  };
+  const auto ahead = [&](int field) { return table->dvFvAhead(field, table->dvFv(field)); };
+  ASSERT_TRUE(table->dvMoveFirst());
+  EXPECT_EQ(ahead(0), nullptr);
+  int64_t record = 1;
+  for (const auto& [field, factor] : std::vector<std::pair<int, int64_t>>{{0, 10}, {1, 100}}) {
+    for (; record % 1000 != 0; ++record) ASSERT_TRUE(table->dvMoveNext());
+    ASSERT_TRUE(table->ConvertAhead(field, times(factor)));
+    EXPECT_FALSE(table->ConvertAhead(field, times(7)));
+    EXPECT_EQ(table->dvFv(0), Value(std::to_string(record)));
+    EXPECT_EQ(ahead(0), nullptr) << record;
+    EXPECT_EQ(ahead(1), nullptr) << record;
+    for (const int64_t last = record + 999; record < last; ++record) {
+      ASSERT_TRUE(table->dvMoveNext());
+      ASSERT_EQ(table->dvFv(0), Value(std::to_string(record + 1)));
+      const Value* converted = ahead(field);
+      if (record % 2 == 0) {
+        ASSERT_EQ(converted, nullptr) << record;
+      } else {
+        ASSERT_NE(converted, nullptr) << record;
+        ASSERT_EQ(*converted, Value((record + 1) * factor));
+        // Only for the record's own value, and not for a copy that may since have been changed.
+        ASSERT_EQ(table->dvFvAhead(field, Value(table->dvFv(field))), nullptr);
+      }
+    }
+  }
+  // The last record, both of whose fields are converted.
+  ASSERT_TRUE(table->dvMoveNext());
+  EXPECT_EQ(*ahead(0), Value(30000));
+  EXPECT_EQ(*ahead(1), Value(300000));
+  EXPECT_FALSE(table->dvMoveNext());
+}
+
 // Lines that end with CR alone, as older Macintosh programs write them, are lines like any others,
 // whether the reading thread took them apart or not, and after a return to one of them.
 TEST_F(TextTableTest, ReadsLinesThatEndWithCarriageReturnsAlone) {
