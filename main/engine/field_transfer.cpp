@@ -25,20 +25,6 @@ constexpr ByteSet kLineBreaks("\r\n");
 
 bool HasLineBreak(std::string_view text) { return kLineBreaks.AnyIn(text); }
 
-// A value converted ahead is a number or a date, which are set without a copy of a text buffer.
-void TakeConverted(Value& into, const Value& converted) {
-  switch (converted.kind()) {
-    case Value::Kind::kInteger:
-      return into.SetInteger(converted.integer());
-    case Value::Kind::kReal:
-      return into.SetReal(converted.real());
-    case Value::Kind::kDate:
-      return into.SetDate(converted.date());
-    default:
-      into = converted;
-  }
-}
-
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();
   const FieldHeaderEntry& field = column.table->fields()[column.position];
@@ -143,7 +129,7 @@ bool FieldTransfer::FitsAsItIs(const Value& value) const {
 
 void FieldTransfer::ConvertCurrent() {
   if (const Value* ahead = ConvertedAhead()) {
-    TakeConverted(field_.CurrentValue, *ahead);
+    field_.CurrentValue.CopyFrom(*ahead);  // a number or a date
     value_ = &field_.CurrentValue;
     return Convert(field_.CurrentValue, Converted::kAhead);
   }

@@ -19,21 +19,6 @@ bool StoredAsItIs(const Value& value, const FieldDef& def) {
   return value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
 }
 
-// As `to = from`, but a number or a date leaves the text buffer alone instead of copying an empty
-// text into it.
-void CopyValue(Value& to, const Value& from) {
-  switch (from.kind()) {
-    case Value::Kind::kInteger:
-      return to.SetInteger(from.integer());
-    case Value::Kind::kReal:
-      return to.SetReal(from.real());
-    case Value::Kind::kDate:
-      return to.SetDate(from.date());
-    default:
-      to = from;
-  }
-}
-
 void PointAt(std::vector<const Value*>& pointers, const std::vector<Value>& values) {
   for (size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
 }
@@ -100,7 +85,7 @@ void Table::Set(int field, const Value& value) {
   if (!as_it_is) Coerce(value, def, coerced_);
   const Value& stored = as_it_is ? value : coerced_;
   CheckFits(field, stored);
-  CopyValue(draft_[field], stored);
+  draft_[field].CopyFrom(stored);
   written_[field] = &draft_[field];
   assigned_[field] = true;
 }

@@ -88,6 +88,21 @@ class Value {
     bytes_.assign(bytes);
   }
 
+  // As `*this = other`, but a number or a date leaves the text buffer alone instead of copying an
+  // empty text into it.
+  void CopyFrom(const Value& other) {
+    switch (other.kind_) {
+      case Kind::kInteger:
+        return SetInteger(other.integer_);
+      case Kind::kReal:
+        return SetReal(other.real_);
+      case Kind::kDate:
+        return SetDate(other.date_);
+      default:
+        *this = other;
+    }
+  }
+
   // Makes the value an empty text, or its own text, and hands out the buffer to work in.
   std::string& NewText() {
     Become(Kind::kText);
