@@ -18,10 +18,14 @@ bool MakeDate(Value& value, const ValueType& from) {
   return true;
 }
 
+// A text that is to become a number, and may be a plain one: no date, and no Yes or No.
+bool MayBePlainNumber(const ValueType& from, db::FieldType to) {
+  return !from.IsDate() && to != db::FieldType::kYesNo && from.type() != db::FieldType::kYesNo;
+}
+
 // A plain number, which has no sign behind it, is no Yes or No, and is read the short way first.
 bool MakeNumber(Value& value, const ValueType& from, db::FieldType to) {
-  if (value.IsText() && !from.IsDate() && to != db::FieldType::kYesNo &&
-      from.type() != db::FieldType::kYesNo && ReadShortNumber(value.text(), value)) {
+  if (value.IsText() && MayBePlainNumber(from, to) && ReadShortNumber(value.text(), value)) {
     return true;
   }
   if (from.IsDate() || value.IsDate()) {
@@ -94,8 +98,7 @@ bool ConvertPlainForField(std::string_view text, const ValueType& from, db::Fiel
     if (day) converted.SetDate(*day);
     return day.has_value();
   }
-  return HoldsNumbers(to) && !from.IsDate() && to != db::FieldType::kYesNo &&
-         from.type() != db::FieldType::kYesNo && ReadShortNumber(text, converted);
+  return HoldsNumbers(to) && MayBePlainNumber(from, to) && ReadShortNumber(text, converted);
 }
 
 }  // namespace qv
