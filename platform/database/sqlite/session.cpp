@@ -98,7 +98,7 @@ void Session::BeforeLookUp() {
 }
 
 void Session::CacheForIndexes() {
-  if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -12000");
+  if (!std::exchange(has_large_cache_, true)) connection_.Run("PRAGMA cache_size = -8000");
 }
 
 // Without a log, the reader's lock would keep a commit of ours waiting, and a write of ours that

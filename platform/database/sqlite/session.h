@@ -73,8 +73,9 @@ class Session {
   void BeforeWrite();
   // Within a transaction, takes the read lock once in place of once for each statement.
   void BeforeLookUp();
-  // A walk or an append meets each page once. Work in an index gains from a cache of 12 MB, which
-  // holds the upper levels of a large index and the pages in use; more would only raise the peak.
+  // A walk or an append meets each page once. Work in an index gains from a cache of 8 MB, which
+  // holds the upper levels of a large index and the pages in use; a merge of a million records
+  // into a keyed table of a million ran no faster with 12 MB, and more only raises the peak.
   void CacheForIndexes();
   void FreeLocks();
   // Makes the commits durable in the log; Sync also copies the log back into the file, as closing
