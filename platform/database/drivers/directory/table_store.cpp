@@ -199,12 +199,12 @@ void TableStore::FetchForChange(RecordId id) {
   if (!Exists(id)) throw RecordDeleted();
 }
 
-void TableStore::Write(std::optional<RecordId> id, std::span<const Value> values,
+void TableStore::Write(std::optional<RecordId> id, std::span<const Value* const> values,
                        const std::vector<bool>& assigned) {
   const auto encode = [&](bool large) {
     for (int field = 0; field < std::ssize(values); ++field) {
       if (assigned[field] && IsLarge(def_.fields[field].type) == large)
-        Encode(field, values[field]);
+        Encode(field, *values[field]);
     }
   };
   for (Index& index : indexes_) {

@@ -52,10 +52,12 @@ class TableStore {
   // written throws before any file has changed.
   void Join(int depth);
   virtual void CheckFits(int field, const Value& value) const = 0;
+  // See Table::ChecksTexts.
+  virtual bool ChecksTexts(int /*field*/) const { return true; }
   // See Table::FixedDecimals.
   virtual std::optional<int> FixedDecimals(int /*field*/) const { return std::nullopt; }
-  // Adds a record, or changes the one named.
-  void Write(std::optional<RecordId> id, std::span<const Value> values,
+  // Adds a record, or changes the one named, from its values where they lie.
+  void Write(std::optional<RecordId> id, std::span<const Value* const> values,
              const std::vector<bool>& assigned);
   void Erase(RecordId id);
   void EraseAll();

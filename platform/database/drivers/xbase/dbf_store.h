@@ -26,6 +26,8 @@ class DbfStore final : public TableStore {
   int64_t RecordCount() override { return count_ - DeletedCount(); }
   int64_t DeletedCount() override;
   void CheckFits(int field, const Value& value) const override;
+  // A character field refuses no text that fits it: Encode cuts and encodes it.
+  bool ChecksTexts(int field) const override { return layout_.fields[field].type != 'C'; }
   std::optional<int> FixedDecimals(int field) const override;
 
  private:
