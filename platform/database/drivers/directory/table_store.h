@@ -85,7 +85,7 @@ class TableStore {
 
   PagedFile& Attach(const Path& path) { return journal_.Attach(path); }
   PagedFile& AttachMemos(std::string_view extension);
-  void SetFields(std::vector<FieldDef> fields) { def_.fields = std::move(fields); }
+  void SetFields(std::vector<FieldDef> fields);
   void SetIndexes(std::vector<IndexDef> indexes);
   Error Refusal(std::string_view reason) const;
 
@@ -135,6 +135,10 @@ class TableStore {
 
   std::string file_;
   TableDef def_;
+  // The fields in the order in which Write encodes them: the large ones, which go to files of
+  // their own, only once the record's keys have been checked.
+  std::vector<int> small_fields_;
+  std::vector<int> large_fields_;
   Journal journal_;
   std::vector<Index> indexes_;
   bool indexes_aside_ = false;
