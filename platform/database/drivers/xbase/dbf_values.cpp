@@ -92,12 +92,23 @@ void AppendEveryDigit(std::string& text, const Value& value, const DbfField& fie
   text.resize(std::max(text.size(), std::min(width, point + 1 + field.decimals)), '0');
 }
 
+// An integer, or a double that holds a whole number exactly: the fixed text of either is its digits
+// and then zeros, which are much cheaper to write than by the general conversion.
+std::optional<int64_t> WholeOf(const Value& value) {
+  if (value.kind() == Value::Kind::kInteger) return value.integer();
+  const double number = value.ToNumber();
+  if (!(std::abs(number) < kLargestExactInteger) || number != std::trunc(number)) {
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(number);
+}
+
 // A whole number keeps every digit, also one that no double holds exactly.
 void EncodeNumber(const DbfField& field, const Value& value, std::string& bytes) {
   if (field.holds_any_double()) {
     AppendEveryDigit(bytes, value, field);
-  } else if (value.kind() == Value::Kind::kInteger) {
-    AppendInteger(bytes, value.integer());
+  } else if (const std::optional<int64_t> whole = WholeOf(value)) {
+    AppendInteger(bytes, *whole);
     if (field.decimals > 0) bytes.append(".").append(field.decimals, '0');
   } else {
     AppendFixed(bytes, value.ToNumber(), field.decimals);
