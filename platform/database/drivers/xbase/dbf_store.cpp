@@ -194,13 +194,9 @@ void DbfStore::RemoveAll() {
   if (memos_) memos_->Clear();
 }
 
-// The date and the count lie side by side, and go in one write, which each record pays for.
 void DbfStore::WriteHeader() {
-  static_assert(kRecordCountAt == kDateAt + 3);
-  header_ = today_;
-  header_.resize(kRecordCountAt - kDateAt + sizeof count_);
-  StoreLe<uint32_t>(header_, kRecordCountAt - kDateAt, count_);
-  table_.Write(kDateAt, header_);
+  table_.Write(kDateAt, today_);
+  table_.WriteLe<uint32_t>(kRecordCountAt, count_);
 }
 
 void DbfStore::CheckWritable() {

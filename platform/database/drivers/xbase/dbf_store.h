@@ -67,7 +67,6 @@ class DbfStore final : public TableStore {
   RecordId count_;
   std::optional<int64_t> deleted_;
   std::string today_ = Today();
-  std::string header_;  // the date and the count, as WriteHeader puts them
   std::string record_;
   RecordId in_hand_ = 0;
   std::string bytes_;  // of one field; kept so that a write allocates nothing
