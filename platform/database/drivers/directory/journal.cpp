@@ -180,6 +180,7 @@ void Journal::Rollback() {
 }
 
 void Journal::Flush() {
+  last_writes_();
   // The memos reach the disk before the records that point to them.
   for (size_t member = members_.size(); member-- > 0;) {
     if (!members_[member].file->IsChanged()) continue;

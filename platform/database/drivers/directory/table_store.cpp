@@ -37,7 +37,9 @@ void AppendKeyPart(std::string& key, const Value& value, FieldType type, bool de
 }  // namespace
 
 TableStore::TableStore(const std::string& file)
-    : file_(file), def_{.name = TableNameOf(file)}, journal_(file) {}
+    : file_(file), def_{.name = TableNameOf(file)}, journal_(file) {
+  journal_.BeforeFlush([this] { BeforeFlush(); });
+}
 
 PagedFile& TableStore::AttachMemos(std::string_view extension) {
   const std::string name = Companion(file_, extension);

@@ -109,6 +109,9 @@ class TableStore {
   virtual void CheckWritable() = 0;
   virtual void SetIndexesAside() = 0;
   virtual void RebuildIndexes() = 0;
+  // A write that a format puts off, to make it once for many records, is made here at the latest:
+  // before any changed page goes to disk.
+  virtual void BeforeFlush() {}
   // What a format remembers of its files follows the transactions.
   virtual void OnBegin() {}
   virtual void OnCommit() {}

@@ -176,7 +176,7 @@ void DbfStore::Append() {
 
 void DbfStore::Overwrite(RecordId id) {
   table_.Write(OffsetOf(id), record_);
-  WriteHeader();
+  header_due_ = true;
 }
 
 void DbfStore::Remove(RecordId id) {
@@ -197,6 +197,11 @@ void DbfStore::RemoveAll() {
 void DbfStore::WriteHeader() {
   table_.Write(kDateAt, today_);
   table_.WriteLe<uint32_t>(kRecordCountAt, count_);
+  header_due_ = false;
+}
+
+void DbfStore::BeforeFlush() {
+  if (header_due_) WriteHeader();
 }
 
 void DbfStore::CheckWritable() {
@@ -227,6 +232,7 @@ void DbfStore::RebuildIndexes() {
 }
 
 void DbfStore::OnRollback() {
+  header_due_ = false;  // what was written since the last flush is gone
   count_ = table_.ReadLe<uint32_t>(kRecordCountAt);
   deleted_.reset();
 }

@@ -45,6 +45,7 @@ class DbfStore final : public TableStore {
   void CheckWritable() override;
   void SetIndexesAside() override;
   void RebuildIndexes() override;
+  void BeforeFlush() override;
   void OnRollback() override;
 
   int64_t OffsetOf(RecordId id) const {
@@ -67,6 +68,9 @@ class DbfStore final : public TableStore {
   RecordId count_;
   std::optional<int64_t> deleted_;
   std::string today_ = Today();
+  // The header, with its date and count, is written once before the pages go to disk rather than
+  // with each record.
+  bool header_due_ = false;
   std::string record_;
   RecordId in_hand_ = 0;
   std::string bytes_;  // of one field; kept so that a write allocates nothing
