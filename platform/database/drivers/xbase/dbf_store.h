@@ -78,7 +78,8 @@ class DbfStore final : public TableStore {
   // A number is encoded when it is set, to learn whether it fits; the record takes those bytes
   // when it is written rather than encoding the number again.
   struct Checked {
-    std::optional<Value> number;  // none until the bytes are whole
+    bool whole = false;  // whether the bytes are those of the number
+    Value number;
     std::string bytes;
   };
   mutable std::vector<Checked> checked_;  // by field
