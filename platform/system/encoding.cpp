@@ -55,14 +55,28 @@ constexpr bool IsLowSurrogate(char32_t unit) { return (unit & 0xFC00) == 0xDC00;
 
 }  // namespace
 
+// Every text that a run stores is asked this, most of them short: the bytes after the last whole
+// word are read as one more word, or two half words, that overlap what was read before.
 bool IsAscii(std::string_view bytes) {
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  const auto load = [&bytes]<class Word>(Word, size_t at) {
+    Word word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return uint64_t{word};
+  };
+  const size_t size = bytes.size();
   uint64_t seen = 0;
-  for (uint64_t word; bytes.size() >= sizeof word; bytes.remove_prefix(sizeof word)) {
-    std::memcpy(&word, bytes.data(), sizeof word);
-    seen |= word;
+  if (size >= sizeof(uint64_t)) {
+    for (size_t at = 0; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+      seen |= load(uint64_t{}, at);
+    }
+    seen |= load(uint64_t{}, size - sizeof(uint64_t));
+  } else if (size >= sizeof(uint32_t)) {
+    seen = load(uint32_t{}, 0) | load(uint32_t{}, size - sizeof(uint32_t));
+  } else {
+    for (const char byte : bytes) seen |= static_cast<unsigned char>(byte);
   }
-  for (const char byte : bytes) seen |= static_cast<unsigned char>(byte);
-  return (seen & 0x8080808080808080) == 0;
+  return (seen & kHighBits) == 0;
 }
 
 bool IsUtf8(std::string_view bytes) {

@@ -1,6 +1,7 @@
 // What the drivers for directories of tables share: transactions, locks, and life after a kill.
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/database/errors.h"
@@ -235,6 +238,81 @@ TEST_P(DirectoryTest, ATableMadeAgainKeepsThePermissionsOfTheOldOne) {
   for (const std::string& name : ListFiles(tables.folder.path())) {
     EXPECT_EQ(fs::status(tables / name).permissions(), fs::perms(0640)) << name;
   }
+}
+
+// A value that is lent to a record is written from where it lies, and the files must not tell it
+// from a copy: the same bytes, the same refusals.
+TEST_P(DirectoryTest, ALentValueIsWrittenAsACopyWouldBe) {
+  if (std::string_view(GetParam().label) == "Paradox") {
+    GTEST_SKIP() << "A Paradox table checks every text, and so takes a copy of each.";
+  }
+  const TableDef def = {"L",
+                        {{"ID", FieldType::kLong},
+                         {"CODE", FieldType::kText, 5},
+                         {"NOTE", FieldType::kMemo},
+                         {"N", FieldType::kDouble},
+                         {"D", FieldType::kDate}},
+                        {{"BYID", {{"ID"}}, true, true}}};
+  const std::vector<Record> records = {
+      {1, "abcde", "memo", 1.25, Date("1996-07-04")},  // a text that fills its field
+      {2, "abcdef"},                                   // one that is too long for it
+      {3, "\xc3\xa9\xe2\x82\xac"},                     // two characters in five bytes
+      {4, "\xe6\x97\xa5"},                             // one that no code page here holds
+      {5, ""},                                         //
+      {6, Value::Null(), Value::Null()},               //
+      {1, "abcde"},                                    // a duplicate key
+      {8, 12, 3.5, "7.5"},                             // numbers into a text and from one
+  };
+  const auto written = [&](bool lends) {
+    TableDirectory tables{GetParam().connect};
+    tables.Create(def);
+    auto table = tables->OpenTable("L");
+    std::string errors;
+    for (const Record& record : records) {
+      errors += fmt::format("{} ", ErrorOf([&] {
+                              table->AddNew();
+                              for (int i = 0; i < std::ssize(record); ++i) {
+                                lends ? table->Lend(i, record[i]) : table->Set(i, record[i]);
+                              }
+                              table->Update();
+                            }));
+    }
+    // A value of the record itself may change before it is written.
+    table->AddNew();
+    table->Set(0, 20);
+    table->Set(1, "own");
+    const Value& own = table->Get(1);
+    lends ? table->Lend(2, own) : table->Set(2, own);
+    table->Set(1, "new");
+    table->Update();
+    // A lent value that has changed before the record is written is checked as it is then.
+    Value later = "ok";
+    errors += fmt::format("{} ", ErrorOf([&] {
+                            table->AddNew();
+                            table->Set(0, 21);
+                            lends ? table->Lend(1, later) : table->Set(1, "much too long");
+                            later.SetText("much too long");
+                            table->Update();
+                          }));
+    // An edit writes what was lent to it.
+    const Value changed = "sum";
+    table->MoveFirst();
+    table->Edit();
+    lends ? table->Lend(1, changed) : table->Set(1, changed);
+    table->Update();
+    table->MoveFirst();
+    errors += Walk(*table, 1);
+    table.reset();
+    tables->Sync();
+    return std::pair(errors, tables.Files());
+  };
+  const auto [lent_errors, lent] = written(true);
+  const auto [copied_errors, copied] = written(false);
+  EXPECT_EQ(lent_errors, copied_errors);
+  EXPECT_EQ(lent_errors, fmt::format("0 {} 0 0 0 0 {} 0 {} sum \xc3\xa9\xe2\x82\xac ? - - 12 new",
+                                     kFieldTooSmall, kDuplicateKey, kFieldTooSmall));
+  ASSERT_EQ(lent.size(), copied.size());
+  for (const auto& [name, bytes] : lent) EXPECT_TRUE(bytes == copied.at(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(, DirectoryTest,

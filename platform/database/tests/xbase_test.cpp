@@ -4,15 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/database/drivers/xbase/dbf_values.h"
 #include "platform/database/errors.h"
 #include "platform/database/tests/records.h"
 #include "platform/database/tests/table_directory.h"
 #include "platform/system/bytes.h"
+#include "platform/system/encoding.h"
 #include "platform/system/error.h"
 #include "platform/system/file.h"
 #include "platform/system/number.h"
@@ -141,6 +145,36 @@ TEST(XbaseTest, WritesTheNumbersLastSetAndNoneThatFailedToFit) {
   table->Update();
   EXPECT_EQ(Walk(*tables->OpenTable("T"), 0), "2.5 -");
   EXPECT_EQ(Walk(*tables->OpenTable("T"), 1), "4 3");
+}
+
+// A whole number takes a shorter way to its digits than others do, and must reach the same bytes.
+TEST(XbaseTest, WritesAWholeNumberAsTheFixedTextOfItsDecimals) {
+  std::vector<double> numbers = {
+      0.0,    -0.0, 1.0,    -1.0,    1e15,  -1e15, 1e16, 0x1p50, 0x1p53 - 1, -(0x1p53 - 1),
+      0x1p53, 1e17, 0x1p63, -0x1p63, 1e300, 0.5,   -0.5, 2.5,    1e-300,     123456789.0};
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 5'000; ++i) {
+    const int digits = static_cast<int>(random() % 19);
+    const double number =
+        std::trunc(std::ldexp(static_cast<double>(random() >> 11), -53) * std::pow(10.0, digits));
+    numbers.push_back(random() % 2 == 0 ? number : -number);
+  }
+  for (const int width : {1, 5, 11, 20}) {
+    for (const int decimals : {0, 1, 2, 4}) {
+      const xbase::DbfField field{.name = "N", .type = 'N', .width = width, .decimals = decimals};
+      for (const double number : numbers) {
+        std::string fixed;
+        AppendFixed(fixed, number, decimals);
+        const std::string expected =
+            std::ssize(fixed) > width ? "overflow" : std::string(width - fixed.size(), ' ') + fixed;
+        std::string bytes;
+        const int error = ErrorOf(
+            [&] { xbase::EncodeValue(field, CodePage::Windows1252(), Value(number), bytes); });
+        ASSERT_EQ(error == kOverflow ? "overflow" : bytes, expected)
+            << fmt::format("{:.17g} in {} places with {} decimals", number, width, decimals);
+      }
+    }
+  }
 }
 
 // One value that is no value of its field's type is no damage to the rest of the table: it reads

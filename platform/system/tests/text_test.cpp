@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/system/encoding.h"
 
 namespace qv {
@@ -92,6 +95,24 @@ TEST(Encoding, TellsUtf8FromWindows1252) {
   }
   EXPECT_EQ(DecodeText("caf\xE9 \x80\x9F"), "café €Ÿ");
   EXPECT_EQ(DecodeText("café \uFFFD"), "café \uFFFD");
+}
+
+// The scan reads words, which may overlap; a byte above 127 in any place of a text of any length
+// must be seen.
+TEST(Encoding, FindsABytePast127WhereverItStands) {
+  for (size_t size = 0; size <= 40; ++size) {
+    const std::string ascii(size, 'a');
+    EXPECT_TRUE(IsAscii(ascii)) << size;
+    for (size_t at = 0; at < size; ++at) {
+      for (const char high : {'\x80', '\xff'}) {
+        std::string text = ascii;
+        text[at] = high;
+        EXPECT_FALSE(IsAscii(text)) << size << " " << at;
+        // Beyond the view's end, a high byte is none of its own.
+        EXPECT_TRUE(IsAscii(std::string_view(text).substr(0, at))) << size << " " << at;
+      }
+    }
+  }
 }
 
 TEST(Encoding, EveryByteOfACodePageSurvivesTheRoundTrip) {

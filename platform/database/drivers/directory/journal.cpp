@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,10 +34,15 @@ constexpr int64_t kWrittenPages = -1;
 constexpr size_t kPairSize = 16;
 constexpr size_t kMostPairs = (kPageSize - 8) / kPairSize;
 
+// Over whole words only. Each commit sums every page that it writes, so the loop reads the words
+// straight, without the bounds check of each that LoadLe makes.
 uint64_t Sum(std::string_view bytes) {
   uint64_t sum = 1;
-  for (size_t at = 0; at + sizeof sum <= bytes.size(); at += sizeof sum) {
-    sum = std::rotl((sum ^ LoadLe<uint64_t>(bytes, at)) * 0x9E3779B97F4A7C15, 29);
+  const char* const end = bytes.data() + bytes.size() / sizeof sum * sizeof sum;
+  for (const char* at = bytes.data(); at != end; at += sizeof sum) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    sum = std::rotl((sum ^ word) * 0x9E3779B97F4A7C15, 29);
   }
   return sum;
 }
@@ -174,6 +180,7 @@ void Journal::Rollback() {
 }
 
 void Journal::Flush() {
+  last_writes_();
   // The memos reach the disk before the records that point to them.
   for (size_t member = members_.size(); member-- > 0;) {
     if (!members_[member].file->IsChanged()) continue;

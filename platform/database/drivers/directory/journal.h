@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -44,6 +45,8 @@ class Journal {
   void Rollback();
 
   // Writes the changed pages back, still to be undone. Spill does so when they take much memory.
+  // Each time, the owner's last writes come first.
+  void BeforeFlush(std::function<void()> last_writes) { last_writes_ = std::move(last_writes); }
   void Flush();
   void Spill();
   void Sync();
@@ -67,6 +70,7 @@ class Journal {
   void Undo(int64_t back_to);
 
   std::string table_file_;
+  std::function<void()> last_writes_ = [] {};
   std::string stamp_;
   std::vector<Member> members_;
   File lock_;

@@ -79,12 +79,15 @@ void StoreCursor::CheckFits(int field, const Value& stored) const {
   if (!stored.IsMissing()) store_->CheckFits(field, stored);
 }
 
-void StoreCursor::InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned) {
+void StoreCursor::InsertInPlace(std::span<const Value* const> values,
+                                const std::vector<bool>& assigned) {
   database_.Change(*store_, [&] { store_->Write(std::nullopt, values, assigned); });
 }
 
 void StoreCursor::ReplaceRecord(std::span<const Value> values, const std::vector<bool>& assigned) {
-  database_.Change(*store_, [&] { store_->Write(current_, values, assigned); });
+  edited_.clear();
+  for (const Value& value : values) edited_.push_back(&value);
+  database_.Change(*store_, [&] { store_->Write(current_, edited_, assigned); });
 }
 
 void StoreCursor::EraseRecord() {

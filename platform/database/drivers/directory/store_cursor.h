@@ -42,7 +42,9 @@ class StoreCursor final : public Table {
 
  private:
   void CheckFits(int field, const Value& stored) const override;
-  void InsertRecord(std::span<const Value> values, const std::vector<bool>& assigned) override;
+  bool ChecksTexts(int field) const override { return store_->ChecksTexts(field); }
+  void InsertInPlace(std::span<const Value* const> values,
+                     const std::vector<bool>& assigned) override;
   void ReplaceRecord(std::span<const Value> values, const std::vector<bool>& assigned) override;
   void EraseRecord() override;
 
@@ -56,7 +58,8 @@ class StoreCursor final : public Table {
   std::shared_ptr<TableStore> store_;
   std::string index_;
   RecordId current_ = 0;
-  std::vector<UnreadValue> unread_;  // of the current record
+  std::vector<UnreadValue> unread_;   // of the current record
+  std::vector<const Value*> edited_;  // where the values of an edited record lie, kept for reuse
 
   // A walk is settled when it begins: the ids of `order_`, or else all ids, below `limit_`.
   std::optional<std::vector<RecordId>> order_;

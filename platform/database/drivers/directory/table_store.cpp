@@ -37,12 +37,23 @@ void AppendKeyPart(std::string& key, const Value& value, FieldType type, bool de
 }  // namespace
 
 TableStore::TableStore(const std::string& file)
-    : file_(file), def_{.name = TableNameOf(file)}, journal_(file) {}
+    : file_(file), def_{.name = TableNameOf(file)}, journal_(file) {
+  journal_.BeforeFlush([this] { BeforeFlush(); });
+}
 
 PagedFile& TableStore::AttachMemos(std::string_view extension) {
   const std::string name = Companion(file_, extension);
   if (!IsFile(name)) throw Damaged(file_, fmt::format("Its memo file '{}' is missing.", name));
   return Attach(name);
+}
+
+void TableStore::SetFields(std::vector<FieldDef> fields) {
+  def_.fields = std::move(fields);
+  small_fields_.clear();
+  large_fields_.clear();
+  for (int field = 0; field < std::ssize(def_.fields); ++field) {
+    (IsLarge(def_.fields[field].type) ? large_fields_ : small_fields_).push_back(field);
+  }
 }
 
 void TableStore::SetIndexes(std::vector<IndexDef> indexes) {
@@ -199,12 +210,11 @@ void TableStore::FetchForChange(RecordId id) {
   if (!Exists(id)) throw RecordDeleted();
 }
 
-void TableStore::Write(std::optional<RecordId> id, std::span<const Value> values,
+void TableStore::Write(std::optional<RecordId> id, std::span<const Value* const> values,
                        const std::vector<bool>& assigned) {
-  const auto encode = [&](bool large) {
-    for (int field = 0; field < std::ssize(values); ++field) {
-      if (assigned[field] && IsLarge(def_.fields[field].type) == large)
-        Encode(field, values[field]);
+  const auto encode = [&](const std::vector<int>& fields) {
+    for (const int field : fields) {
+      if (field < std::ssize(values) && assigned[field]) Encode(field, *values[field]);
     }
   };
   for (Index& index : indexes_) {
@@ -213,11 +223,11 @@ void TableStore::Write(std::optional<RecordId> id, std::span<const Value> values
   const RecordId record = id.value_or(id_limit());
   id ? FetchForChange(record) : Blank();
   const RecordKeys before = id ? KeysInHand(record) : RecordKeys(indexes_.size());
-  encode(false);
+  encode(small_fields_);
   const RecordKeys after = KeysInHand(record);
   CheckKeys(record, before, after);
   CheckRecord(id);
-  encode(true);
+  encode(large_fields_);
   id ? Overwrite(record) : Append();
   MoveKeys(record, before, after);
 }

@@ -52,10 +52,12 @@ class TableStore {
   // written throws before any file has changed.
   void Join(int depth);
   virtual void CheckFits(int field, const Value& value) const = 0;
+  // See Table::ChecksTexts.
+  virtual bool ChecksTexts(int /*field*/) const { return true; }
   // See Table::FixedDecimals.
   virtual std::optional<int> FixedDecimals(int /*field*/) const { return std::nullopt; }
-  // Adds a record, or changes the one named.
-  void Write(std::optional<RecordId> id, std::span<const Value> values,
+  // Adds a record, or changes the one named, from its values where they lie.
+  void Write(std::optional<RecordId> id, std::span<const Value* const> values,
              const std::vector<bool>& assigned);
   void Erase(RecordId id);
   void EraseAll();
@@ -83,7 +85,7 @@ class TableStore {
 
   PagedFile& Attach(const Path& path) { return journal_.Attach(path); }
   PagedFile& AttachMemos(std::string_view extension);
-  void SetFields(std::vector<FieldDef> fields) { def_.fields = std::move(fields); }
+  void SetFields(std::vector<FieldDef> fields);
   void SetIndexes(std::vector<IndexDef> indexes);
   Error Refusal(std::string_view reason) const;
 
@@ -107,6 +109,9 @@ class TableStore {
   virtual void CheckWritable() = 0;
   virtual void SetIndexesAside() = 0;
   virtual void RebuildIndexes() = 0;
+  // A write that a format puts off, to make it once for many records, is made here at the latest:
+  // before any changed page goes to disk.
+  virtual void BeforeFlush() {}
   // What a format remembers of its files follows the transactions.
   virtual void OnBegin() {}
   virtual void OnCommit() {}
@@ -133,6 +138,10 @@ class TableStore {
 
   std::string file_;
   TableDef def_;
+  // The fields in the order in which Write encodes them: the large ones, which go to files of
+  // their own, only once the record's keys have been checked.
+  std::vector<int> small_fields_;
+  std::vector<int> large_fields_;
   Journal journal_;
   std::vector<Index> indexes_;
   bool indexes_aside_ = false;

@@ -83,9 +83,10 @@ void DbfStore::CheckFits(int field, const Value& value) const {
   const DbfField& stored = layout_.fields[field];
   if (value.IsNumber() && !stored.holds_any_double()) {
     Checked& checked = checked_[field];
-    checked.number.reset();
+    checked.whole = false;
     EncodeValue(stored, code_page(), value, checked.bytes);
-    checked.number = value;
+    checked.number.CopyFrom(value);
+    checked.whole = true;
   }
   if (stored.is_memo() && layout_.dialect == Dialect::kDbase3 &&
       value.text().find(kEndOfFile) != std::string::npos) {
@@ -129,9 +130,9 @@ void DbfStore::Encode(int field, const Value& value) {
   char* const place = record_.data() + stored.offset;
   // ASCII is the same in every code page, and the commonest text goes straight to its place.
   if (stored.type == 'C' && value.IsText() && IsAscii(value.text())) {
-    const std::string_view text = std::string_view(value.text()).substr(0, stored.width);
-    std::memcpy(place, text.data(), text.size());
-    std::memset(place + text.size(), ' ', stored.width - text.size());
+    const size_t size = std::min<size_t>(value.text().size(), stored.width);
+    std::memcpy(place, value.text().data(), size);
+    std::memset(place + size, ' ', stored.width - size);
     return;
   }
   Encoded(field, value).copy(place, stored.width);
@@ -142,7 +143,7 @@ const std::string& DbfStore::Encoded(int field, const Value& value) {
   const Checked& checked = checked_[field];
   if (stored.is_memo() && !value.IsMissing()) {
     EncodeMemo(stored, value);
-  } else if (value.IsNumber() && checked.number && value == *checked.number) {
+  } else if (value.IsNumber() && checked.whole && value == checked.number) {
     return checked.bytes;
   } else {
     EncodeValue(stored, code_page(), value, bytes_);
@@ -176,7 +177,7 @@ void DbfStore::Append() {
 
 void DbfStore::Overwrite(RecordId id) {
   table_.Write(OffsetOf(id), record_);
-  WriteHeader();
+  header_due_ = true;
 }
 
 void DbfStore::Remove(RecordId id) {
@@ -197,6 +198,11 @@ void DbfStore::RemoveAll() {
 void DbfStore::WriteHeader() {
   table_.Write(kDateAt, today_);
   table_.WriteLe<uint32_t>(kRecordCountAt, count_);
+  header_due_ = false;
+}
+
+void DbfStore::BeforeFlush() {
+  if (header_due_) WriteHeader();
 }
 
 void DbfStore::CheckWritable() {
@@ -227,6 +233,7 @@ void DbfStore::RebuildIndexes() {
 }
 
 void DbfStore::OnRollback() {
+  header_due_ = false;  // what was written since the last flush is gone
   count_ = table_.ReadLe<uint32_t>(kRecordCountAt);
   deleted_.reset();
 }

@@ -26,6 +26,8 @@ class DbfStore final : public TableStore {
   int64_t RecordCount() override { return count_ - DeletedCount(); }
   int64_t DeletedCount() override;
   void CheckFits(int field, const Value& value) const override;
+  // A character field refuses no text that fits it: Encode cuts and encodes it.
+  bool ChecksTexts(int field) const override { return layout_.fields[field].type != 'C'; }
   std::optional<int> FixedDecimals(int field) const override;
 
  private:
@@ -43,6 +45,7 @@ class DbfStore final : public TableStore {
   void CheckWritable() override;
   void SetIndexesAside() override;
   void RebuildIndexes() override;
+  void BeforeFlush() override;
   void OnRollback() override;
 
   int64_t OffsetOf(RecordId id) const {
@@ -65,6 +68,9 @@ class DbfStore final : public TableStore {
   RecordId count_;
   std::optional<int64_t> deleted_;
   std::string today_ = Today();
+  // The header, with its date and count, is written once before the pages go to disk rather than
+  // with each record.
+  bool header_due_ = false;
   std::string record_;
   RecordId in_hand_ = 0;
   std::string bytes_;  // of one field; kept so that a write allocates nothing
@@ -72,7 +78,8 @@ class DbfStore final : public TableStore {
   // A number is encoded when it is set, to learn whether it fits; the record takes those bytes
   // when it is written rather than encoding the number again.
   struct Checked {
-    std::optional<Value> number;  // none until the bytes are whole
+    bool whole = false;  // whether the bytes are those of the number
+    Value number;
     std::string bytes;
   };
   mutable std::vector<Checked> checked_;  // by field

@@ -3,8 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/database/drivers/directory/day_numbers.h"
@@ -92,20 +96,51 @@ void AppendEveryDigit(std::string& text, const Value& value, const DbfField& fie
   text.resize(std::max(text.size(), std::min(width, point + 1 + field.decimals)), '0');
 }
 
+// An integer, or a double that holds a whole number exactly: the fixed text of either is its digits
+// and then zeros, which are much cheaper to write than by the general conversion.
+std::optional<int64_t> WholeOf(const Value& value) {
+  if (value.kind() == Value::Kind::kInteger) return value.integer();
+  const double number = value.ToNumber();
+  if (!(std::abs(number) < kLargestExactInteger) || number != std::trunc(number)) {
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(number);
+}
+
+[[noreturn]] void ThrowOverflow(const DbfField& field, const Value& value) {
+  throw Error(kOverflow, fmt::format("Overflow: {} does not fit the {} places of field '{}'.",
+                                     value.ToText(), field.width, field.name));
+}
+
+// Its digits and a zero for each decimal, after blanks: each number of a field of whole numbers
+// goes this way, and is set straight in its places.
+void PutWhole(const DbfField& field, const Value& value, int64_t whole, std::string& bytes) {
+  char digits[std::numeric_limits<int64_t>::digits10 + 2];
+  const std::string_view whole_digits(
+      digits, std::to_chars(std::begin(digits), std::end(digits), whole).ptr);
+  const int decimals = std::max(field.decimals, 0);
+  const int size = static_cast<int>(whole_digits.size()) + (decimals > 0 ? 1 + decimals : 0);
+  if (size > field.width) ThrowOverflow(field, value);
+  bytes.resize(field.width);
+  char* at = bytes.data() + (field.width - size);
+  std::fill(bytes.data(), at, ' ');
+  at = std::ranges::copy(whole_digits, at).out;
+  if (decimals > 0) {
+    *at++ = '.';
+    std::fill_n(at, decimals, '0');
+  }
+}
+
 // A whole number keeps every digit, also one that no double holds exactly.
 void EncodeNumber(const DbfField& field, const Value& value, std::string& bytes) {
   if (field.holds_any_double()) {
     AppendEveryDigit(bytes, value, field);
-  } else if (value.kind() == Value::Kind::kInteger) {
-    AppendInteger(bytes, value.integer());
-    if (field.decimals > 0) bytes.append(".").append(field.decimals, '0');
+  } else if (const std::optional<int64_t> whole = WholeOf(value)) {
+    return PutWhole(field, value, *whole, bytes);
   } else {
     AppendFixed(bytes, value.ToNumber(), field.decimals);
   }
-  if (std::ssize(bytes) > field.width) {
-    throw Error(kOverflow, fmt::format("Overflow: {} does not fit the {} places of field '{}'.",
-                                       value.ToText(), field.width, field.name));
-  }
+  if (std::ssize(bytes) > field.width) ThrowOverflow(field, value);
   bytes.insert(0, field.width - bytes.size(), ' ');
 }
 
