@@ -262,12 +262,32 @@ void TextWriter::ComposeDelimited(std::string& line, std::span<const Cell> cells
   line.resize(start + size);
   char* out = line.data() + start;
   const std::string_view surround = description_.SurroundChar;
+  if (delimiter.size() == 1 && surround.size() == 1) return PutWithOneByteMarks(out, cells);
   for (const Cell& cell : cells) {
     if (&cell != &cells.front()) out = Put(out, delimiter);
     if (!cell.surrounded) {
       out = Put(out, cell.written());
     } else if (cell.surrounds == 0) {
       out = Put(Put(Put(out, surround), cell.written()), surround);
+    } else {
+      out = PutDoubled(out, cell);
+    }
+  }
+}
+
+// The commonest line, whose delimiter and surround character are one byte each, puts them as such
+// rather than as texts of any length.
+void TextWriter::PutWithOneByteMarks(char* out, std::span<const Cell> cells) const {
+  const char delimiter = description_.FieldDelimiter.front();
+  const char surround = description_.SurroundChar.front();
+  for (const Cell& cell : cells) {
+    if (&cell != &cells.front()) *out++ = delimiter;
+    if (!cell.surrounded) {
+      out = Put(out, cell.written());
+    } else if (cell.surrounds == 0) {
+      *out++ = surround;
+      out = Put(out, cell.written());
+      *out++ = surround;
     } else {
       out = PutDoubled(out, cell);
     }
@@ -283,7 +303,7 @@ size_t TextWriter::ItemSize(const Cell& cell) const {
 
 char* TextWriter::PutDoubled(char* out, const Cell& cell) const {
   const std::string_view surround = description_.SurroundChar;
-  std::string_view rest = cell.text;
+  std::string_view rest = cell.written();
   out = Put(out, surround);
   for (size_t at; (at = rest.find(surround)) != rest.npos;) {
     out = Put(Put(Put(out, rest.substr(0, at)), surround), surround);

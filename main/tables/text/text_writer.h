@@ -90,6 +90,7 @@ class TextWriter final : public TransferTable {
   void WriteNamesLine();
   void dvWriteExtRec();
   void ComposeDelimited(std::string& line, std::span<const Cell> cells) const;
+  void PutWithOneByteMarks(char* out, std::span<const Cell> cells) const;
   void ComposeFixed();
   size_t ItemSize(const Cell& cell) const;
   char* PutDoubled(char* out, const Cell& cell) const;
