@@ -64,6 +64,7 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()),
       special_(SpecialBytes(description)),
+      surrounded_special_(description.SurroundChar + "\r\n"),
       filler_(Contains(description.FieldDelimiter, " ") ? '_' : ' '),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
@@ -118,7 +119,7 @@ std::optional<Alteration> TextWriter::dvfvLend(int field, const Value& value) {
     return dvfvSet(field, value);
   }
   const std::string_view text = WithoutEndBlanks(value.text());
-  if (special_.AnyIn(text)) return dvfvSet(field, value);
+  if ((cell.surrounded ? surrounded_special_ : special_).AnyIn(text)) return dvfvSet(field, value);
   cell.text.clear();
   cell.surrounds = 0;
   cell.lent = &value.text();

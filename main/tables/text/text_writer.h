@@ -99,9 +99,12 @@ class TextWriter final : public TransferTable {
   const DateMask dates_;
   LineWriter lines_;
   std::vector<Cell> cells_;
-  std::vector<int> gHeaderOrder;    // the fields by their start positions
-  std::vector<int> room_;           // in a fixed-length line, the width that each field has
-  const ByteSet special_;           // the bytes that make a value worth a closer look
+  std::vector<int> gHeaderOrder;  // the fields by their start positions
+  std::vector<int> room_;         // in a fixed-length line, the width that each field has
+  const ByteSet special_;         // the bytes that make a value worth a closer look
+  // Of those, the ones that matter in a text between surround characters, where a delimiter is
+  // written as it is.
+  const ByteSet surrounded_special_;
   bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
   const char filler_;               // what stands for a mark where no surround character is
   std::string line_;                // a fixed-length line, which is put together apart
