@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -49,11 +50,14 @@ class TextWriter final : public TransferTable {
     std::string text;
     size_t surrounds = 0;  // how often the surround character is in the text
     // A text that was lent, of which the first `lent_size` bytes are written in place of `text`.
+    // A caller that broke its word and shortened it meanwhile gets a line cut short, never bytes
+    // from beyond the text.
     const std::string* lent = nullptr;
     size_t lent_size = 0;
 
     std::string_view written() const {
-      return lent != nullptr ? std::string_view(lent->data(), lent_size) : text;
+      if (lent == nullptr) return text;
+      return {lent->data(), std::min(lent_size, lent->size())};
     }
   };
 
