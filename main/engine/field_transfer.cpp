@@ -25,6 +25,19 @@ constexpr ByteSet kLineBreaks("\r\n");
 
 bool HasLineBreak(std::string_view text) { return kLineBreaks.AnyIn(text); }
 
+// A date that a text file takes as its format writes it, with nothing to log: a day, with a time of
+// day only where the format shows one, in a text that has no line break to remove nor blank to cut.
+// Any other date is left as it is, for the record loop to format and log.
+void WriteDateAsFileDoes(const DateMask& mask, bool shows_time, Value& value) {
+  const DateTime date = value.date();
+  if (!HasDay(date) || (date.HasTime() && !shows_time)) return;
+  std::string& text = value.NewText();
+  mask.AppendTo(text, date);
+  if (text.empty() || HasLineBreak(text) || TrimRight(text).size() != text.size()) {
+    value.SetDate(date);
+  }
+}
+
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();
   const FieldHeaderEntry& field = column.table->fields()[column.position];
@@ -66,15 +79,20 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
 }
 
 // A number or a date of a text file is read by the thread that reads the file, where it can, ahead
-// of its record. The record loop takes what came out; what did not convert there is converted,
-// reported and logged here, as any other value.
+// of its record, and a date that goes into a text file is also written there as that file has it.
+// The record loop takes what came out; what did not convert there is converted, reported and
+// logged here, as any other value.
 void FieldTransfer::ConvertAhead() {
   const FieldType to = field_.DestnFieldType;
   if (copied_unchanged_ || (!HoldsNumbers(to) && to != FieldType::kDate)) return;
   const std::optional<Column> column = values_.PlainColumn(position_);
   if (!column) return;
-  const auto convert = [from = values_.TypeOf(position_), to](const Value& value, Value& into) {
-    return value.IsText() && ConvertPlainForField(value.text(), from, to, into);
+  const bool writes_date = to == FieldType::kDate && to_text_file_;
+  const auto convert = [from = values_.TypeOf(position_), to, writes_date, mask = file_dates_,
+                        shows_time = file_dates_show_time_](const Value& value, Value& into) {
+    if (!value.IsText() || !ConvertPlainForField(value.text(), from, to, into)) return false;
+    if (writes_date) WriteDateAsFileDoes(mask, shows_time, into);
+    return true;
   };
   if (!column->table->ConvertAhead(column->position, convert)) return;
   ahead_ = column;
@@ -129,6 +147,11 @@ bool FieldTransfer::FitsAsItIs(const Value& value) const {
 
 void FieldTransfer::ConvertCurrent() {
   if (const Value* ahead = ConvertedAhead()) {
+    // A date already written as the file has it is stored from where it lies.
+    if (ahead->IsText()) {
+      value_ = ahead;
+      return;
+    }
     field_.CurrentValue.CopyFrom(*ahead);  // a number or a date
     value_ = &field_.CurrentValue;
     return Convert(field_.CurrentValue, Converted::kAhead);

@@ -32,7 +32,8 @@ class ByteSet {
 
   constexpr bool Contains(unsigned char byte) const { return members_[byte]; }
 
-  bool AnyIn(std::string_view text) const {
+  // Inlined wherever it is called, for a short text takes fewer instructions than a call.
+  [[gnu::always_inline]] bool AnyIn(std::string_view text) const {
     if (bytewise_) return AnyByteIn(text);
     const char* bytes = text.data();
     size_t size = text.size();

@@ -237,6 +237,41 @@ TEST_F(FieldValuesTest, ATextFileGetsDatesInItsFormatAndNoLineBreaks) {
                                         StartsWith("1,Line break removed")));
 }
 
+// The thread that reads a text file also writes a date as the destination file has it, where there
+// is nothing to log; with a host, which may change any value, the record loop does it all. Both
+// write and log the same.
+TEST(FieldValues, ADateWrittenAheadIsTheOneThatTheRecordLoopWrites) {
+  const std::string lines =
+      "2026-01-02\n2026-01-02 13:05:09\n\n2026-02-30\n13:05\n1900-12-31 00:00:01\n"
+      "02.01.2026 10:30\n7/4/26\n0000-00-00\n9999-12-31\n 2026-01-02 \n";
+  using Formats = std::pair<std::string, std::string>;
+  const Formats sources[] = {{"yyyy-mm-dd", "-"}, {"dd.mm.yyyy hh:nn", "."}, {"", ""}};
+  const Formats destinations[] = {
+      {"dd-mm-yyyy", "/"}, {"yyyy-mm-dd hh:nn:ss", "-"}, {"", ""}, {"mmm d yyyy ", " "}};
+  for (const auto& [source_format, source_delimiter] : sources) {
+    for (const auto& [format, delimiter] : destinations) {
+      SCOPED_TRACE(source_format + " to " + format);
+      std::vector<std::pair<std::string, Lines>> written;
+      for (const bool host : {false, true}) {
+        RunFixture f;
+        f.host.present = host;
+        const TableRow source = f.TextSource({Typed("Born", kDate)}, lines);
+        f.ChangeTable(source, [&](TableRow& t) {
+          t.date_format = source_format, t.date_delimiter = source_delimiter;
+        });
+        const TableRow file = f.TextDestination({Typed("Born", kDate)});
+        f.ChangeTable(file,
+                      [&](TableRow& t) { t.date_format = format, t.date_delimiter = delimiter; });
+        f.Connect(source, file);
+        ASSERT_TRUE(f.Go()) << Join(f.user.shown, "\n");
+        written.emplace_back(f.home.Read("out.txt"), f.Exceptions());
+      }
+      EXPECT_THAT(written[0].first, HasSubstr("2026"));
+      EXPECT_EQ(written[0], written[1]);
+    }
+  }
+}
+
 // A text that fits its field is stored as it is, unless a line break stands anywhere in it.
 TEST_F(FieldValuesTest, ALineBreakIsTakenOutOfATextWhereverItStands) {
   const Fields fields = {Text("Note")};

@@ -64,14 +64,16 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       lines_(FilePath(description.location())),
       gHeaderOrder(fields().size()),
       special_(SpecialBytes(description)),
+      surrounded_special_(description.SurroundChar + "\r\n"),
       filler_(Contains(description.FieldDelimiter, " ") ? '_' : ' '),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
     const bool text = field.Type == db::FieldType::kDate || field.Type == db::FieldType::kText ||
                       field.Type == db::FieldType::kMemo;
-    cells_.push_back({.kind = field.IsNumber() ? Cell::Kind::kNumber
-                              : text           ? Cell::Kind::kText
-                                               : Cell::Kind::kUnwritable});
+    const Cell::Kind kind = field.IsNumber() ? Cell::Kind::kNumber
+                            : text           ? Cell::Kind::kText
+                                             : Cell::Kind::kUnwritable;
+    cells_.push_back({.kind = kind, .surrounded = Surrounds(kind)});
   }
   std::iota(gHeaderOrder.begin(), gHeaderOrder.end(), 0);
   std::ranges::stable_sort(gHeaderOrder, {},
@@ -102,12 +104,33 @@ void TextWriter::FindRoom() {
 }
 
 void TextWriter::StartRecord(RecordState) {
-  for (Cell& cell : cells_) cell.text.clear();
+  for (Cell& cell : cells_) {
+    cell.text.clear();
+    cell.lent = nullptr;
+  }
+}
+
+// Most texts need neither a change nor a second look, and are then not copied twice, into the cell
+// and then into the line, but once. Only a text with a mark to defuse is copied to be changed, and
+// a fixed-length line and a code page that may not hold every character change texts apart.
+std::optional<Alteration> TextWriter::dvfvLend(int field, const Value& value) {
+  Cell& cell = cells_.at(field);
+  if (cell.kind != Cell::Kind::kText || !value.IsText() || fixed_ || may_not_fit_) {
+    return dvfvSet(field, value);
+  }
+  const std::string_view text = WithoutEndBlanks(value.text());
+  if ((cell.surrounded ? surrounded_special_ : special_).AnyIn(text)) return dvfvSet(field, value);
+  cell.text.clear();
+  cell.surrounds = 0;
+  cell.lent = &value.text();
+  cell.lent_size = text.size();
+  return std::nullopt;
 }
 
 std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
   Cell& cell = cells_.at(field);
   if (cell.kind == Cell::Kind::kUnwritable) return std::nullopt;
+  cell.lent = nullptr;
   bool rounded = false;
   std::optional<Alteration::Kind> defused;
   if (cell.kind == Cell::Kind::kNumber) {
@@ -169,7 +192,7 @@ void TextWriter::FormatOther(const Value& value, std::string& text) const {
 std::optional<Alteration::Kind> TextWriter::DefuseMarks(Cell& cell) const {
   const std::string& delimiter = description_.FieldDelimiter;
   const std::string& surround = description_.SurroundChar;
-  const bool surrounded = cell.kind == Cell::Kind::kText && !surround.empty();
+  const bool surrounded = cell.surrounded;
   const char filler = filler_;
 
   bool changed = kLineBreaks.AnyIn(cell.text);
@@ -203,7 +226,9 @@ std::optional<Alteration::Kind> TextWriter::Fit(int field, std::string& text) {
 void TextWriter::WriteNamesLine() {
   std::vector<Cell> names;
   for (const FieldHeaderEntry& field : fields()) {
-    names.push_back({.kind = Cell::Kind::kText, .text = field.Name});
+    names.push_back({.kind = Cell::Kind::kText,
+                     .surrounded = Surrounds(Cell::Kind::kText),
+                     .text = field.Name});
     Defuse(names.back());
   }
   LineWriter::LineInPlace line(lines_);
@@ -238,31 +263,48 @@ void TextWriter::ComposeDelimited(std::string& line, std::span<const Cell> cells
   line.resize(start + size);
   char* out = line.data() + start;
   const std::string_view surround = description_.SurroundChar;
+  if (delimiter.size() == 1 && surround.size() == 1) return PutWithOneByteMarks(out, cells);
   for (const Cell& cell : cells) {
     if (&cell != &cells.front()) out = Put(out, delimiter);
-    if (!Surrounds(cell)) {
-      out = Put(out, cell.text);
+    if (!cell.surrounded) {
+      out = Put(out, cell.written());
     } else if (cell.surrounds == 0) {
-      out = Put(Put(Put(out, surround), cell.text), surround);
+      out = Put(Put(Put(out, surround), cell.written()), surround);
     } else {
       out = PutDoubled(out, cell);
     }
   }
 }
 
-bool TextWriter::Surrounds(const Cell& cell) const {
-  return cell.kind == Cell::Kind::kText && !description_.SurroundChar.empty();
+// The commonest line, whose delimiter and surround character are one byte each, puts them as such
+// rather than as texts of any length.
+void TextWriter::PutWithOneByteMarks(char* out, std::span<const Cell> cells) const {
+  const char delimiter = description_.FieldDelimiter.front();
+  const char surround = description_.SurroundChar.front();
+  for (const Cell& cell : cells) {
+    if (&cell != &cells.front()) *out++ = delimiter;
+    if (!cell.surrounded) {
+      out = Put(out, cell.written());
+    } else if (cell.surrounds == 0) {
+      *out++ = surround;
+      out = Put(out, cell.written());
+      *out++ = surround;
+    } else {
+      out = PutDoubled(out, cell);
+    }
+  }
 }
 
 // A surround character inside a value is doubled.
 size_t TextWriter::ItemSize(const Cell& cell) const {
-  if (!Surrounds(cell)) return cell.text.size();
-  return cell.text.size() + (2 + cell.surrounds) * description_.SurroundChar.size();
+  const size_t size = cell.written().size();
+  if (!cell.surrounded) return size;
+  return size + (2 + cell.surrounds) * description_.SurroundChar.size();
 }
 
 char* TextWriter::PutDoubled(char* out, const Cell& cell) const {
   const std::string_view surround = description_.SurroundChar;
-  std::string_view rest = cell.text;
+  std::string_view rest = cell.written();
   out = Put(out, surround);
   for (size_t at; (at = rest.find(surround)) != rest.npos;) {
     out = Put(Put(Put(out, rest.substr(0, at)), surround), surround);

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -26,6 +27,10 @@ class TextWriter final : public TransferTable {
   int64_t dvRecordCount() override { return 0; }
 
   std::optional<Alteration> dvfvSet(int field, const Value& value) override;
+  // A text that a delimited line takes as it is, only without its end blanks, is written from
+  // where it lies: the caller keeps it unchanged until the record is written or dropped. Any other
+  // value is copied, as dvfvSet does.
+  std::optional<Alteration> dvfvLend(int field, const Value& value) override;
   void WriteTextLine(std::string_view line) override;
   bool MakeDurable() override;
   std::optional<std::string> MovedFile() const override;
@@ -41,8 +46,19 @@ class TextWriter final : public TransferTable {
     enum class Kind { kNumber, kText, kUnwritable };
 
     Kind kind;
+    bool surrounded = false;  // a text, in a file with a surround character
     std::string text;
     size_t surrounds = 0;  // how often the surround character is in the text
+    // A text that was lent, of which the first `lent_size` bytes are written in place of `text`.
+    // A caller that broke its word and shortened it meanwhile gets a line cut short, never bytes
+    // from beyond the text.
+    const std::string* lent = nullptr;
+    size_t lent_size = 0;
+
+    std::string_view written() const {
+      if (lent == nullptr) return text;
+      return {lent->data(), std::min(lent_size, lent->size())};
+    }
   };
 
   void StartRecord(RecordState) override;
@@ -50,13 +66,19 @@ class TextWriter final : public TransferTable {
   void CloseFile() override { lines_.Close(); }
 
   void FindRoom();
+  bool Surrounds(Cell::Kind kind) const {
+    return kind == Cell::Kind::kText && !description_.SurroundChar.empty();
+  }
   bool FormatNumber(int field, const Value& value, std::string& text);
   // A text is copied without the blanks that end it, rather than copied and then cut.
   void FormatText(const Value& value, std::string& text) const {
     if (!value.IsText()) return FormatOther(value, text);
-    const std::string& given = value.text();
-    text.clear();
-    text.append(given.data(), given.find_last_not_of(' ') + 1);
+    text.assign(WithoutEndBlanks(value.text()));
+  }
+  static std::string_view WithoutEndBlanks(const std::string& text) {
+    size_t size = text.size();
+    while (size > 0 && text[size - 1] == ' ') --size;
+    return {text.data(), size};
   }
   void FormatOther(const Value& value, std::string& text) const;
   // Sees that the value can neither end its line nor shift the columns after it. Most values hold
@@ -72,8 +94,8 @@ class TextWriter final : public TransferTable {
   void WriteNamesLine();
   void dvWriteExtRec();
   void ComposeDelimited(std::string& line, std::span<const Cell> cells) const;
+  void PutWithOneByteMarks(char* out, std::span<const Cell> cells) const;
   void ComposeFixed();
-  bool Surrounds(const Cell& cell) const;
   size_t ItemSize(const Cell& cell) const;
   char* PutDoubled(char* out, const Cell& cell) const;
 
@@ -81,9 +103,12 @@ class TextWriter final : public TransferTable {
   const DateMask dates_;
   LineWriter lines_;
   std::vector<Cell> cells_;
-  std::vector<int> gHeaderOrder;    // the fields by their start positions
-  std::vector<int> room_;           // in a fixed-length line, the width that each field has
-  const ByteSet special_;           // the bytes that make a value worth a closer look
+  std::vector<int> gHeaderOrder;  // the fields by their start positions
+  std::vector<int> room_;         // in a fixed-length line, the width that each field has
+  const ByteSet special_;         // the bytes that make a value worth a closer look
+  // Of those, the ones that matter in a text between surround characters, where a delimiter is
+  // written as it is.
+  const ByteSet surrounded_special_;
   bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
   const char filler_;               // what stands for a mark where no surround character is
   std::string line_;                // a fixed-length line, which is put together apart

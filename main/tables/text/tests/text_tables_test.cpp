@@ -317,6 +317,72 @@ TEST_F(TextTableTest, DoublesASurroundCharacterWhereverItStands) {
   EXPECT_EQ(Written(), expected);
 }
 
+// A value that the caller keeps where it is may be written from there, but the line and what is
+// reported stay those of a copy. Each record is written both ways, and the lines compared.
+class LentValuesTest : public TextTableTest {
+ protected:
+  void ExpectLentAsCopied() {
+    const std::vector<Value> texts = {"plain",
+                                      "end blanks   ",
+                                      "   ",
+                                      "",
+                                      Value::Null(),
+                                      "a \"b\"",
+                                      "a,b",
+                                      "a;b",
+                                      "x\ry\nz",
+                                      "Zoë straße",
+                                      " lead",
+                                      "\"",
+                                      ",",
+                                      12.5,
+                                      "007",
+                                      *ParseDate("2026-12-31"),
+                                      std::string(70, 'w'),
+                                      Value::Binary("b,\"")};
+    const std::vector<Value> numbers = {12.5, Value::Null(), "007", "  ", 3, 0.05};
+    row.first_row_fields = false;
+    TransferTable& table =
+        Writer({{"Text"}, {.Name = "Sum", .Type = kDouble, .Decimals = 1}, {"Next"}});
+    std::vector<std::string> reported[2];
+    for (size_t i = 0; i < texts.size(); ++i) {
+      for (const bool lends : {false, true}) {
+        table.BeginAdd();
+        for (int field = 0; field < 2; ++field) {
+          const Value& value = field == 0 ? texts[i] : numbers[i % numbers.size()];
+          const std::optional<Alteration> alteration =
+              lends ? table.dvfvLend(field, value) : table.dvfvSet(field, value);
+          reported[lends].push_back(
+              alteration
+                  ? fmt::format("{}:{}", static_cast<int>(alteration->kind), alteration->stored)
+                  : "-");
+        }
+        table.WriteRecord();
+        // What was lent to one record is not written in the next.
+        table.BeginAdd();
+        EXPECT_FALSE(table.dvfvSet(2, "next"));
+        table.WriteRecord();
+      }
+    }
+    EXPECT_EQ(reported[1], reported[0]);
+    const std::vector<std::string> lines = Split(Written(), "\r\n");
+    ASSERT_EQ(lines.size(), 4 * texts.size() + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(lines[4 * i + 2], lines[4 * i]) << i;
+      EXPECT_EQ(lines[4 * i + 3], lines[4 * i + 1]) << i;
+    }
+    EXPECT_THAT(lines, testing::Contains(HasSubstr("end blanks")).Times(2));
+  }
+};
+
+TEST_F(LentValuesTest, Surrounded) { ExpectLentAsCopied(); }
+
+TEST_F(LentValuesTest, NotSurrounded) {
+  row.ascii_format = "DELIMITED(;)";
+  row.field_delimiter = row.surround_char = "";
+  ExpectLentAsCopied();
+}
+
 TEST_F(TextTableTest, KeepsItsColumnsWithoutASurroundCharacter) {
   row.ascii_format = "DELIMITED(;)";
   row.field_delimiter = row.surround_char = "";
