@@ -38,6 +38,13 @@ void WriteDateAsFileDoes(const DateMask& mask, bool shows_time, Value& value) {
   }
 }
 
+// A number that a text file takes as its field formats it, with nothing to round or report, is
+// written as that file has it. Any other number is left as it is, for the record loop.
+void WriteNumberAsFileDoes(const TransferTable::NumberWriter& write, std::string& spare,
+                           Value& value) {
+  if (write(value, spare)) value.NewText().swap(spare);
+}
+
 bool TakesWholeNumbers(const Column& column) {
   const TableDescription& table = column.table->description();
   const FieldHeaderEntry& field = column.table->fields()[column.position];
@@ -79,19 +86,23 @@ FieldTransfer::FieldTransfer(RunContext& run, FieldValues& values, const Relatio
 }
 
 // A number or a date of a text file is read by the thread that reads the file, where it can, ahead
-// of its record, and a date that goes into a text file is also written there as that file has it.
-// The record loop takes what came out; what did not convert there is converted, reported and
-// logged here, as any other value.
+// of its record, and one that goes into a text file is also written there as that file has it. The
+// record loop takes what came out; what did not convert there is converted, reported and logged
+// here, as any other value.
 void FieldTransfer::ConvertAhead() {
   const FieldType to = field_.DestnFieldType;
   if (copied_unchanged_ || (!HoldsNumbers(to) && to != FieldType::kDate)) return;
   const std::optional<Column> column = values_.PlainColumn(position_);
   if (!column) return;
   const bool writes_date = to == FieldType::kDate && to_text_file_;
+  const TransferTable::NumberWriter write_number =
+      HoldsNumbers(to) ? destination_.table->WritesNumbersAhead(destination_.position) : nullptr;
   const auto convert = [from = values_.TypeOf(position_), to, writes_date, mask = file_dates_,
-                        shows_time = file_dates_show_time_](const Value& value, Value& into) {
+                        shows_time = file_dates_show_time_, write_number,
+                        spare = std::string()](const Value& value, Value& into) mutable {
     if (!value.IsText() || !ConvertPlainForField(value.text(), from, to, into)) return false;
     if (writes_date) WriteDateAsFileDoes(mask, shows_time, into);
+    if (write_number) WriteNumberAsFileDoes(write_number, spare, into);
     return true;
   };
   if (!column->table->ConvertAhead(column->position, convert)) return;
@@ -129,6 +140,7 @@ Value& FieldTransfer::MakeCurrent() {
 
 void FieldTransfer::ConvertAndStore() {
   if (!TakesPart() || !condition_.Holds()) return;
+  written_number_ = false;
   if (!FitsAsItIs(*value_)) ConvertCurrent();
   run_.Step(
       "ImportExport", [this] { Store(); }, kWriteStage);
@@ -147,9 +159,10 @@ bool FieldTransfer::FitsAsItIs(const Value& value) const {
 
 void FieldTransfer::ConvertCurrent() {
   if (const Value* ahead = ConvertedAhead()) {
-    // A date already written as the file has it is stored from where it lies.
+    // A date or a number already written as the file has it is stored from where it lies.
     if (ahead->IsText()) {
       value_ = ahead;
+      written_number_ = HoldsNumbers(field_.DestnFieldType);
       return;
     }
     field_.CurrentValue.CopyFrom(*ahead);  // a number or a date
@@ -267,9 +280,11 @@ void FieldTransfer::Store() {
 }
 
 // The value stays where it is until the record is written, unless a host changes it on the way:
-// only then must the table take a copy.
+// only then must the table take a copy. A number written ahead is the source's own, which a host
+// would have made current, and so never comes with one.
 void FieldTransfer::Assign() {
   TransferTable& table = *destination_.table;
+  if (written_number_) return table.dvfvLendWrittenNumber(destination_.position, value_->text());
   const std::optional<Alteration> alteration = run_.services.host.HasHost()
                                                    ? table.dvfvSet(destination_.position, *value_)
                                                    : table.dvfvLend(destination_.position, *value_);

@@ -70,7 +70,8 @@ class FieldTransfer {
   // The source column whose reader converts this field's values ahead, to this type.
   std::optional<Column> ahead_;
   db::FieldType ahead_to_ = db::FieldType::kText;
-  const Value* value_ = &field_.CurrentValue;     // the one to be stored
+  const Value* value_ = &field_.CurrentValue;  // the one to be stored
+  bool written_number_ = false;  // it is a number's text, as the destination file writes it
   const Value* computed_ = &field_.CurrentValue;  // the one before its conversion
 };
 

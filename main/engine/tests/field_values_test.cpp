@@ -272,6 +272,89 @@ TEST(FieldValues, ADateWrittenAheadIsTheOneThatTheRecordLoopWrites) {
   }
 }
 
+// The thread that reads a text file also writes a number as the destination file has it, where
+// nothing is rounded or logged; with a host, which may change any value, the record loop does it
+// all. Both write and log the same, whatever the field's decimals, type and file. Each field of a
+// record is a shape of destination field, each with the same value.
+TEST(FieldValues, ANumberWrittenAheadIsTheOneThatTheRecordLoopWrites) {
+  const Lines numbers = {"0",
+                         "-0",
+                         "12",
+                         "-12",
+                         "0012",
+                         "123456789012345",
+                         "-12345678901234",
+                         "1234567890123456",
+                         "9223372036854775807",
+                         "99999999999999999999",
+                         "0.5",
+                         "2.5",
+                         "-2.5",
+                         "1.15",
+                         "444.555",
+                         "-0.000",
+                         "0.000001",
+                         "1.0000001",
+                         "12.50",
+                         ".5",
+                         "5.",
+                         "-.5",
+                         " 12",
+                         "12 ",
+                         "1,234",
+                         "1e5",
+                         "-1.5e-3",
+                         "1e999",
+                         "abc",
+                         "--1",
+                         ""};
+  struct Shape {
+    db::FieldType type;
+    int decimals;
+  };
+  const Shape shapes[] = {{kDouble, 0}, {kDouble, 2},   {kDouble, 7},
+                          {kLong, 0},   {kCurrency, 4}, {kText, 0}};
+  Lines lines;
+  for (const std::string& number : numbers) {
+    lines.push_back(fmt::format("\"{}\"", fmt::join(Lines(std::size(shapes), number), "\",\"")));
+  }
+  using File = std::function<void(TableRow&)>;
+  const std::pair<std::string, File> files[] = {
+      {"plain", [](TableRow&) {}},
+      {"two implied decimals", [](TableRow& t) { t.implied_decimals = 2; }},
+      {"points between fields",
+       [](TableRow& t) { t.ascii_format = "Custom Delimited", t.field_delimiter = "."; }}};
+  for (const db::FieldType from : {kDouble, kLong, kText}) {
+    for (const auto& [file_name, change_file] : files) {
+      SCOPED_TRACE(
+          fmt::format("from type {} into a file with {}", static_cast<int>(from), file_name));
+      std::vector<std::pair<std::string, Lines>> written;
+      for (const bool host : {false, true}) {
+        RunFixture f;
+        f.host.present = host;
+        Fields given, taken;
+        for (const Shape& shape : shapes) {
+          given.push_back(Typed(fmt::format("N{}", given.size()), from));
+          taken.push_back(Typed(given.back().name, shape.type));
+        }
+        const TableRow source = f.TextSource(given, Join(lines, "\n"));
+        const TableRow file = f.TextDestination(taken);
+        f.ChangeTable(file, change_file);
+        for (size_t i = 0; i < std::size(shapes); ++i) {
+          FieldRow field = f.setup.Field(file, taken[i].name);
+          field.decimal = shapes[i].decimals;
+          TestRows(f.library).Detail(file.side()).Save(field);
+        }
+        f.Connect(source, file);
+        ASSERT_TRUE(f.Go()) << Join(f.user.shown, "\n");
+        written.emplace_back(f.home.Read("out.txt"), f.Exceptions());
+      }
+      EXPECT_THAT(written[0].first, HasSubstr("444"));
+      EXPECT_EQ(written[0], written[1]);
+    }
+  }
+}
+
 // A text that fits its field is stored as it is, unless a line break stands anywhere in it.
 TEST_F(FieldValuesTest, ALineBreakIsTakenOutOfATextWhereverItStands) {
   const Fields fields = {Text("Note")};

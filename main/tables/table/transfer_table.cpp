@@ -82,6 +82,10 @@ std::optional<Alteration> TransferTable::dvfvSet(int, const Value&) {
   Refuse("is not open for writing");
 }
 
+void TransferTable::dvfvLendWrittenNumber(int, const std::string&) {
+  Refuse("writes no number ahead");
+}
+
 void TransferTable::WriteRecord() {
   if (record_state_ == RecordState::kNothing) Refuse("has no record to write");
   StoreRecord();

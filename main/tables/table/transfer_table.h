@@ -130,6 +130,15 @@ class TransferTable {
   [[nodiscard]] virtual std::optional<Alteration> dvfvLend(int field, const Value& value) {
     return dvfvSet(field, value);
   }
+  // A file that would store a number as a text that nothing changes afterwards (nothing rounded,
+  // nothing that could overflow, nothing to report) can write it ahead, on the thread that reads
+  // the source. The writer that it gives for a field puts that text into `text`, and gives false
+  // for a number that it leaves to dvfvSet. It owns what it needs, so it may be called on any
+  // thread, even after the table has gone. None for any other field or table.
+  using NumberWriter = std::function<bool(const Value& number, std::string& text)>;
+  virtual NumberWriter WritesNumbersAhead(int /*field*/) const { return {}; }
+  // Stores such a text into its number field, from where it lies, as dvfvLend stores a text.
+  virtual void dvfvLendWrittenNumber(int field, const std::string& text);
   // A failure writes nothing of the record and keeps it pending, so it can be tried again. A text
   // line beyond the limit is kTextTooLong, with the text of the notice for the user.
   void WriteRecord();

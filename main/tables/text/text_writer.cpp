@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 #include "main/tables/text/implied_decimals.h"
@@ -55,6 +56,31 @@ size_t CountOf(std::string_view text, std::string_view part) {
   return count;
 }
 
+// The decimals that a number is written with, and how many of them the file implies.
+struct Places {
+  int decimals = 0;
+  int implied = 0;
+};
+
+Places PlacesOf(const FieldHeaderEntry& field, const TableDescription& description) {
+  const int implied = description.ImpliedDecimals;
+  return {.decimals = field.Decimals > 0 ? field.Decimals : implied, .implied = implied};
+}
+
+// A whole number or a finite fraction, with the field's decimals; true when that rounded it.
+template <typename Number>
+bool AppendNumber(std::string& text, Number number, Places places) {
+  bool rounded = false;
+  if constexpr (std::is_integral_v<Number>) {
+    AppendInteger(text, number);
+    if (places.decimals > 0) text.append(".").append(places.decimals, '0');
+  } else {
+    rounded = AppendFixed(text, number, places.decimals);
+  }
+  if (places.implied > 0) RemoveImpliedPoint(text, places.implied);
+  return rounded;
+}
+
 }  // namespace
 
 TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
@@ -83,6 +109,7 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
   numbers_need_look_ =
       std::ranges::any_of(std::string_view("0123456789+-.Ee"),
                           [this](unsigned char byte) { return special_.Contains(byte); });
+  writes_numbers_as_formatted_ = !fixed_ && !numbers_need_look_;
 
   if (description.FirstRowFields && lines_.began_empty()) WriteNamesLine();
 }
@@ -127,6 +154,29 @@ std::optional<Alteration> TextWriter::dvfvLend(int field, const Value& value) {
   return std::nullopt;
 }
 
+TextWriter::NumberWriter TextWriter::WritesNumbersAhead(int field) const {
+  if (!writes_numbers_as_formatted_ || field < 0 || field >= std::ssize(fields()) ||
+      !fields()[field].IsNumber()) {
+    return {};
+  }
+  return
+      [places = PlacesOf(fields()[field], description_)](const Value& number, std::string& text) {
+        text.clear();
+        if (number.kind() == Value::Kind::kInteger)
+          return !AppendNumber(text, number.integer(), places);
+        if (number.kind() != Value::Kind::kReal || !std::isfinite(number.real())) return false;
+        return !AppendNumber(text, number.real(), places);
+      };
+}
+
+void TextWriter::dvfvLendWrittenNumber(int field, const std::string& text) {
+  Cell& cell = cells_.at(field);
+  cell.text.clear();
+  cell.surrounds = 0;
+  cell.lent = &text;
+  cell.lent_size = text.size();
+}
+
 std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {
   Cell& cell = cells_.at(field);
   if (cell.kind == Cell::Kind::kUnwritable) return std::nullopt;
@@ -158,21 +208,18 @@ bool TextWriter::FormatNumber(int position, const Value& value, std::string& tex
     return false;
   }
 
-  const int implied = description_.ImpliedDecimals;
-  const int decimals = field.Decimals > 0 ? field.Decimals : implied;
+  const Places places = PlacesOf(field, description_);
   std::string& number = fixed_ ? number_ : text;
   bool rounded = false;
   if (value.kind() == Value::Kind::kInteger) {
     number.clear();
-    AppendInteger(number, value.integer());
-    if (decimals > 0) number.append(".").append(decimals, '0');
+    rounded = AppendNumber(number, value.integer(), places);
   } else {
     const double real = value.ToNumber();
     if (!std::isfinite(real)) ThrowOverflow(field, NumberText(real));
     number.clear();
-    rounded = AppendFixed(number, real, decimals);
+    rounded = AppendNumber(number, real, places);
   }
-  if (implied > 0) RemoveImpliedPoint(number, implied);
   if (!fixed_) return rounded;
   if (std::ssize(number_) > room_[position]) ThrowOverflow(field, number_);
   text.swap(number_);

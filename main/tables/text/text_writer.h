@@ -31,6 +31,10 @@ class TextWriter final : public TransferTable {
   // where it lies: the caller keeps it unchanged until the record is written or dropped. Any other
   // value is copied, as dvfvSet does.
   std::optional<Alteration> dvfvLend(int field, const Value& value) override;
+  // In a delimited line whose marks hold no byte of a number, a whole number or a fraction that
+  // fits the field's decimals is written as it is formatted, with nothing to change or report.
+  NumberWriter WritesNumbersAhead(int field) const override;
+  void dvfvLendWrittenNumber(int field, const std::string& text) override;
   void WriteTextLine(std::string_view line) override;
   bool MakeDurable() override;
   std::optional<std::string> MovedFile() const override;
@@ -110,8 +114,11 @@ class TextWriter final : public TransferTable {
   // written as it is.
   const ByteSet surrounded_special_;
   bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
-  const char filler_;               // what stands for a mark where no surround character is
-  std::string line_;                // a fixed-length line, which is put together apart
+  // Whether a number is written as it is formatted: not in a fixed-length line, where it may
+  // overflow its width, nor where a mark may be among its bytes.
+  bool writes_numbers_as_formatted_ = false;
+  const char filler_;  // what stands for a mark where no surround character is
+  std::string line_;   // a fixed-length line, which is put together apart
   std::string number_;
   std::optional<std::string> repair_;
 
