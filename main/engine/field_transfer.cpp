@@ -281,15 +281,13 @@ void FieldTransfer::Store() {
 
 // The value stays where it is until the record is written, unless a host changes it on the way:
 // only then must the table take a copy. A number written ahead is the source's own, which a host
-// would have made current, and so never comes with one. A text for a text file holds no line break:
-// FitsAsItIs let none pass, and RemoveLineBreaks took them out.
+// would have made current, and so never comes with one.
 void FieldTransfer::Assign() {
   TransferTable& table = *destination_.table;
   if (written_number_) return table.dvfvLendWrittenNumber(destination_.position, value_->text());
-  const std::optional<Alteration> alteration =
-      run_.services.host.HasHost() ? table.dvfvSet(destination_.position, *value_)
-      : to_text_file_              ? table.dvfvLendWithoutLineBreaks(destination_.position, *value_)
-                                   : table.dvfvLend(destination_.position, *value_);
+  const std::optional<Alteration> alteration = run_.services.host.HasHost()
+                                                   ? table.dvfvSet(destination_.position, *value_)
+                                                   : table.dvfvLend(destination_.position, *value_);
   if (alteration) Log(Describe(alteration->kind), value_->ToText(), alteration->stored);
 }
 

@@ -130,12 +130,6 @@ class TransferTable {
   [[nodiscard]] virtual std::optional<Alteration> dvfvLend(int field, const Value& value) {
     return dvfvSet(field, value);
   }
-  // As dvfvLend, for a caller that has seen to it that a text holds no line break, which a text
-  // file then need not look for again.
-  [[nodiscard]] virtual std::optional<Alteration> dvfvLendWithoutLineBreaks(int field,
-                                                                            const Value& value) {
-    return dvfvLend(field, value);
-  }
   // A file that would store a number as a text that nothing changes afterwards (nothing rounded,
   // nothing that could overflow, nothing to report) can write it ahead, on the thread that reads
   // the source. The writer that it gives for a field puts that text into `text`, and gives false

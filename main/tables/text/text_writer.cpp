@@ -91,8 +91,6 @@ TextWriter::TextWriter(const TableDescription& description, FieldHeader header)
       gHeaderOrder(fields().size()),
       special_(SpecialBytes(description)),
       surrounded_special_(description.SurroundChar + "\r\n"),
-      marks_(description.FieldDelimiter + description.SurroundChar),
-      surround_(description.SurroundChar),
       filler_(Contains(description.FieldDelimiter, " ") ? '_' : ' '),
       repair_(lines_.repair()) {
   for (const FieldHeaderEntry& field : fields()) {
@@ -142,13 +140,13 @@ void TextWriter::StartRecord(RecordState) {
 // Most texts need neither a change nor a second look, and are then not copied twice, into the cell
 // and then into the line, but once. Only a text with a mark to defuse is copied to be changed, and
 // a fixed-length line and a code page that may not hold every character change texts apart.
-std::optional<Alteration> TextWriter::Lend(int field, const Value& value, const ByteSet& special) {
+std::optional<Alteration> TextWriter::dvfvLend(int field, const Value& value) {
   Cell& cell = cells_.at(field);
   if (cell.kind != Cell::Kind::kText || !value.IsText() || fixed_ || may_not_fit_) {
     return dvfvSet(field, value);
   }
   const std::string_view text = WithoutEndBlanks(value.text());
-  if (special.AnyIn(text)) return dvfvSet(field, value);
+  if ((cell.surrounded ? surrounded_special_ : special_).AnyIn(text)) return dvfvSet(field, value);
   cell.text.clear();
   cell.surrounds = 0;
   cell.lent = &value.text();

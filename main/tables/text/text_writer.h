@@ -30,12 +30,7 @@ class TextWriter final : public TransferTable {
   // A text that a delimited line takes as it is, only without its end blanks, is written from
   // where it lies: the caller keeps it unchanged until the record is written or dropped. Any other
   // value is copied, as dvfvSet does.
-  std::optional<Alteration> dvfvLend(int field, const Value& value) override {
-    return Lend(field, value, cells_.at(field).surrounded ? surrounded_special_ : special_);
-  }
-  std::optional<Alteration> dvfvLendWithoutLineBreaks(int field, const Value& value) override {
-    return Lend(field, value, cells_.at(field).surrounded ? surround_ : marks_);
-  }
+  std::optional<Alteration> dvfvLend(int field, const Value& value) override;
   // In a delimited line whose marks hold no byte of a number, a whole number or a fraction that
   // fits the field's decimals is written as it is formatted, with nothing to change or report.
   NumberWriter WritesNumbersAhead(int field) const override;
@@ -75,8 +70,6 @@ class TextWriter final : public TransferTable {
   void CloseFile() override { lines_.Close(); }
 
   void FindRoom();
-  // Lends a text that holds none of `special`, and copies any other value.
-  std::optional<Alteration> Lend(int field, const Value& value, const ByteSet& special);
   bool Surrounds(Cell::Kind kind) const {
     return kind == Cell::Kind::kText && !description_.SurroundChar.empty();
   }
@@ -120,9 +113,6 @@ class TextWriter final : public TransferTable {
   // Of those, the ones that matter in a text between surround characters, where a delimiter is
   // written as it is.
   const ByteSet surrounded_special_;
-  // The same two, without the line breaks, for a text that has none.
-  const ByteSet marks_;
-  const ByteSet surround_;
   bool numbers_need_look_ = false;  // when one of them is a sign, a point, a digit or an E
   // Whether a number is written as it is formatted: not in a fixed-length line, where it may
   // overflow its width, nor where a mark may be among its bytes.

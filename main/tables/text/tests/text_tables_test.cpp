@@ -344,22 +344,15 @@ class LentValuesTest : public TextTableTest {
     row.first_row_fields = false;
     TransferTable& table =
         Writer({{"Text"}, {.Name = "Sum", .Type = kDouble, .Decimals = 1}, {"Next"}});
-    // Copied, lent, and lent as holding no line break where it holds none.
-    enum Way { kCopied, kLent, kLentUnbroken, kWays };
-    const auto store = [&table](Way way, int field, const Value& value) {
-      const bool unbroken =
-          !value.IsText() || value.text().find_first_of("\r\n") == std::string::npos;
-      if (way == kLentUnbroken && unbroken) return table.dvfvLendWithoutLineBreaks(field, value);
-      return way == kCopied ? table.dvfvSet(field, value) : table.dvfvLend(field, value);
-    };
-    std::vector<std::string> reported[kWays];
+    std::vector<std::string> reported[2];
     for (size_t i = 0; i < texts.size(); ++i) {
-      for (const Way way : {kCopied, kLent, kLentUnbroken}) {
+      for (const bool lends : {false, true}) {
         table.BeginAdd();
         for (int field = 0; field < 2; ++field) {
           const Value& value = field == 0 ? texts[i] : numbers[i % numbers.size()];
-          const std::optional<Alteration> alteration = store(way, field, value);
-          reported[way].push_back(
+          const std::optional<Alteration> alteration =
+              lends ? table.dvfvLend(field, value) : table.dvfvSet(field, value);
+          reported[lends].push_back(
               alteration
                   ? fmt::format("{}:{}", static_cast<int>(alteration->kind), alteration->stored)
                   : "-");
@@ -371,17 +364,14 @@ class LentValuesTest : public TextTableTest {
         table.WriteRecord();
       }
     }
-    EXPECT_EQ(reported[kLent], reported[kCopied]);
-    EXPECT_EQ(reported[kLentUnbroken], reported[kCopied]);
+    EXPECT_EQ(reported[1], reported[0]);
     const std::vector<std::string> lines = Split(Written(), "\r\n");
-    ASSERT_EQ(lines.size(), 2 * kWays * texts.size() + 1);
+    ASSERT_EQ(lines.size(), 4 * texts.size() + 1);
     for (size_t i = 0; i < texts.size(); ++i) {
-      for (size_t way = 1; way < kWays; ++way) {
-        EXPECT_EQ(lines[2 * (kWays * i + way)], lines[2 * kWays * i]) << i;
-        EXPECT_EQ(lines[2 * (kWays * i + way) + 1], lines[2 * kWays * i + 1]) << i;
-      }
+      EXPECT_EQ(lines[4 * i + 2], lines[4 * i]) << i;
+      EXPECT_EQ(lines[4 * i + 3], lines[4 * i + 1]) << i;
     }
-    EXPECT_THAT(lines, testing::Contains(HasSubstr("end blanks")).Times(kWays));
+    EXPECT_THAT(lines, testing::Contains(HasSubstr("end blanks")).Times(2));
   }
 };
 
