@@ -14,9 +14,11 @@ namespace {
   throw Error(kInvalidOperation, fmt::format("Invalid operation for '{}'.", def.name));
 }
 
-// A text that fits is the commonest value, and the dearest to copy twice.
+// A text that fits is the commonest value, and the dearest to copy twice; a number or a date that
+// the field holds as it is needs no conversion either.
 bool StoredAsItIs(const Value& value, const FieldDef& def) {
-  return value.IsText() && def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
+  if (!value.IsText()) return StoresUnchanged(value, def);
+  return def.type == FieldType::kText && std::ssize(value.text()) <= def.size;
 }
 
 void PointAt(std::vector<const Value*>& pointers, const std::vector<Value>& values) {

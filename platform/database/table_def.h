@@ -2,9 +2,13 @@
 
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/system/value.h"
@@ -94,5 +98,32 @@ void CheckDefinition(const TableDef& def);
 // An empty value, and a blank text for a field that is not Text or Memo, become null. A Double
 // keeps a whole number that no double holds exactly as that whole number, for the driver to store.
 void Coerce(const Value& value, const FieldDef& field, Value& stored);
+
+// Whether Coerce keeps the number or date exactly as it is: a whole number in the range of its
+// whole-number field, a finite double for a Double, a date for a Date. Asked for every value
+// written, so kept beside Coerce and small.
+inline bool StoresUnchanged(const Value& value, const FieldDef& field) {
+  switch (value.kind()) {
+    case Value::Kind::kInteger:
+      switch (field.type) {
+        case FieldType::kByte:
+          return std::in_range<uint8_t>(value.integer());
+        case FieldType::kInteger:
+          return std::in_range<int16_t>(value.integer());
+        case FieldType::kLong:
+        case FieldType::kCounter:
+          return field.size == kWideLongSize || std::in_range<int32_t>(value.integer());
+        default:
+          return false;
+      }
+    case Value::Kind::kReal:
+      return field.type == FieldType::kDouble &&
+             std::abs(value.real()) <= std::numeric_limits<double>::max();
+    case Value::Kind::kDate:
+      return field.type == FieldType::kDate;
+    default:
+      return false;
+  }
+}
 
 }  // namespace qv::db

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <bit>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/database/drivers/btrieve_dictionary.h"
 #include "platform/database/errors.h"
+#include "platform/database/table_def.h"
 #include "platform/database/tests/records.h"
 #include "platform/system/file.h"
 #include "platform/system/guards.h"
@@ -25,6 +31,81 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 const TableDef kNotes{"Notes", {{"Text", FieldType::kMemo}}};
+
+// The same kind and the same bits: a double's sign of zero counts.
+bool Identical(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.kind() == Value::Kind::kReal) {
+    return std::bit_cast<uint64_t>(a.real()) == std::bit_cast<uint64_t>(b.real());
+  }
+  return a == b;
+}
+
+// A field stores what StoresUnchanged allows without converting it, so Coerce must give that value
+// back as it is, without a word, for every type of field: the edges of each range above all, and
+// many generated values.
+TEST(CoerceTest, GivesBackWhatItWouldStoreUnchanged) {
+  const double largest = std::numeric_limits<double>::max();
+  std::vector<Value> values = {0,
+                               -1,
+                               255,
+                               256,
+                               -32768,
+                               32767,
+                               32768,
+                               -32769,
+                               INT32_MIN,
+                               INT32_MAX,
+                               int64_t{INT32_MAX} + 1,
+                               int64_t{INT32_MIN} - 1,
+                               INT64_MIN,
+                               INT64_MAX,
+                               9007199254740993LL,
+                               0.0,
+                               -0.0,
+                               1.5,
+                               -largest,
+                               largest,
+                               std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::nan(""),
+                               Date("1996-07-04"),
+                               Date("1996-07-04 12:30:01"),
+                               Date("0100-01-01"),
+                               Date("9999-12-31 23:59:59"),
+                               DateTime(),
+                               Value::Null(),
+                               Value(),
+                               "12",
+                               Value::Binary("b")};
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t bits = random();
+    values.emplace_back(static_cast<int64_t>(bits) >> (bits % 64));
+    values.emplace_back(std::bit_cast<double>(random()));
+  }
+  const std::vector<FieldDef> fields = {
+      {"b", FieldType::kByte},     {"i", FieldType::kInteger},
+      {"l", FieldType::kLong},     {"w", FieldType::kLong, kWideLongSize},
+      {"c", FieldType::kCounter},  {"x", FieldType::kDouble},
+      {"s", FieldType::kSingle},   {"m", FieldType::kCurrency},
+      {"d", FieldType::kDate},     {"y", FieldType::kYesNo},
+      {"t", FieldType::kText, 10}, {"o", FieldType::kMemo},
+  };
+  int unchanged = 0;
+  for (const FieldDef& field : fields) {
+    for (const Value& value : values) {
+      if (!StoresUnchanged(value, field)) continue;
+      ++unchanged;
+      SCOPED_TRACE(testing::Message() << field.name << " " << value);
+      Value stored;
+      EXPECT_EQ(ErrorOf([&] { Coerce(value, field, stored); }), 0);
+      EXPECT_TRUE(Identical(stored, value)) << stored;
+    }
+  }
+  EXPECT_GT(unchanged, 4000);
+}
 
 TEST(EngineTest, SaysWhyADatabaseDoesNotOpenAndCreatesNothing) {
   const TempDir folder;
