@@ -147,10 +147,7 @@ std::optional<Alteration> TextWriter::dvfvLend(int field, const Value& value) {
   }
   const std::string_view text = WithoutEndBlanks(value.text());
   if ((cell.surrounded ? surrounded_special_ : special_).AnyIn(text)) return dvfvSet(field, value);
-  cell.text.clear();
-  cell.surrounds = 0;
-  cell.lent = &value.text();
-  cell.lent_size = text.size();
+  cell.Lend(value.text(), text.size());
   return std::nullopt;
 }
 
@@ -170,11 +167,7 @@ TextWriter::NumberWriter TextWriter::WritesNumbersAhead(int field) const {
 }
 
 void TextWriter::dvfvLendWrittenNumber(int field, const std::string& text) {
-  Cell& cell = cells_.at(field);
-  cell.text.clear();
-  cell.surrounds = 0;
-  cell.lent = &text;
-  cell.lent_size = text.size();
+  cells_.at(field).Lend(text, text.size());
 }
 
 std::optional<Alteration> TextWriter::dvfvSet(int field, const Value& value) {

@@ -63,6 +63,13 @@ class TextWriter final : public TransferTable {
       if (lent == nullptr) return text;
       return {lent->data(), std::min(lent_size, lent->size())};
     }
+    // Writes the first `size` bytes of `whole`, which hold no mark to defuse, in place of `text`.
+    void Lend(const std::string& whole, size_t size) {
+      text.clear();
+      surrounds = 0;
+      lent = &whole;
+      lent_size = size;
+    }
   };
 
   void StartRecord(RecordState) override;
