@@ -22,6 +22,9 @@ namespace qv {
 // the user's thread, which thus need not wait for another to start when it wants only those.
 //
 // A few batches of a bounded size are in flight, so the memory held does not grow with the file.
+// A thread that waits is woken only when it can go on: the reading thread once half the batches
+// are free again, which it then fills in one go, rather than at every batch handed back. Each
+// wake-up costs both threads a call into the system.
 template <typename Item>
 class ReadAhead {
  public:
@@ -68,14 +71,15 @@ class ReadAhead {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    freed_.notify_one();
     thread_.join();
     stopping_ = false;
     filled_ = released_ = taken_ = next_item_ = 0;
   }
 
  private:
-  static constexpr size_t kBatches = 3;
+  static constexpr size_t kBatches = 4;
+  static constexpr size_t kFreeToRefill = kBatches / 2;
   static constexpr size_t kFirstItems = 16;
   static constexpr size_t kMostItems = 256;
   static constexpr size_t kMostBytes = 256 << 10;
@@ -103,11 +107,17 @@ class ReadAhead {
   void TakeBatch() {
     std::unique_lock lock(mutex_);
     if (taken_ > released_) ++released_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return filled_ > taken_; });
+    if (producer_waits_ && MayRefill()) freed_.notify_one();
+    if (filled_ == taken_) {
+      user_waits_ = true;
+      filled_in_.wait(lock, [this] { return filled_ > taken_; });
+      user_waits_ = false;
+    }
     ++taken_;
     next_item_ = 0;
   }
+
+  bool MayRefill() const { return kBatches - (filled_ - released_) >= kFreeToRefill; }
 
   // The first batches are small, so that the user, which has filled its own items until now,
   // waits little for the thread's first.
@@ -117,7 +127,11 @@ class ReadAhead {
       Batch* batch;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_ || filled_ - released_ < kBatches; });
+        if (!stopping_ && filled_ - released_ == kBatches) {
+          producer_waits_ = true;
+          freed_.wait(lock, [this] { return stopping_ || MayRefill(); });
+          producer_waits_ = false;
+        }
         if (stopping_) return;
         batch = &batches_[filled_ % kBatches];
       }
@@ -129,11 +143,13 @@ class ReadAhead {
         last = filled.last;
       }
       pause_();
+      bool user_waits;
       {
         const std::lock_guard lock(mutex_);
         ++filled_;
+        user_waits = user_waits_;
       }
-      changed_.notify_all();
+      if (user_waits) filled_in_.notify_one();
     }
   }
 
@@ -147,7 +163,10 @@ class ReadAhead {
   std::thread thread_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable filled_in_;  // for the user
+  std::condition_variable freed_;      // for the reading thread
+  bool user_waits_ = false;
+  bool producer_waits_ = false;
   bool stopping_ = false;
   // Batches counted since the start: filled by the thread, taken and then handed back by the user.
   size_t filled_ = 0;

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -34,6 +36,25 @@ TEST(ReadAhead, GivesEveryItemOnceAndInOrderAcrossStops) {
     ASSERT_EQ(reads.Next(), expected_item);
   }
   // The thread now waits for room, and the end stops it.
+}
+
+// A thread that waits is woken only when it can go on. Each side in turn is the slow one here, so
+// that the other waits for it at nearly every batch: a wake-up that is lost would hang.
+TEST(ReadAhead, NeitherSideWaitsForeverForTheOther) {
+  using std::chrono::microseconds;
+  constexpr int kLast = 3000;
+  for (const bool user_is_slow : {true, false}) {
+    int next = 0;
+    ReadAhead<int> reads([&](int& item) {
+      if (!user_is_slow) std::this_thread::sleep_for(microseconds(20));
+      item = next++;
+      return ReadAhead<int>::Filled{.bytes = 10, .last = item == kLast};
+    });
+    for (int expected = 0; expected <= kLast; ++expected) {
+      ASSERT_EQ(reads.Next(), expected) << (user_is_slow ? "slow user" : "slow thread");
+      if (user_is_slow) std::this_thread::sleep_for(microseconds(20));
+    }
+  }
 }
 
 }  // namespace
