@@ -22,9 +22,9 @@ namespace qv {
 // the user's thread, which thus need not wait for another to start when it wants only those.
 //
 // A few batches of a bounded size are in flight, so the memory held does not grow with the file.
-// A thread that waits is woken only when it can go on: the reading thread once half the batches
-// are free again, which it then fills in one go, rather than at every batch handed back. Each
-// wake-up costs both threads a call into the system.
+// The reading thread, once it has filled every batch, waits until half of them are free again and
+// then fills them in one go, rather than being woken for each batch handed back: each wake-up
+// costs both threads a call into the system.
 template <typename Item>
 class ReadAhead {
  public:
@@ -107,12 +107,8 @@ class ReadAhead {
   void TakeBatch() {
     std::unique_lock lock(mutex_);
     if (taken_ > released_) ++released_;
-    if (producer_waits_ && MayRefill()) freed_.notify_one();
-    if (filled_ == taken_) {
-      user_waits_ = true;
-      filled_in_.wait(lock, [this] { return filled_ > taken_; });
-      user_waits_ = false;
-    }
+    if (MayRefill()) freed_.notify_one();
+    filled_in_.wait(lock, [this] { return filled_ > taken_; });
     ++taken_;
     next_item_ = 0;
   }
@@ -127,10 +123,8 @@ class ReadAhead {
       Batch* batch;
       {
         std::unique_lock lock(mutex_);
-        if (!stopping_ && filled_ - released_ == kBatches) {
-          producer_waits_ = true;
+        if (filled_ - released_ == kBatches) {
           freed_.wait(lock, [this] { return stopping_ || MayRefill(); });
-          producer_waits_ = false;
         }
         if (stopping_) return;
         batch = &batches_[filled_ % kBatches];
@@ -143,13 +137,11 @@ class ReadAhead {
         last = filled.last;
       }
       pause_();
-      bool user_waits;
       {
         const std::lock_guard lock(mutex_);
         ++filled_;
-        user_waits = user_waits_;
       }
-      if (user_waits) filled_in_.notify_one();
+      filled_in_.notify_one();
     }
   }
 
@@ -165,8 +157,6 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable filled_in_;  // for the user
   std::condition_variable freed_;      // for the reading thread
-  bool user_waits_ = false;
-  bool producer_waits_ = false;
   bool stopping_ = false;
   // Batches counted since the start: filled by the thread, taken and then handed back by the user.
   size_t filled_ = 0;
