@@ -16,7 +16,7 @@ namespace {
 
 #ifdef QUORVEL_TEST_BUILD
 
-enum class Operation { kWrite, kSync, kRename, kUnlink, kPower, kNone };
+enum class Operation { kWrite, kSync, kRename, kUnlink, kPower, kSyncBehind, kNone };
 
 // What a write replaced, to be put back when the power goes before the file was synced.
 struct Undo {
@@ -109,10 +109,11 @@ class Plan {
   void WriteCounts() const {
     if (counts_file_ < 0) return;
     char text[128];
-    const int size =
-        std::snprintf(text, sizeof(text), "write %lld\nsync %lld\nrename %lld\nunlink %lld\n",
-                      static_cast<long long>(counts_[0]), static_cast<long long>(counts_[1]),
-                      static_cast<long long>(counts_[2]), static_cast<long long>(counts_[3]));
+    const int size = std::snprintf(
+        text, sizeof(text), "write %lld\nsync %lld\nrename %lld\nunlink %lld\nbehind %lld\n",
+        static_cast<long long>(counts_[0]), static_cast<long long>(counts_[1]),
+        static_cast<long long>(counts_[2]), static_cast<long long>(counts_[3]),
+        static_cast<long long>(counts_[5]));
     if (pwrite(counts_file_, text, size, 0) != size) std::perror("QUORVEL_FAIL_COUNTS");
   }
 
@@ -125,9 +126,9 @@ class Plan {
   }
 
   void Parse(std::string_view text) {
-    constexpr std::string_view kNames[] = {"write", "sync", "rename", "unlink", "power"};
+    constexpr std::string_view kNames[] = {"write", "sync", "rename", "unlink", "power", "behind"};
     const size_t colon = text.find(':');
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
       if (text.substr(0, colon) == kNames[i]) failing_ = static_cast<Operation>(i);
     }
     if (colon == std::string_view::npos) return;
@@ -138,8 +139,8 @@ class Plan {
   std::mutex mutex_;
   Operation failing_ = Operation::kNone;
   int64_t at_ = 0;
-  bool at_end_ = false;  // power:end, once the process has done all it would
-  int64_t counts_[4] = {};
+  bool at_end_ = false;     // power:end, once the process has done all it would
+  int64_t counts_[6] = {};  // none of power cuts
   int counts_file_ = -1;
   std::vector<Undo> undos_;  // in the order of the writes
 };
@@ -205,6 +206,14 @@ bool MaySync(int descriptor) {
   return true;
 }
 
+bool MaySyncBehind(int descriptor) {
+  Plan& plan = Plan::Instance();
+  if (!plan.Fails(Operation::kSyncBehind)) return true;
+  Tell("failed a sync behind the writer of", descriptor);
+  errno = EIO;
+  return false;
+}
+
 bool MayRename(const char* to) {
   if (!Plan::Instance().Fails(Operation::kRename)) return true;
   std::fprintf(stderr, "QUORVEL_FAIL: failed a rename to %s\n", to);
@@ -244,6 +253,7 @@ void WillTruncateNamedFile(const char*, int64_t, const std::function<Replaced()>
 void EndOfProcess() {}
 bool MayWrite(int, int64_t, size_t) { return true; }
 bool MaySync(int) { return true; }
+bool MaySyncBehind(int) { return true; }
 bool MayRename(const char*) { return true; }
 bool MayUnlink(const char*) { return true; }
 bool MayWriteNamedFile(const char*, int64_t, const std::function<Replaced()>&) { return true; }
@@ -271,6 +281,11 @@ ssize_t WriteAt(int descriptor, const iovec* pieces, int count, int64_t offset) 
 
 int Sync(int descriptor) {
   if (!MaySync(descriptor)) return -1;
+  return fdatasync(descriptor);
+}
+
+int SyncBehind(int descriptor) {
+  if (!MaySyncBehind(descriptor)) return -1;
   return fdatasync(descriptor);
 }
 

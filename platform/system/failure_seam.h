@@ -5,6 +5,7 @@
 // fail, counting from 1 in the whole process:
 //   write:n   the n-th write fails as on a full disk (ENOSPC)
 //   sync:n    the n-th sync fails as on a faulty disk (EIO)
+//   behind:n  the n-th sync behind a writer (SyncBehind) fails as on a faulty disk (EIO)
 //   rename:n  the n-th rename fails as on a faulty disk (EIO)
 //   unlink:n  the n-th unlink fails as on a faulty disk (EIO)
 //   power:n   the power goes at the n-th write: every write and every cut of a file's length
@@ -31,6 +32,9 @@ ssize_t Write(int descriptor, const void* bytes, size_t size);
 ssize_t WriteAt(int descriptor, const void* bytes, size_t size, int64_t offset);
 ssize_t WriteAt(int descriptor, const iovec* pieces, int count, int64_t offset);
 int Sync(int descriptor);
+// A sync that a thread makes behind a file's writer, who goes on writing, so that the writer's own
+// sync finds little left to do. For a power cut it is none: what it wrote may still be undone.
+int SyncBehind(int descriptor);
 int Rename(const char* from, const char* to);
 int Unlink(const char* file);
 int Truncate(int descriptor, int64_t size);

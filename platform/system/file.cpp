@@ -10,9 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -191,22 +196,122 @@ void AppendToFile(const Path& path, std::string_view bytes) {
   file.Close();
 }
 
+// A file's share of the thread that syncs files behind their writers, one after another. The
+// thread is never stopped, for a file may still ask as the program ends; a file that is closed
+// first waits for a sync of its own that is under way, and drops one that has not begun.
+class File::Behind {
+ public:
+  explicit Behind(int descriptor) : descriptor_(descriptor) {}
+
+  // Unless the file is already to be synced.
+  static void Ask(const std::shared_ptr<Behind>& file) {
+    {
+      const std::lock_guard lock(file->mutex_);
+      if (file->asked_) return;
+      file->asked_ = true;
+    }
+    Queue& queue = TheQueue();
+    {
+      const std::lock_guard lock(queue.mutex);
+      queue.files.push_back(file);
+    }
+    queue.asked.notify_one();
+  }
+
+  // For the writer's own sync, which does the work of one that has not begun: once a sync under way
+  // has ended, the errno of the first that failed since the last call, or 0. The system tells of a
+  // failed write-back once to each opening of a file, and a sync behind the writer, made on the
+  // writer's own descriptor, may be the one that hears of it.
+  int Settle() {
+    std::unique_lock lock(mutex_);
+    asked_ = false;
+    ended_.wait(lock, [this] { return !under_way_; });
+    return std::exchange(failure_, 0);
+  }
+
+  // Once a sync under way has ended; none begins after.
+  void LetGo() noexcept {
+    std::unique_lock lock(mutex_);
+    asked_ = false;
+    descriptor_ = -1;
+    ended_.wait(lock, [this] { return !under_way_; });
+  }
+
+ private:
+  struct Queue {
+    std::mutex mutex;
+    std::condition_variable asked;
+    std::deque<std::shared_ptr<Behind>> files;
+  };
+
+  static Queue& TheQueue() {
+    static Queue* const queue = [] {
+      auto* made = new Queue;  // never destroyed, as the thread that waits on it never ends
+      std::thread([made] { SyncAsked(*made); }).detach();
+      return made;
+    }();
+    return *queue;
+  }
+
+  [[noreturn]] static void SyncAsked(Queue& queue) {
+    for (;;) {
+      std::shared_ptr<Behind> file;
+      {
+        std::unique_lock lock(queue.mutex);
+        queue.asked.wait(lock, [&] { return !queue.files.empty(); });
+        file = std::move(queue.files.front());
+        queue.files.pop_front();
+      }
+      file->Sync();
+    }
+  }
+
+  void Sync() {
+    int descriptor = -1;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!asked_) return;  // the writer has synced, or let go
+      asked_ = false;       // what is written from now on needs a sync of its own
+      descriptor = descriptor_;
+      under_way_ = true;
+    }
+    const int failure = seam::SyncBehind(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    {
+      const std::lock_guard lock(mutex_);
+      under_way_ = false;
+      if (failure_ == 0) failure_ = failure;
+    }
+    ended_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int descriptor_;  // -1 once the file has let go
+  bool asked_ = false;
+  bool under_way_ = false;
+  int failure_ = 0;
+};
+
 File::File(const Path& path, Mode mode) : name_(Locate(path)) {
   if (std::error_code error; fs::is_directory(name_, error)) throw SystemError(EISDIR, name_);
   descriptor_ = OpenDescriptor(name_, OpenFlags(mode), 0666);
 }
 
 File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      name_(std::move(other.name_)),
+      behind_(std::move(other.behind_)) {}
 
 File& File::operator=(File&& other) noexcept {
   File taken(std::move(other));
   std::swap(descriptor_, taken.descriptor_);
   std::swap(name_, taken.name_);
+  std::swap(behind_, taken.behind_);
   return *this;
 }
 
 File::~File() {
+  LetBehindGo();
   if (is_open()) close(descriptor_);
 }
 
@@ -274,16 +379,29 @@ void File::Truncate(int64_t size) {
 }
 
 void File::Sync() {
+  const int failed_behind = behind_ ? behind_->Settle() : 0;
   // A pipe or a terminal has nothing to make durable.
   if (seam::Sync(descriptor_) != 0 && errno != EINVAL) throw SystemError(errno, name_);
+  if (failed_behind != 0) throw SystemError(failed_behind, name_);
 }
 
-void File::StartWriteBack(int64_t offset, int64_t length) const {
+void File::StartWriteBack(int64_t offset, int64_t length) {
   sync_file_range(descriptor_, offset, length, SYNC_FILE_RANGE_WRITE);
+  if (!behind_) behind_ = std::make_shared<Behind>(descriptor_);
+  try {
+    Behind::Ask(behind_);
+  } catch (const std::system_error&) {
+    // No thread to be had: Sync does it all.
+  }
 }
 
 void File::Close() {
+  LetBehindGo();
   if (is_open() && close(std::exchange(descriptor_, -1)) != 0) throw SystemError(errno, name_);
+}
+
+void File::LetBehindGo() noexcept {
+  if (behind_) std::exchange(behind_, nullptr)->LetGo();
 }
 
 bool File::IsAtItsPath() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,11 +81,14 @@ class File {
   // The pieces one after another, as one write.
   void WriteAt(int64_t offset, std::span<const std::string_view> pieces);
   void Truncate(int64_t size);
+  // Also reports what a sync behind the writer met (StartWriteBack).
   void Sync();
   // Has the system begin to write so many bytes from `offset` to the disk, or all to the end for a
-  // length of 0, and returns at once, so that a later Sync finds little left to wait for. Only a
-  // hint: what fails here, Sync reports.
-  void StartWriteBack(int64_t offset, int64_t length) const;
+  // length of 0, and a thread of its own sync the whole file behind the writer, and returns at
+  // once, so that a later Sync finds little left to wait for: a disk that keeps what it is given in
+  // a cache of its own, as the host of a virtual one does, may otherwise hold it all until that
+  // Sync. Only a hint: what fails here, Sync reports.
+  void StartWriteBack(int64_t offset, int64_t length);
   void Close();
 
   // An advisory lock on the whole file, of both kinds (flock's and fcntl's), held until it is
@@ -96,8 +100,13 @@ class File {
   bool IsAtItsPath() const;
 
  private:
+  class Behind;
+  // Once no sync behind the writer is under way or yet to begin.
+  void LetBehindGo() noexcept;
+
   int descriptor_ = -1;
   std::string name_;
+  std::shared_ptr<Behind> behind_;  // from the first StartWriteBack
 };
 
 // A lock on a file's name rather than on its content, which a file that is written whole and then

@@ -1,8 +1,13 @@
 #include "platform/system/file.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/system/error.h"
 #include "platform/system/line_reader.h"
@@ -103,6 +108,70 @@ std::vector<std::string> RestOf(LineReader& reader) {
   std::vector<std::string> lines;
   while (const auto line = reader.Next()) lines.emplace_back(*line);
   return lines;
+}
+
+// A sync behind the writer may be the one that hears of a failed write-back, which the system tells
+// once. The plan is read once in a process, so the case runs this test program again under it.
+void SyncBehindAFaultyDisk(const std::string& folder) {
+  File file(folder + "/lines", File::Mode::kCreate);
+  file.Write("first");
+  file.StartWriteBack(0, 0);
+  while (ReadFile(folder + "/counts").find("behind 1") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  file.Write(" second");
+  try {
+    file.Sync();
+    std::printf("\nsynced");
+  } catch (const Error& error) {
+    std::printf("\nfailed with %d", error.number());
+  }
+  file.Sync();
+  std::printf(", then synced");
+  std::fflush(stdout);
+  std::_Exit(EXIT_SUCCESS);
+}
+
+TEST(SyncBehind, TheWritersNextSyncReportsAFailureBehindIt) {
+  if (const char* folder = std::getenv("BEHIND_FOLDER")) SyncBehindAFaultyDisk(folder);
+
+  const test::TempDir folder;
+  const test::Finished run =
+      test::Run({.arguments = {"/proc/self/exe", "--gtest_filter=SyncBehind.TheWriters*"},
+                 .environment = {{"QUORVEL_FAIL", "behind:1"},
+                                 {"QUORVEL_FAIL_COUNTS", folder / "counts"},
+                                 {"BEHIND_FOLDER", folder.path()}}});
+  EXPECT_THAT(run.out,
+              testing::EndsWith(fmt::format("\nfailed with {}, then synced", kDeviceError)))
+      << run.err;
+  EXPECT_EQ(folder.Read("lines"), "first second");
+}
+
+// Two writers, whose files are synced behind them while they are written, moved, synced, closed and
+// dropped.
+TEST(SyncBehind, FilesMayBeMovedAndClosedWhileTheyAreSynced) {
+  const test::TempDir folder;
+  constexpr int kRounds = 20;
+  const auto write = [&](int writer) {
+    for (int round = 0; round < kRounds; ++round) {
+      File file(folder / fmt::format("{}-{}", writer, round), File::Mode::kCreate);
+      for (int piece = 0; piece < 3; ++piece) {
+        file.Write("piece ");
+        file.StartWriteBack(0, 0);
+      }
+      File moved = std::move(file);
+      if (round % 2 == 0) moved.Sync();
+      if (round % 3 == 0) moved.Close();
+    }
+  };
+  std::thread other(write, 1);
+  write(0);
+  other.join();
+  for (int writer = 0; writer < 2; ++writer) {
+    for (int round = 0; round < kRounds; ++round) {
+      EXPECT_EQ(folder.Read(fmt::format("{}-{}", writer, round)), "piece piece piece ");
+    }
+  }
 }
 
 TEST(LineReader, KnowsLineEndsMarksAndEncodings) {
