@@ -31,6 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kCopyBlock = 1 << 20;
+// A sync behind a writer asks the disk for little more than what the writer has added since the
+// last, and each is a flush of the disk's cache.
+constexpr int64_t kSyncBehindStep = 8 << 20;
 
 // Makes a system call, again when a signal interrupts it, and throws when it fails.
 template <class Call>
@@ -300,13 +303,15 @@ File::File(const Path& path, Mode mode) : name_(Locate(path)) {
 File::File(File&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       name_(std::move(other.name_)),
-      behind_(std::move(other.behind_)) {}
+      behind_(std::move(other.behind_)),
+      unsynced_(std::exchange(other.unsynced_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   File taken(std::move(other));
   std::swap(descriptor_, taken.descriptor_);
   std::swap(name_, taken.name_);
   std::swap(behind_, taken.behind_);
+  std::swap(unsynced_, taken.unsynced_);
   return *this;
 }
 
@@ -338,6 +343,7 @@ std::string File::ReadExactly(int64_t offset, size_t size) const {
 }
 
 void File::Write(std::string_view bytes) {
+  unsynced_ += std::ssize(bytes);
   while (!bytes.empty()) {
     bytes.remove_prefix(
         Checked(name_, [&] { return seam::Write(descriptor_, bytes.data(), bytes.size()); }));
@@ -345,6 +351,7 @@ void File::Write(std::string_view bytes) {
 }
 
 void File::WriteAt(int64_t offset, std::string_view bytes) {
+  unsynced_ += std::ssize(bytes);
   while (!bytes.empty()) {
     const ssize_t count = Checked(
         name_, [&] { return seam::WriteAt(descriptor_, bytes.data(), bytes.size(), offset); });
@@ -358,6 +365,7 @@ void File::WriteAt(int64_t offset, std::span<const std::string_view> pieces) {
   rest.reserve(pieces.size());
   for (const std::string_view piece : pieces) {
     rest.push_back({.iov_base = const_cast<char*>(piece.data()), .iov_len = piece.size()});
+    unsynced_ += std::ssize(piece);
   }
   for (size_t first = 0; first < rest.size();) {
     const int count = static_cast<int>(std::min<size_t>(rest.size() - first, IOV_MAX));
@@ -382,11 +390,14 @@ void File::Sync() {
   const int failed_behind = behind_ ? behind_->Settle() : 0;
   // A pipe or a terminal has nothing to make durable.
   if (seam::Sync(descriptor_) != 0 && errno != EINVAL) throw SystemError(errno, name_);
+  unsynced_ = 0;
   if (failed_behind != 0) throw SystemError(failed_behind, name_);
 }
 
 void File::StartWriteBack(int64_t offset, int64_t length) {
   sync_file_range(descriptor_, offset, length, SYNC_FILE_RANGE_WRITE);
+  if (unsynced_ < kSyncBehindStep) return;
+  unsynced_ = 0;
   if (!behind_) behind_ = std::make_shared<Behind>(descriptor_);
   try {
     Behind::Ask(behind_);

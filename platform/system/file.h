@@ -84,10 +84,11 @@ class File {
   // Also reports what a sync behind the writer met (StartWriteBack).
   void Sync();
   // Has the system begin to write so many bytes from `offset` to the disk, or all to the end for a
-  // length of 0, and a thread of its own sync the whole file behind the writer, and returns at
-  // once, so that a later Sync finds little left to wait for: a disk that keeps what it is given in
-  // a cache of its own, as the host of a virtual one does, may otherwise hold it all until that
-  // Sync. Only a hint: what fails here, Sync reports.
+  // length of 0, and, once a few megabytes more have been written since the last sync, a thread of
+  // its own sync the whole file behind the writer, and returns at once, so that a later Sync finds
+  // little left to wait for: a disk that keeps what it is given in a cache of its own, as the host
+  // of a virtual one does, may otherwise hold it all until that Sync. Only a hint: what fails here,
+  // Sync reports.
   void StartWriteBack(int64_t offset, int64_t length);
   void Close();
 
@@ -106,7 +107,8 @@ class File {
 
   int descriptor_ = -1;
   std::string name_;
-  std::shared_ptr<Behind> behind_;  // from the first StartWriteBack
+  std::shared_ptr<Behind> behind_;  // from the first StartWriteBack that asks for it
+  int64_t unsynced_ = 0;            // bytes written since a sync was made or asked for
 };
 
 // A lock on a file's name rather than on its content, which a file that is written whole and then

@@ -110,16 +110,27 @@ std::vector<std::string> RestOf(LineReader& reader) {
   return lines;
 }
 
+// Enough written since the last sync for StartWriteBack to have the file synced behind its writer.
+const std::string& AFewMegabytes() {
+  static const std::string bytes(8 << 20, 'x');
+  return bytes;
+}
+
 // A sync behind the writer may be the one that hears of a failed write-back, which the system tells
 // once. The plan is read once in a process, so the case runs this test program again under it.
 void SyncBehindAFaultyDisk(const std::string& folder) {
   File file(folder + "/lines", File::Mode::kCreate);
-  file.Write("first");
+  file.Write(AFewMegabytes());
   file.StartWriteBack(0, 0);
-  while (ReadFile(folder + "/counts").find("behind 1") == std::string::npos) {
+  for (int waited = 0; ReadFile(folder + "/counts").find("behind 1") == std::string::npos;
+       ++waited) {
+    if (waited == 10'000) {
+      std::printf("\nnot synced behind");
+      std::_Exit(EXIT_FAILURE);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  file.Write(" second");
+  file.Write("last");
   try {
     file.Sync();
     std::printf("\nsynced");
@@ -144,19 +155,19 @@ TEST(SyncBehind, TheWritersNextSyncReportsAFailureBehindIt) {
   EXPECT_THAT(run.out,
               testing::EndsWith(fmt::format("\nfailed with {}, then synced", kDeviceError)))
       << run.err;
-  EXPECT_EQ(folder.Read("lines"), "first second");
+  EXPECT_TRUE(folder.Read("lines") == AFewMegabytes() + "last");
 }
 
 // Two writers, whose files are synced behind them while they are written, moved, synced, closed and
 // dropped.
 TEST(SyncBehind, FilesMayBeMovedAndClosedWhileTheyAreSynced) {
   const test::TempDir folder;
-  constexpr int kRounds = 20;
+  constexpr int kRounds = 6;
   const auto write = [&](int writer) {
     for (int round = 0; round < kRounds; ++round) {
       File file(folder / fmt::format("{}-{}", writer, round), File::Mode::kCreate);
-      for (int piece = 0; piece < 3; ++piece) {
-        file.Write("piece ");
+      for (int piece = 0; piece < 2; ++piece) {
+        file.Write(AFewMegabytes());
         file.StartWriteBack(0, 0);
       }
       File moved = std::move(file);
@@ -169,7 +180,8 @@ TEST(SyncBehind, FilesMayBeMovedAndClosedWhileTheyAreSynced) {
   other.join();
   for (int writer = 0; writer < 2; ++writer) {
     for (int round = 0; round < kRounds; ++round) {
-      EXPECT_EQ(folder.Read(fmt::format("{}-{}", writer, round)), "piece piece piece ");
+      const std::string name = fmt::format("{}-{}", writer, round);
+      EXPECT_TRUE(folder.Read(name) == AFewMegabytes() + AFewMegabytes()) << name;
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "platform/database/drivers/directory/paged_file.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -106,7 +104,7 @@ void PagedFile::WriteBack() {
   dirty_.clear();
   // The disk starts on what is written while the run goes on, so that the sync at its end has
   // little left to wait for. It is no promise: a failure here shows at that sync.
-  sync_file_range(file_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  file_.StartWriteBack(0, 0);
 }
 
 void PagedFile::Discard() {
