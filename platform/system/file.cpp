@@ -169,6 +169,7 @@ void CopyFile(const Path& from, const Path& to) {
     int64_t offset = 0;
     while (const size_t size = source.ReadAt(offset, block.data(), block.size())) {
       copy.Write({block.data(), size});
+      copy.StartWriteBack(offset, static_cast<int64_t>(size));
       offset += size;
     }
   });
