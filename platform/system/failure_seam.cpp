@@ -140,7 +140,7 @@ class Plan {
   Operation failing_ = Operation::kNone;
   int64_t at_ = 0;
   bool at_end_ = false;     // power:end, once the process has done all it would
-  int64_t counts_[6] = {};  // none of power cuts
+  int64_t counts_[6] = {};  // by operation: a power cut is counted as the write that it cuts
   int counts_file_ = -1;
   std::vector<Undo> undos_;  // in the order of the writes
 };
