@@ -233,11 +233,10 @@ class File::Behind {
     return std::exchange(failure_, 0);
   }
 
-  // Once a sync under way has ended; none begins after.
+  // Once a sync under way has ended; none begins after, as the file asks for none.
   void LetGo() noexcept {
     std::unique_lock lock(mutex_);
     asked_ = false;
-    descriptor_ = -1;
     ended_.wait(lock, [this] { return !under_way_; });
   }
 
@@ -271,15 +270,13 @@ class File::Behind {
   }
 
   void Sync() {
-    int descriptor = -1;
     {
       const std::lock_guard lock(mutex_);
       if (!asked_) return;  // the writer has synced, or let go
       asked_ = false;       // what is written from now on needs a sync of its own
-      descriptor = descriptor_;
       under_way_ = true;
     }
-    const int failure = seam::SyncBehind(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    const int failure = seam::SyncBehind(descriptor_) == 0 || errno == EINVAL ? 0 : errno;
     {
       const std::lock_guard lock(mutex_);
       under_way_ = false;
@@ -290,7 +287,7 @@ class File::Behind {
 
   std::mutex mutex_;
   std::condition_variable ended_;
-  int descriptor_;  // -1 once the file has let go
+  const int descriptor_;
   bool asked_ = false;
   bool under_way_ = false;
   int failure_ = 0;
